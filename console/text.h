@@ -1,0 +1,36 @@
+// String helpers over byte buffers. Startup-file lines are counted by
+// length, never by a terminating NUL, so a NUL byte inside a line is data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace console {
+
+size_t text_length(const char* text);  // bytes up to the terminating NUL
+// Copies length bytes and a terminating NUL; returns length.
+size_t copy_bytes(char* destination, const char* source, size_t length);
+
+// The one case-blind comparison of the programs: true when the pattern's
+// first `count` characters match the line from position on, the letters A-Z
+// equal to a-z and every other byte compared as it is. Fewer than count
+// bytes left in the line: no match.
+bool matches_at(const char* line, size_t line_length, size_t position, const char* pattern,
+                size_t count);
+
+// matches_at from position 0: the line begins with the pattern.
+bool begins_with(const char* line, size_t line_length, const char* pattern, size_t count);
+
+// A pattern and the number of its characters that count.
+struct pattern {
+    const char* text;
+    uint8_t length;
+};
+
+// The leftmost position from `from` on where one of the patterns begins, or
+// NOT_FOUND. When which is given it receives the index of the pattern found.
+constexpr size_t NOT_FOUND = static_cast<size_t>(-1);
+size_t find_first(const char* line, size_t line_length, size_t from, const pattern* patterns,
+                  size_t pattern_count, size_t* which);
+
+}  // namespace console

@@ -1,0 +1,54 @@
+// DOS text-file streams: what the startup-file code reads and writes.
+//
+// Reading: CR LF (and a lone LF) reads as one "\n", a Ctrl-Z ends the file.
+// Writing: every "\n" is written as CR LF. Lines are counted by length; a
+// NUL byte in a line is carried through unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace console {
+
+constexpr size_t LINE_BUFFER_SIZE = 256;  // one read: at most 255 characters
+constexpr size_t LINE_MAX_CHARS = LINE_BUFFER_SIZE - 1;
+constexpr uint8_t CTRL_Z = 0x1A;
+
+constexpr size_t TEXT_FILE_BUFFER_SIZE = 512;
+
+struct text_file {
+    int16_t handle;
+    bool open;
+    bool at_end;       // Ctrl-Z or the end of the file was reached
+    bool write_failed; // a write failed; later writes fail too
+    uint16_t read_position;
+    uint16_t read_length;
+    uint8_t buffer[TEXT_FILE_BUFFER_SIZE];
+};
+
+// Mode "r+": an existing file that may be written (a missing or read-only
+// file does not open). Returns false when it does not open.
+bool open_for_update(text_file& file, const char* dos_path);
+// Mode "w+": creates the file, or empties it when it exists.
+bool create_for_update(text_file& file, const char* dos_path);
+
+// Reads one line into buffer (capacity at least 2): at most capacity - 1
+// characters, up to and including the newline when it fits; a longer line
+// comes in pieces. The buffer is NUL-terminated after the bytes read.
+// Returns the number of bytes read; 0 at the end of the file.
+size_t read_line(text_file& file, char* buffer, size_t capacity);
+
+// Writes length bytes, each "\n" as CR LF, straight through to DOS: nothing
+// is held back, so a program that ends without closing leaves every line it
+// wrote on disk. Returns false when the disk took less than everything (a
+// full disk) or the write failed.
+bool write_text(text_file& file, const char* data, size_t length);
+
+// Closes the file; false when DOS refuses the close.
+bool close_file(text_file& file);
+
+// The existence test: opens the file for update and closes it at once.
+// A missing or read-only file counts as absent.
+bool opens_for_update(const char* dos_path);
+
+}  // namespace console

@@ -1,0 +1,162 @@
+// The machine: the BIOS, DOS and port services the programs rely on.
+//
+// Every function here is a thin, plain call into the machine the program runs
+// on. Exactly one backend defines them, chosen at link time: pc/host (the
+// virtual PC on Linux), pc/dos (real-mode DOS) or pc/bare (the bare-metal test
+// kernel, port and clock services only). Nothing above this layer knows which.
+//
+// Drive numbers count from 1 (1 = A:, 3 = C:, 26 = Z:). Results that DOS
+// reports with its carry flag come back as a DOS error code (0 = no error).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pc {
+
+// ---------------------------------------------------------------- DOS errors
+
+constexpr uint16_t DOS_OK = 0x00;
+constexpr uint16_t DOS_ERROR_INVALID_FUNCTION = 0x01;
+constexpr uint16_t DOS_ERROR_FILE_NOT_FOUND = 0x02;
+constexpr uint16_t DOS_ERROR_PATH_NOT_FOUND = 0x03;
+constexpr uint16_t DOS_ERROR_TOO_MANY_OPEN_FILES = 0x04;
+constexpr uint16_t DOS_ERROR_ACCESS_DENIED = 0x05;
+constexpr uint16_t DOS_ERROR_INVALID_HANDLE = 0x06;
+constexpr uint16_t DOS_ERROR_INVALID_DRIVE = 0x0F;
+constexpr uint16_t DOS_ERROR_FILE_EXISTS = 0x50;
+
+// ---------------------------------------------------------- BIOS video (10h)
+
+// Function 01h: cursor shape. A start line with bit 5 set hides the cursor.
+void bios_set_cursor_shape(uint8_t start_line, uint8_t end_line);
+
+// Function 02h: cursor position on display page 0.
+void bios_set_cursor(uint8_t row, uint8_t column);
+
+// Function 09h: one character with its attribute at the cursor, page 0,
+// repeat count 1. The cursor does not move.
+void bios_write_char_attr(uint8_t character, uint8_t attribute);
+
+// ------------------------------------------------------- DOS console (21h)
+
+// Function 08h: one key from standard input without echo. An extended key
+// arrives as two reads: 0, then its scan code.
+uint8_t dos_read_key();
+
+// Function 0Bh: true when a key is waiting; the key stays for the next read.
+bool dos_key_waiting();
+
+// Function 06h: one character to standard output at the cursor.
+void dos_direct_output(uint8_t character);
+
+// Handle 1 (standard output): writes the bytes as they are. Goes to the
+// screen at the cursor, or to the file standard output is redirected to.
+void write_stdout(const char* data, size_t length);
+
+// ------------------------------------------------------ date and time (21h)
+
+struct dos_date {
+    uint16_t year;  // 1980-2099
+    uint8_t month;  // 1-12
+    uint8_t day;    // 1-31
+};
+
+struct dos_time {
+    uint8_t hour;       // 0-23
+    uint8_t minute;     // 0-59
+    uint8_t second;     // 0-59
+    uint8_t hundredth;  // 0-99
+};
+
+dos_date get_date();  // function 2Ah
+dos_time get_time();  // function 2Ch
+
+// --------------------------------------------------------- drives (21h)
+
+uint8_t current_drive();               // function 19h, 1 = A:
+void select_drive(uint8_t drive);      // function 0Eh, 1 = A:; result ignored
+// Function 4408h: is the block device of this drive removable? Returns 0
+// when DOS answers without error (removable set to its answer), else the DOS
+// error code (an unknown drive, or one DOS does not serve as a local block
+// device, such as a network drive).
+uint16_t drive_is_removable(uint8_t drive, bool* removable);
+
+// ----------------------------------------------------- file handles (21h)
+
+// A handle is 0 or more; a failed call gives the DOS error code instead.
+struct file_result {
+    int16_t handle;   // valid when error is DOS_OK
+    uint16_t error;   // DOS_OK or the DOS error code
+};
+
+enum class open_access : uint8_t { read = 0, write = 1, read_write = 2 };
+
+// Function 3Dh: open an existing file. read_write fails on a read-only file.
+file_result file_open(const char* dos_path, open_access access);
+// Function 3Ch: create the file, or truncate it when it exists.
+file_result file_create(const char* dos_path);
+// Function 5Bh: create a new file; fails with DOS_ERROR_FILE_EXISTS when it
+// exists already. Normal attribute.
+file_result file_create_new(const char* dos_path);
+
+// Function 3Fh. Returns the count read (0 at the end of the file), or -1.
+int32_t file_read(int16_t handle, void* buffer, uint16_t length);
+// Function 40h. Returns the count written; fewer than asked means the disk
+// is full; -1 on an error.
+int32_t file_write(int16_t handle, const void* data, uint16_t length);
+// Function 3Eh. Returns 0 or the DOS error code.
+uint16_t file_close(int16_t handle);
+// Function 4202h with offset 0: the file's length in bytes, or -1.
+int32_t file_length(int16_t handle);
+// Function 4300h: the file's attributes, or -1 when the name names nothing.
+constexpr uint8_t FILE_ATTRIBUTE_READ_ONLY = 0x01;
+constexpr uint8_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
+int16_t file_attributes(const char* dos_path);
+
+// -------------------------------------------------- command interpreter
+
+// Runs the command interpreter (COMSPEC, else command.com along PATH) with
+// "/c" and the command line, and returns when it has ended. Its messages go
+// to standard output. Nothing about its outcome is reported.
+void run_interpreter(const char* command_line);
+
+// ------------------------------------------------- CD-ROM extension (2Fh)
+
+// Function 1500h with BX preset to 0: the number of CD-ROM drive letters an
+// active extension (MSCDEX) serves; 0 when none is loaded.
+uint16_t cdrom_extension_drive_count();
+
+// --------------------------------------------------------- process end
+
+// Function 4Ch. Ends the program with this exit code; does not return.
+[[noreturn]] void end_process(uint8_t exit_code);
+
+// ------------------------------------------------------- I/O ports
+
+uint8_t port_in8(uint16_t port);
+uint16_t port_in16(uint16_t port);
+void port_out8(uint16_t port, uint8_t value);
+void port_out16(uint16_t port, uint16_t value);
+// Repeated 16-bit string input (rep insw): count words from the port,
+// stored in ascending order from destination.
+void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count);
+
+// ------------------------------------------------- interrupt vectors
+
+// A vector as the machine keeps it (under DOS the segment:offset pair).
+using interrupt_vector = uint32_t;
+
+interrupt_vector get_interrupt_vector(uint8_t number);             // 35h
+void set_interrupt_vector(uint8_t number, interrupt_vector vector);  // 25h
+
+// The vector of the machine's hardware-interrupt entry that saves every
+// register, makes the program's data addressable, calls body and returns
+// from the interrupt. The body is plain code of the program; one body at a
+// time.
+interrupt_vector irq_entry_vector(void (*body)());
+
+void disable_interrupts();  // cli
+void enable_interrupts();   // sti
+
+}  // namespace pc

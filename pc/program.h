@@ -1,0 +1,15 @@
+// How a program starts on the machine.
+#pragma once
+
+namespace pc {
+
+// A program's own main: argv[0] is the program path as DOS hands it over
+// (the full path of the program file under DOS 3 and later).
+using program_entry = int (*)(int argc, char** argv);
+
+// Sets the machine up, runs the program's main and ends the process with its
+// result (a main that ends through end_process ends there). Each program's
+// entry file is one line: int main(int c, char** v) { return pc::run_program(x::main, c, v); }
+int run_program(program_entry entry, int argc, char** argv);
+
+}  // namespace pc
