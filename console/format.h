@@ -29,6 +29,17 @@ struct format_arg {
 size_t format_into(char* out, size_t capacity, const char* format, const format_arg* args,
                    size_t arg_count);
 
+// Where formatted text goes, piece by piece, so that a result of any length
+// can stream out without a buffer to hold all of it.
+struct format_sink {
+    void (*write)(void* context, const char* data, size_t length);
+    void* context;
+};
+
+// Formats to the sink; returns the length of the whole result.
+size_t format_to(const format_sink& sink, const char* format, const format_arg* args,
+                 size_t arg_count);
+
 template <typename... Args>
 size_t format_text(char* out, size_t capacity, const char* format, Args... args) {
     const format_arg list[sizeof...(Args) + 1] = {format_arg(args)..., format_arg(0)};

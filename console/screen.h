@@ -9,10 +9,10 @@
 namespace console {
 
 // Text attributes the programs use, all on black.
-constexpr uint8_t ATTR_GREY = 0x07;            // ordinary text
-constexpr uint8_t ATTR_BRIGHT_WHITE = 0x0F;    // titles, a disabled line, a steady mark
-constexpr uint8_t ATTR_BLINK_GREY = 0x87;      // the line under review and its mark
-constexpr uint8_t ATTR_BLINK_BRIGHT = 0x8F;    // the mark of a closing question
+constexpr uint8_t ATTR_GREY = 0x07;          // ordinary text
+constexpr uint8_t ATTR_BRIGHT_WHITE = 0x0F;  // titles, a disabled line, a steady mark
+constexpr uint8_t ATTR_BLINK_GREY = 0x87;    // the line under review and its mark
+constexpr uint8_t ATTR_BLINK_BRIGHT = 0x8F;  // the mark of a closing question
 
 constexpr uint8_t SCREEN_LAST_ROW = 24;
 constexpr uint8_t SCREEN_LAST_COLUMN = 79;

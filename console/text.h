@@ -11,6 +11,12 @@ size_t text_length(const char* text);  // bytes up to the terminating NUL
 // Copies length bytes and a terminating NUL; returns length.
 size_t copy_bytes(char* destination, const char* source, size_t length);
 
+// Copies bytes from source to out, each "\n" as CR LF, until the source
+// ends or out (capacity at least 2) is full; a CR LF never splits. Returns
+// the number of source bytes taken; *produced receives the bytes put out.
+size_t expand_line_ends(const char* source, size_t length, char* out, size_t capacity,
+                        size_t* produced);
+
 // The one case-blind comparison of the programs: true when the pattern's
 // first `count` characters match the line from position on, the letters A-Z
 // equal to a-z and every other byte compared as it is. Fewer than count

@@ -19,8 +19,8 @@ constexpr size_t TEXT_FILE_BUFFER_SIZE = 512;
 struct text_file {
     int16_t handle;
     bool open;
-    bool at_end;       // Ctrl-Z or the end of the file was reached
-    bool write_failed; // a write failed; later writes fail too
+    bool at_end;        // Ctrl-Z or the end of the file was reached
+    bool write_failed;  // a write failed; later writes fail too
     uint16_t read_position;
     uint16_t read_length;
     uint8_t buffer[TEXT_FILE_BUFFER_SIZE];
