@@ -1,0 +1,11 @@
+// Writing C:\autoexec.new from C:\AUTOEXEC.BAT.
+#pragma once
+
+namespace zkinst {
+
+// Writes the chosen extension's line first into C:\autoexec.new, then every
+// line of C:\AUTOEXEC.BAT with older extension lines disabled. C:\AUTOEXEC.BAT
+// is only read. Every failure prints its message and ends the program.
+void rewrite_autoexec_bat();
+
+}  // namespace zkinst

@@ -1,0 +1,12 @@
+// Writing c:\config.new from C:\CONFIG.SYS.
+#pragma once
+
+namespace zkinst {
+
+// Copies C:\CONFIG.SYS into c:\config.new with older CD-ROM driver lines and
+// LASTDRIVE lines disabled, then appends the new driver's DEVICE= line and a
+// LastDrive= line when the planned letter lies from F to Z. C:\CONFIG.SYS is
+// only read. Every failure prints its message and ends the program.
+void rewrite_config_sys();
+
+}  // namespace zkinst
