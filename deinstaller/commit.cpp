@@ -1,0 +1,89 @@
+// Commit prompt, backup and replace commands, and the delete of the new copy.
+#include "deinstaller/commit.h"
+
+#include "console/clock.h"
+#include "console/command.h"
+#include "console/format.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "deinstaller/answer_key.h"
+#include "deinstaller/backup_check.h"
+#include "deinstaller/backup_slot.h"
+#include "deinstaller/commit_state.h"
+
+namespace unhook {
+
+namespace {
+
+void store_backup_name(const review_profile& profile, uint8_t slot) {
+    const auto shown_char = static_cast<char>(
+        console::to_upper_ascii(static_cast<uint8_t>(backup_extension_char(slot))));
+    console::format_text(profile.backup_name, BACKUP_NAME_SIZE, profile.backup_name_format,
+                         shown_char);
+}
+
+void prepare_prompt_area(const review_profile& profile) {
+    if (profile.cursor_shown_before_prompt_cleared) {
+        console::show_cursor();
+        console::clear_rows(COMMIT_AREA_FIRST_ROW, console::SCREEN_LAST_ROW);
+    } else {
+        console::clear_rows(COMMIT_AREA_FIRST_ROW, console::SCREEN_LAST_ROW);
+        console::show_cursor();
+    }
+}
+
+// Y, N or Esc; any other key shows the mark again and asks again.
+uint8_t ask_commit_answer(const review_profile& profile) {
+    for (;;) {
+        console::put_text_at(COMMIT_PROMPT_ROW, profile.mark_column, MARK, profile.mark_attribute);
+        const uint8_t answer = read_echoed_answer(COMMIT_PROMPT_ROW, profile.mark_column);
+        console::wait_ms_or_key(ANSWER_PAUSE_MS);
+        if (answer == ANSWER_YES || answer == ANSWER_NO || answer == console::KEY_ESC) {
+            return answer;
+        }
+    }
+}
+
+// The backup first; the new copy goes over the file only when the backup
+// holds the file, so a failed backup never costs the user the old text.
+bool commit_file(const review_profile& profile, uint8_t slot) {
+    char command[BACKUP_PATH_SIZE];
+    console::format_text(command, sizeof command, profile.backup_command_format,
+                         backup_extension_char(slot));
+    console::run_command(command);
+
+    char backup_path[BACKUP_PATH_SIZE];
+    make_backup_path(profile.backup_path_format, slot, backup_path);
+    if (!backup_holds_file(profile.file_path, backup_path)) {
+        return false;
+    }
+    console::run_command(profile.replace_command);
+    return true;
+}
+
+void ask_and_commit(const review_profile& profile) {
+    const uint8_t slot = find_backup_slot(profile.backup_path_format);
+    console::hide_cursor();
+    store_backup_name(profile, slot);
+    prepare_prompt_area(profile);
+    console::put_text_at(COMMIT_PROMPT_ROW, COMMIT_PROMPT_COLUMN, profile.commit_prompt,
+                         console::ATTR_GREY);
+
+    const uint8_t answer = ask_commit_answer(profile);
+    *profile.committed = 0;
+    if (answer == ANSWER_YES && commit_file(profile, slot)) {
+        *profile.committed = 1;
+    }
+}
+
+}  // namespace
+
+void run_closing_phase(const review_profile& profile, bool lines_disabled) {
+    if (lines_disabled) {
+        ask_and_commit(profile);
+    }
+    console::run_command(profile.delete_command);
+    console::hide_cursor();
+}
+
+}  // namespace unhook

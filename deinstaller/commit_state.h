@@ -1,0 +1,20 @@
+// What the closing phases of the reviews leave for the result screen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace unhook {
+
+// Room for the name as shown: a double quote, the name, a double quote.
+constexpr size_t BACKUP_NAME_SIZE = 20;
+
+extern char autoexec_backup_name[BACKUP_NAME_SIZE];
+extern char config_backup_name[BACKUP_NAME_SIZE];
+extern uint8_t autoexec_committed;  // 1: the new AUTOEXEC.BAT was put in place
+extern uint8_t config_committed;    // 1: the new CONFIG.SYS was put in place
+
+// Empty names, both flags 0: the state at the start of a run.
+void reset_commit_state();
+
+}  // namespace unhook

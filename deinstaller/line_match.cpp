@@ -1,0 +1,54 @@
+// Counting a review's matches in a line, position by position.
+#include "deinstaller/line_match.h"
+
+namespace unhook {
+
+namespace {
+
+bool begins_with_any(const char* line, size_t length, const console::pattern* prefixes,
+                     uint8_t count) {
+    for (uint8_t i = 0; i < count; ++i) {
+        if (console::begins_with(line, length, prefixes[i].text, prefixes[i].length)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool is_scanned(const match_rule& rule, const char* line, size_t length) {
+    if (begins_with_any(line, length, rule.never_prefixes, rule.never_prefix_count)) {
+        return false;
+    }
+    if (rule.scan_prefixes == nullptr) {
+        return true;
+    }
+    return begins_with_any(line, length, rule.scan_prefixes, rule.scan_prefix_count);
+}
+
+bool pattern_begins_at(const match_rule& rule, const char* line, size_t length, size_t position) {
+    for (uint8_t i = 0; i < rule.pattern_count; ++i) {
+        const console::pattern& p = rule.patterns[i];
+        if (console::matches_at(line, length, position, p.text, p.length)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+uint16_t count_line_matches(const match_rule& rule, const char* line, size_t length) {
+    if (!is_scanned(rule, line, length)) {
+        return 0;
+    }
+    // A line holds at most 255 characters, so its count fits 16 bits.
+    uint16_t matches = 0;
+    for (size_t position = 0; position < length; ++position) {
+        if (pattern_begins_at(rule, line, length, position)) {
+            ++matches;
+        }
+    }
+    return matches;
+}
+
+}  // namespace unhook

@@ -1,0 +1,87 @@
+// unhook: banner screen, the two reviews, the result screen, the way out.
+#include "deinstaller/main.h"
+
+#include "console/command.h"
+#include "console/output.h"
+#include "console/screen.h"
+#include "deinstaller/commit_state.h"
+#include "deinstaller/result_screen.h"
+#include "deinstaller/review.h"
+#include "pc/pc.h"
+
+namespace unhook {
+
+namespace {
+
+struct banner_line {
+    uint8_t row;
+    uint8_t column;
+    uint8_t attribute;
+    const char* text;
+};
+
+// Rows 2 and 11 stay blank.
+constexpr banner_line BANNER[] = {
+    {0, 8, console::ATTR_BRIGHT_WHITE, "***** UNHOOK (Ver.1.0) / Torv CD-ROM Deinnstaller *****"},
+    {1, 3, console::ATTR_GREY, "Copyright (C) 1996 Torv. All rights reserved."},
+    {3, 0, console::ATTR_GREY,
+     "If you wish to remove the existing CD-ROM drive, it is better to disable its"},
+    {4, 0, console::ATTR_GREY, "device driver before installing Torv's ZJ CD-ROM device driver."},
+    {5, 0, console::ATTR_GREY,
+     "The UNHOOK is a utilty tool to disable the existing driver(s) automatically."},
+    {6, 0, console::ATTR_GREY,
+     "The original AUTOEXEC.BAT and CONFIG.SYS will be modified and saved at your"},
+    {7, 0, console::ATTR_GREY, "choice."},
+    {8, 0, console::ATTR_GREY,
+     "If you press \"Y\" to each question, the driver will be disabled, and"},
+    {9, 0, console::ATTR_GREY, "if you press \"N\", the driver will not be disabled."},
+    {10, 0, console::ATTR_GREY, "Press Esc key to exit whenever you want."},
+};
+
+constexpr const char CLEAR_SCREEN_COMMAND[] = "cls";
+constexpr const char NO_EXTENSION_NOTE[] = "MSCDEX not installed.";
+
+void show_banner() {
+    for (const banner_line& line : BANNER) {
+        console::put_text_at(line.row, line.column, line.text, line.attribute);
+    }
+}
+
+// Stays only until the CONFIG.SYS review clears its work area.
+void show_no_extension_note() {
+    console::set_cursor(NOTE_ROW, NOTE_COLUMN);
+    console::print(NO_EXTENSION_NOTE);
+}
+
+}  // namespace
+
+int main(int, char**) {
+    // A program run starts with an empty commit state, also when the same
+    // process runs main again.
+    reset_commit_state();
+    console::run_command(CLEAR_SCREEN_COMMAND);
+    console::hide_cursor();
+    show_banner();
+
+    // The counts are read in full: 256 matches are not "nothing found".
+    const uint16_t autoexec_count = review_autoexec(START_ROW);
+    if (autoexec_count == 0) {
+        show_no_extension_note();
+    }
+    const uint16_t config_count = review_config(START_ROW);
+
+    if (config_count != 0 || autoexec_committed == 1) {
+        show_finished_screen(START_ROW);
+    } else {
+        show_not_installed_screen(START_ROW);
+    }
+    quit_program();
+}
+
+void quit_program() {
+    console::set_cursor(QUIT_ROW, QUIT_COLUMN);
+    console::show_cursor();
+    pc::end_process(EXIT_CODE);
+}
+
+}  // namespace unhook

@@ -1,0 +1,19 @@
+// The screens that end a run: what was changed and where the old files are.
+#pragma once
+
+#include <cstdint>
+
+namespace unhook {
+
+constexpr uint8_t RESULT_COLUMN = 0;
+
+// "Deinstallation finished!" and, per file, either the saved-as line with
+// the backup name below it or the not-modified line; a blank row before
+// each file's group. Rows from first_row to 23 are cleared first.
+void show_finished_screen(uint8_t first_row);
+
+// A blank row, then the not-installed line and both not-modified lines.
+// Writes on rows the CONFIG.SYS review has already cleared.
+void show_not_installed_screen(uint8_t first_row);
+
+}  // namespace unhook

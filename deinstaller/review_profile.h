@@ -1,0 +1,39 @@
+// Everything in which the AUTOEXEC.BAT and CONFIG.SYS reviews differ.
+#pragma once
+
+#include <cstdint>
+
+#include "deinstaller/line_match.h"
+
+namespace unhook {
+
+struct review_profile {
+    // Reading and copying.
+    const char* file_path;          // the startup file, opened for update
+    const char* new_copy_path;      // the new copy, created or emptied
+    const char* file_open_message;  // to standard output when the file does not open
+    const char* new_copy_open_message;
+    match_rule rule;
+    const char* disabled_head;  // the remark line's start, before the date stamp
+
+    // The closing phase. The formats take the backup extension's last
+    // character ('0' to '9', or 'y' for the overflow name) with %c.
+    const char* backup_path_format;     // "C:\autoexec.kq%c"
+    const char* backup_name_format;     // as shown, quotes included, with the capital
+    const char* backup_command_format;  // "copy c:\autoexec.bat c:\autoexec.kq%c"
+    const char* replace_command;
+    const char* delete_command;
+    const char* commit_prompt;
+    uint8_t mark_column;
+    uint8_t mark_attribute;
+    bool cursor_shown_before_prompt_cleared;
+
+    // The commit state this review leaves for the result screen.
+    char* backup_name;
+    uint8_t* committed;
+};
+
+extern const review_profile AUTOEXEC_PROFILE;
+extern const review_profile CONFIG_PROFILE;
+
+}  // namespace unhook
