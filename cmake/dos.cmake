@@ -1,0 +1,142 @@
+# The DOS .COM files (tiny model, 16-bit real mode), built by the machine's
+# own g++ from the same core sources as the host build plus the DOS backend
+# in pc/dos/. Each program: objects built with ZK_DOS_FLAGS, linked with
+# pc/dos/com.ld (which asserts that image, BSS and stack fit in 64 KB), then
+# objcopy -O binary. The .COM files land in <build>/dos/.
+#
+# Run as a script (cmake -DCOM=.. -DLIMIT=.. -P dos.cmake) it prints the size
+# of one .COM file; the build does that after every link.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  get_filename_component(name ${COM} NAME)
+  file(SIZE ${COM} size)
+  math(EXPR kilobytes "(${size} + 1023) / 1024")
+  if(LIMIT)
+    math(EXPR limit_kilobytes "${LIMIT} / 1024")
+    if(size LESS LIMIT)
+      set(verdict "under the ${limit_kilobytes} KB goal")
+    else()
+      set(verdict "OVER the ${limit_kilobytes} KB goal")
+    endif()
+    message("${name}: ${size} bytes (${kilobytes} KB), ${verdict}")
+  else()
+    message("${name}: ${size} bytes (${kilobytes} KB)")
+  endif()
+  return()
+endif()
+
+set(ZK_DOS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/pc/dos)
+set(ZK_DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dos)
+set(ZK_DOS_LINKER_SCRIPT ${ZK_DOS_SOURCE_DIR}/com.ld)
+set(ZK_DOS_LINK_FLAGS
+    -m16 -nostdlib -static -no-pie -Wl,-T,${ZK_DOS_LINKER_SCRIPT} -Wl,--gc-sections
+    -Wl,--build-id=none -Wl,-N -Wl,--no-warn-rwx-segments)
+
+if(NOT CMAKE_OBJCOPY)
+  find_program(CMAKE_OBJCOPY objcopy)
+endif()
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT CMAKE_OBJCOPY)
+  message(STATUS "DOS .COM files need g++ and objcopy: not built")
+  return()
+endif()
+
+# The backend and the compiler's memory routines; the latter without
+# builtins, or the compiler would turn their loops into calls to themselves.
+set(ZK_DOS_BACKEND_SOURCES
+    ${ZK_DOS_SOURCE_DIR}/startup.cpp ${ZK_DOS_SOURCE_DIR}/program.cpp
+    ${ZK_DOS_SOURCE_DIR}/environment.cpp ${ZK_DOS_SOURCE_DIR}/interpreter.cpp
+    ${ZK_DOS_SOURCE_DIR}/video.cpp ${ZK_DOS_SOURCE_DIR}/console.cpp
+    ${ZK_DOS_SOURCE_DIR}/clock.cpp ${ZK_DOS_SOURCE_DIR}/drives.cpp
+    ${ZK_DOS_SOURCE_DIR}/files.cpp ${ZK_DOS_SOURCE_DIR}/multiplex.cpp
+    ${ZK_DOS_SOURCE_DIR}/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
+    ${ZK_DOS_SOURCE_DIR}/memory.cpp)
+set_source_files_properties(${ZK_DOS_SOURCE_DIR}/memory.cpp PROPERTIES
+  COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
+
+# zk_dos_objects(target source...): an object library built for DOS.
+function(zk_dos_objects target)
+  add_library(${target} OBJECT ${ARGN})
+  target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+zk_dos_objects(zk_dos_backend ${ZK_DOS_BACKEND_SOURCES})
+
+# The DOS objects of a core library (zk_core_library), made on first use.
+# Sets <out> to the object library's name, or empty when the library has no
+# sources yet.
+function(zk_dos_core_objects library out)
+  set(target ${library}_dos)
+  if(NOT TARGET ${target})
+    get_property(sources GLOBAL PROPERTY ZK_CORE_SOURCES_${library})
+    if(NOT sources)
+      set(${out} "" PARENT_SCOPE)
+      return()
+    endif()
+    zk_dos_objects(${target} ${sources})
+  endif()
+  set(${out} ${target} PARENT_SCOPE)
+endfunction()
+
+# zk_dos_program(<NAME.COM> ENTRY <source> [LIBRARIES <core library>...]
+#                [SOURCES <source>...] [LIMIT <bytes>]): the target
+# <name>_com (lower case) that builds <build>/dos/<NAME.COM>. Skipped with a
+# note while a library or the entry file is still missing. LIMIT is a size
+# goal reported after the build, not enforced.
+function(zk_dos_program com_name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;LIMIT" "LIBRARIES;SOURCES")
+  get_filename_component(stem ${com_name} NAME_WE)
+  string(TOLOWER ${stem} lower)
+  set(target ${lower}_com)
+  if(NOT EXISTS ${arg_ENTRY})
+    message(STATUS "${com_name}: not built yet (no ${arg_ENTRY})")
+    return()
+  endif()
+  set(objects $<TARGET_OBJECTS:zk_dos_backend>)
+  foreach(library IN LISTS arg_LIBRARIES)
+    zk_dos_core_objects(${library} library_objects)
+    if(NOT library_objects)
+      message(STATUS "${com_name}: not built yet (no sources in ${library})")
+      return()
+    endif()
+    list(APPEND objects $<TARGET_OBJECTS:${library_objects}>)
+  endforeach()
+  add_executable(${target} ${arg_ENTRY} ${arg_SOURCES} ${objects})
+  target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${target} PRIVATE ${ZK_DOS_LINK_FLAGS}
+                      -Wl,-Map,${ZK_DOS_OUTPUT_DIR}/${stem}.map)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${stem}.elf
+    RUNTIME_OUTPUT_DIRECTORY ${ZK_DOS_OUTPUT_DIR}
+    LINK_DEPENDS ${ZK_DOS_LINKER_SCRIPT})
+  set(com ${ZK_DOS_OUTPUT_DIR}/${com_name})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${com}
+    COMMAND ${CMAKE_COMMAND} -DCOM=${com} -DLIMIT=${arg_LIMIT}
+            -P ${PROJECT_SOURCE_DIR}/cmake/dos.cmake
+    VERBATIM)
+endfunction()
+
+# The zkprobe core library's name is whatever zkprobe/ registers.
+set(zk_dos_zkprobe_core "")
+get_property(zk_dos_core_libraries GLOBAL PROPERTY ZK_CORE_LIBRARIES)
+foreach(library IN LISTS zk_dos_core_libraries)
+  if(library MATCHES "zkprobe")
+    set(zk_dos_zkprobe_core ${library})
+  endif()
+endforeach()
+
+zk_dos_program(ZKINST.COM ENTRY ${PROJECT_SOURCE_DIR}/installer/zkinst_entry.cpp
+               LIBRARIES zkinst_core console atapi LIMIT 24576)
+zk_dos_program(UNHOOK.COM ENTRY ${PROJECT_SOURCE_DIR}/deinstaller/unhook_entry.cpp
+               LIBRARIES unhook_core console LIMIT 16384)
+if(zk_dos_zkprobe_core)
+  zk_dos_program(ZKPROBE.COM ENTRY ${PROJECT_SOURCE_DIR}/zkprobe/zkprobe_entry.cpp
+                 LIBRARIES ${zk_dos_zkprobe_core} atapi console)
+else()
+  message(STATUS "ZKPROBE.COM: not built yet (no zkprobe core library)")
+endif()
+
+# Our screen-dump tool for the DOSBox tests.
+zk_dos_program(SCRDUMP.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/screen_dump.cpp)

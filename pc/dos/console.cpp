@@ -1,0 +1,93 @@
+// DOS console input and output (interrupt 21h).
+//
+// Standard input redirected from a file that is used up reads as Esc, as
+// on the host PC: DOS itself would hand back whatever is left in its buffer
+// and report a key waiting for ever, so a scripted run could never end.
+#include "pc/dos/real_mode.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr uint8_t DOS_DIRECT_CONSOLE_IO = 0x06;
+constexpr uint8_t DOS_CHARACTER_OUTPUT = 0x02;
+constexpr uint8_t DOS_READ_KEY_NO_ECHO = 0x08;
+constexpr uint8_t DOS_INPUT_STATUS = 0x0B;
+constexpr uint8_t DOS_WRITE_HANDLE = 0x40;
+constexpr uint8_t DOS_IOCTL = 0x44;
+constexpr uint8_t IOCTL_GET_DEVICE_INFO = 0x00;
+constexpr uint8_t IOCTL_INPUT_STATUS = 0x06;
+constexpr uint16_t DEVICE_INFO_IS_DEVICE = 0x0080;
+constexpr uint8_t INPUT_STATUS_READY = 0xFF;
+
+constexpr uint16_t STDIN_HANDLE = 0;
+constexpr uint16_t STDOUT_HANDLE = 1;
+constexpr uint8_t KEY_ESC = 27;
+// Function 06h reads a key instead of writing when DL holds FFh.
+constexpr uint8_t DIRECT_IO_INPUT_REQUEST = 0xFF;
+
+// True when standard input is a file (not a device) and all of it is read.
+bool redirected_input_used_up() {
+    pc_dos::registers r;
+    r.ax = pc_dos::function(DOS_IOCTL, IOCTL_GET_DEVICE_INFO);
+    r.bx = STDIN_HANDLE;
+    if (pc_dos::call_dos(r) || (r.dx & DEVICE_INFO_IS_DEVICE) != 0) {
+        return false;
+    }
+    r = {};
+    r.ax = pc_dos::function(DOS_IOCTL, IOCTL_INPUT_STATUS);
+    r.bx = STDIN_HANDLE;
+    if (pc_dos::call_dos(r)) {
+        return false;
+    }
+    return pc_dos::low_byte(r.ax) != INPUT_STATUS_READY;
+}
+
+}  // namespace
+
+namespace pc {
+
+uint8_t dos_read_key() {
+    if (redirected_input_used_up()) {
+        return KEY_ESC;
+    }
+    pc_dos::registers r;
+    r.ax = pc_dos::function(DOS_READ_KEY_NO_ECHO);
+    pc_dos::call_dos(r);
+    return pc_dos::low_byte(r.ax);
+}
+
+bool dos_key_waiting() {
+    if (redirected_input_used_up()) {
+        return true;
+    }
+    pc_dos::registers r;
+    r.ax = pc_dos::function(DOS_INPUT_STATUS);
+    pc_dos::call_dos(r);
+    return pc_dos::low_byte(r.ax) == INPUT_STATUS_READY;
+}
+
+void dos_direct_output(uint8_t character) {
+    pc_dos::registers r;
+    bool is_input_request = character == DIRECT_IO_INPUT_REQUEST;
+    r.ax = pc_dos::function(is_input_request ? DOS_CHARACTER_OUTPUT : DOS_DIRECT_CONSOLE_IO);
+    r.dx = character;
+    pc_dos::call_dos(r);
+}
+
+void write_stdout(const char* data, size_t length) {
+    while (length > 0) {
+        uint16_t chunk = length > 0xFFF0 ? 0xFFF0 : uint16_t(length);
+        pc_dos::registers r;
+        r.ax = pc_dos::function(DOS_WRITE_HANDLE);
+        r.bx = STDOUT_HANDLE;
+        r.cx = chunk;
+        r.dx = pc_dos::offset_of(data);
+        if (pc_dos::call_dos(r) || r.ax == 0) {
+            return;  // nowhere to write to: the rest is dropped, as DOS would
+        }
+        data += r.ax;
+        length -= r.ax;
+    }
+}
+
+}  // namespace pc

@@ -1,0 +1,98 @@
+// Interrupt vectors (DOS functions 35h and 25h) and the real-mode entry of
+// the hardware-interrupt body.
+#include "pc/dos/real_mode.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr uint8_t DOS_SET_VECTOR = 0x25;
+constexpr uint8_t DOS_GET_VECTOR = 0x35;
+
+}  // namespace
+
+// Shared with the entry routine below: the body it calls.
+extern "C" {
+void (*zk_irq_body)() = nullptr;
+void zk_irq_entry();
+}
+
+// The hardware interrupt may arrive while DOS or the BIOS runs on a stack of
+// its own, but the body is compiled for SS = DS, so the entry switches to a
+// stack in our segment for the call. Interrupts stay off until iret, so the
+// entry is never nested and one saved SS:ESP suffices.
+asm(R"(
+    .pushsection .bss.zk_irq_stack, "aw", @nobits
+    .balign 4
+zk_irq_saved_esp:
+    .skip 4
+zk_irq_saved_ss:
+    .skip 2
+    .balign 4
+zk_irq_stack:
+    .skip 512
+zk_irq_stack_top:
+    .popsection
+
+    .pushsection .text.zk_irq_entry, "ax", @progbits
+    .code16
+    .globl zk_irq_entry
+zk_irq_entry:
+    pushw %ds
+    pushw %es
+    pushal
+    movw %cs, %ax
+    movw %ax, %ds
+    movw %ax, %es
+    movw %ss, zk_irq_saved_ss
+    movl %esp, zk_irq_saved_esp
+    movw %ax, %ss
+    movl $zk_irq_stack_top, %esp
+    cld
+    calll *zk_irq_body
+    movw zk_irq_saved_ss, %ss
+    movl zk_irq_saved_esp, %esp
+    popal
+    popw %es
+    popw %ds
+    iret
+    .code16gcc
+    .popsection
+)");
+
+namespace pc {
+
+interrupt_vector get_interrupt_vector(uint8_t number) {
+    uint16_t segment;
+    uint16_t offset;
+    // The vector comes back in ES:BX; ES is ours again afterwards.
+    asm volatile(
+        "pushw %%es\n\t"
+        "int $0x21\n\t"
+        "movw %%es, %w0\n\t"
+        "popw %%es"
+        : "=r"(segment), "=b"(offset)
+        : "a"(pc_dos::function(DOS_GET_VECTOR, number))
+        : "memory");
+    return interrupt_vector(segment) << 16 | offset;
+}
+
+void set_interrupt_vector(uint8_t number, interrupt_vector vector) {
+    // The new vector goes in DS:DX; DS is ours again afterwards.
+    asm volatile(
+        "pushw %%ds\n\t"
+        "movw %w1, %%ds\n\t"
+        "int $0x21\n\t"
+        "popw %%ds"
+        :
+        : "a"(pc_dos::function(DOS_SET_VECTOR, number)), "r"(uint16_t(vector >> 16)),
+          "d"(uint16_t(vector))
+        : "memory");
+}
+
+interrupt_vector irq_entry_vector(void (*body)()) {
+    zk_irq_body = body;
+    return interrupt_vector(pc_dos::program_segment()) << 16 |
+           pc_dos::offset_of(reinterpret_cast<const void*>(&zk_irq_entry));
+}
+
+}  // namespace pc
