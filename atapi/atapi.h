@@ -1,0 +1,10 @@
+// The atapi library: one IDE channel driven through its I/O ports, ATA
+// task-file commands and ATAPI packet commands with status, phase and
+// interrupt waits, and the device operations built on them.
+#pragma once
+
+#include "atapi/channel.h"
+#include "atapi/command.h"
+#include "atapi/device.h"
+#include "atapi/engine.h"
+#include "atapi/registers.h"

@@ -1,0 +1,55 @@
+// The command record the device operations fill and the engine executes,
+// its option bits, the command codes and the library's data buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace atapi {
+
+// ---------------------------------------------------------- command codes
+
+constexpr uint8_t ATA_DEVICE_RESET = 0x08;
+constexpr uint8_t ATA_PACKET = 0xA0;  // selects the packet protocol
+constexpr uint8_t ATA_IDENTIFY_PACKET_DEVICE = 0xA1;
+
+constexpr uint16_t IDENTIFY_WORDS = 256;  // one identification block
+
+// The byte count limit every packet command offers the device.
+constexpr uint16_t DEFAULT_BYTE_COUNT_LIMIT = 2648;  // 0x0A58
+
+constexpr size_t PACKET_SIZE = 12;
+constexpr size_t PACKET_WORDS = PACKET_SIZE / 2;
+
+// The library's data buffer: every data area the engine fills or sends from.
+constexpr size_t DATA_BUFFER_SIZE = 26496;
+
+// ------------------------------------------------------------ flag bits
+
+constexpr uint16_t WAIT_DRDY = 0x0001;   // wait for DRDY up to the time-out
+constexpr uint16_t REWIND_IN = 0x0010;   // every data-in block from data_in again
+constexpr uint16_t WORD_INPUT = 0x0020;  // one port input per word, not a string input
+constexpr uint16_t TRACE = 0x8000;       // trace lines on standard output
+
+// Features bit 0 of a packet command: ask for a DMA transfer.
+constexpr uint8_t FEATURES_DMA = 0x01;
+
+// One command: register values, data areas, the packet and the time-out.
+struct ata_command {
+    uint8_t features;
+    uint8_t sector_count;   // task-file commands only
+    uint8_t sector_number;  // task-file commands only
+    uint16_t cylinder;      // packet commands: the byte count limit
+    uint8_t drive_head;
+    uint8_t command;     // ATA_PACKET: packet protocol; anything else: task file
+    uint8_t* data_in;    // where data from the device goes
+    uint32_t bytes_in;   // set by the engine
+    uint8_t* data_out;   // where data for the device comes from
+    uint32_t bytes_out;  // set by the engine
+    uint8_t packet[PACKET_SIZE];
+    uint32_t timeout;  // milliseconds, for every wait of the command; below one minute
+    uint32_t elapsed;  // set by the engine: packet sent to the latest phase, ms
+    uint16_t flags;
+};
+
+}  // namespace atapi

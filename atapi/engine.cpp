@@ -1,0 +1,175 @@
+// issue_command: the common start, the ATA task-file protocol and the ATAPI
+// packet protocol.
+#include "atapi/engine.h"
+#include "atapi/channel.h"
+#include "atapi/engine_parts.h"
+#include "console/clock.h"
+#include "console/output.h"
+#include "pc/pc.h"
+
+namespace atapi {
+
+namespace {
+
+constexpr char TRACE_DRDY_TIMEOUT[] = "DRDY not '1' \n";
+constexpr char TRACE_TASK_FILE[] = "ATA Task File Command \n";
+constexpr char TRACE_PACKET[] = "ATAPI Packet Command \n";
+
+constexpr unsigned BYTE_BITS = 8;
+constexpr uint16_t LOW_BYTE = 0x00FF;
+constexpr uint16_t IDENTIFY_BYTES = 2 * IDENTIFY_WORDS;
+
+uint8_t low_byte(uint16_t value) {
+    return static_cast<uint8_t>(value & LOW_BYTE);
+}
+uint8_t high_byte(uint16_t value) {
+    return static_cast<uint8_t>(value >> BYTE_BITS);
+}
+
+void trace(const ata_command& record, const char* line) {
+    if (record.flags & TRACE) {
+        console::print(line);
+    }
+}
+
+uint16_t device_error(uint8_t error, uint8_t status) {
+    return static_cast<uint16_t>((error << BYTE_BITS) | status);
+}
+
+// A DRDY time-out under WAIT_DRDY never fails the command. Without it, one
+// look at Status, and at Cylinder Low for the signature byte a packet device
+// leaves there after a reset while DRDY is still clear.
+bool device_is_ready(const ata_command& record) {
+    const register_map& ports = channel_registers();
+    if (record.flags & WAIT_DRDY) {
+        if (wait_drdy() == WAIT_TIMED_OUT) {
+            trace(record, TRACE_DRDY_TIMEOUT);
+        }
+        return true;
+    }
+    if (pc::port_in8(ports.status) & STATUS_DRDY) {
+        return true;
+    }
+    return pc::port_in8(ports.cylinder_low) == SIGNATURE_CYLINDER_LOW;
+}
+
+uint16_t run_task_file(ata_command& record) {
+    const register_map& ports = channel_registers();
+    trace(record, TRACE_TASK_FILE);
+    pc::port_out8(ports.error, record.features);
+    pc::port_out8(ports.sector_count, record.sector_count);
+    pc::port_out8(ports.sector_number, record.sector_number);
+    pc::port_out8(ports.cylinder_low, low_byte(record.cylinder));
+    pc::port_out8(ports.cylinder_high, high_byte(record.cylinder));
+    pc::port_out8(ports.drive_head, record.drive_head);
+    pc::port_out8(ports.status, record.command);
+
+    if (wait_not_busy() == WAIT_TIMED_OUT) {
+        return ERR_BUSY_TIMEOUT;
+    }
+    if (record.command == ATA_DEVICE_RESET) {
+        return RESULT_OK;  // a reset ends when BSY clears; ERR means nothing here
+    }
+    const uint8_t status = pc::port_in8(ports.status);
+    if (status & STATUS_ERR) {
+        return device_error(pc::port_in8(ports.error), status);
+    }
+    if (wait_drq() == WAIT_TIMED_OUT) {
+        return ERR_DRQ_TIMEOUT;
+    }
+    const bool identify = record.command == ATA_IDENTIFY_PACKET_DEVICE;
+    if (identify && (pc::port_in8(ports.status) & STATUS_DRQ)) {
+        data_area area = data_area_from(record.data_in);
+        if (!read_block(area, IDENTIFY_BYTES, true)) {
+            return ERR_DATA_OVERRUN;
+        }
+    }
+    return RESULT_OK;
+}
+
+void send_packet(const ata_command& record) {
+    const uint16_t data_port = channel_registers().data;
+    for (size_t k = 0; k < PACKET_WORDS; ++k) {
+        const uint16_t word =
+            static_cast<uint16_t>(record.packet[2 * k] | (record.packet[2 * k + 1] << BYTE_BITS));
+        pc::port_out16(data_port, word);
+    }
+}
+
+uint16_t announced_byte_count() {
+    const register_map& ports = channel_registers();
+    const uint8_t low = pc::port_in8(ports.cylinder_low);
+    const uint8_t high = pc::port_in8(ports.cylinder_high);
+    return static_cast<uint16_t>(low | (high << BYTE_BITS));
+}
+
+uint16_t run_packet(ata_command& record) {
+    const register_map& ports = channel_registers();
+    trace(record, TRACE_PACKET);
+    pc::port_out8(ports.error, record.features);
+    pc::port_out8(ports.cylinder_low, low_byte(record.cylinder));
+    pc::port_out8(ports.cylinder_high, high_byte(record.cylinder));
+    pc::port_out8(ports.drive_head, record.drive_head);
+    pc::port_out8(ports.status, record.command);
+
+    if (!(pc::port_in8(ports.status) & STATUS_DRQ) && wait_drq() == WAIT_TIMED_OUT) {
+        return ERR_DRQ_TIMEOUT;
+    }
+    send_packet(record);
+    console::mark_clock();
+
+    data_area in = data_area_from(record.data_in);
+    data_area out = data_area_from(record.data_out);
+    uint32_t total = 0;
+    bool overrun = false;
+    for (;;) {
+        if (channel_interrupt_line() != INTERRUPT_LINE_NONE && wait_irq() == WAIT_TIMED_OUT) {
+            return ERR_IRQ_TIMEOUT;
+        }
+        const uint16_t phase = wait_phase();
+        if (phase == PHASE_TIMED_OUT) {
+            return ERR_PHASE_TIMEOUT;
+        }
+        record.elapsed = console::elapsed_ms();
+        if (pc::port_in8(ports.status) & STATUS_ERR) {
+            const uint8_t error = pc::port_in8(ports.error);
+            return device_error(error, pc::port_in8(ports.status));
+        }
+        if (phase == PHASE_COMPLETE) {
+            return overrun ? ERR_DATA_OVERRUN : RESULT_OK;
+        }
+        const uint16_t byte_count = announced_byte_count();
+        if (phase == PHASE_DATA_IN) {
+            overrun |= !read_block(in, byte_count, record.flags & WORD_INPUT);
+            if (record.flags & REWIND_IN) {
+                in.next = in.start;
+            }
+            total += byte_count;
+            record.bytes_in = total;
+        } else {
+            overrun |= !write_block(out, byte_count);
+            total += byte_count;
+            record.bytes_out = total;
+        }
+    }
+}
+
+}  // namespace
+
+uint16_t issue_command(ata_command& record) {
+    set_time_limit(record.timeout);
+    record.bytes_in = 0;
+    record.bytes_out = 0;
+    if (!channel_is_bound()) {
+        return ERR_NO_CHANNEL;
+    }
+    if (!device_is_ready(record)) {
+        return ERR_NOT_READY;
+    }
+    if (record.command == ATA_PACKET) {
+        return run_packet(record);
+    }
+    return run_task_file(record);
+}
+
+}  // namespace atapi

@@ -1,0 +1,89 @@
+// The command engine: one command record executed on the bound channel,
+// through the ATA task-file protocol or the ATAPI packet protocol.
+#pragma once
+
+#include <cstdint>
+
+#include "atapi/command.h"
+
+namespace atapi {
+
+// ------------------------------------------------ results of issue_command
+
+constexpr uint16_t RESULT_OK = 0x0000;
+constexpr uint16_t ERR_NOT_READY = 0xFF01;      // no DRDY and no signature byte, nothing written
+constexpr uint16_t ERR_BUSY_TIMEOUT = 0xFF02;   // task file: BSY still set at the limit
+constexpr uint16_t ERR_DRQ_TIMEOUT = 0xFF03;    // no DRQ for the data or the packet
+constexpr uint16_t ERR_PHASE_TIMEOUT = 0xFF04;  // packet: no phase recognised
+constexpr uint16_t ERR_IRQ_TIMEOUT = 0xFF05;    // packet on line 14/15: no interrupt
+// A data block ran past the end of the data area: what fitted is stored,
+// the rest was taken from (or padded to) the device, the command was run to
+// its end, and this is its result.
+constexpr uint16_t ERR_DATA_OVERRUN = 0xFF06;
+// The library is bound to no channel (never set up, or set up with a
+// channel index the adapter table has no row for). No port was touched.
+constexpr uint16_t ERR_NO_CHANNEL = 0xFF07;
+// Any other result is the device's Error register x 256 + its Status.
+
+// ---------------------------------------------------- results of the waits
+
+constexpr uint16_t WAIT_DONE = 0;
+constexpr uint16_t WAIT_TIMED_OUT = 1;
+
+constexpr uint16_t PHASE_TIMED_OUT = 1;
+constexpr uint16_t PHASE_DATA_IN = 10;
+constexpr uint16_t PHASE_DATA_OUT = 11;
+constexpr uint16_t PHASE_COMPLETE = 12;
+
+// Status x 256 + Interrupt Reason, masked to DRQ, IO and CoD, per phase.
+constexpr uint16_t PHASE_BITS = 0x0803;
+constexpr uint16_t PHASE_BITS_DATA_IN = 0x0802;
+constexpr uint16_t PHASE_BITS_DATA_OUT = 0x0800;
+constexpr uint16_t PHASE_BITS_COMPLETE = 0x0003;
+
+// --------------------------------------------------- interrupt controllers
+
+constexpr uint16_t PIC_MASTER_COMMAND_PORT = 0x20;
+constexpr uint16_t PIC_SLAVE_COMMAND_PORT = 0xA0;
+constexpr uint16_t PIC_SLAVE_MASK_PORT = 0xA1;
+constexpr uint8_t PIC_END_OF_INTERRUPT = 0x20;  // non-specific EOI
+constexpr uint8_t VECTOR_IRQ_14 = 0x76;
+constexpr uint8_t VECTOR_IRQ_15 = 0x77;
+constexpr uint8_t SLAVE_MASK_IRQ_14 = 0x40;
+constexpr uint8_t SLAVE_MASK_IRQ_15 = 0x80;
+
+// Executes the record on the bound channel and device. Writes bytes_in,
+// bytes_out and elapsed of the record and nothing else in it.
+//
+// Data areas: a data_in or data_out inside the library's data buffer may
+// use it up to its end; an area elsewhere is taken to hold DATA_BUFFER_SIZE
+// bytes. A block whose last byte is odd moves its last, partly filled word
+// too; bytes_in and bytes_out count the bytes the device announced.
+uint16_t issue_command(ata_command& record);
+
+// The time limit of every wait, in milliseconds; issue_command sets it from
+// the record's timeout.
+void set_time_limit(uint32_t milliseconds);
+
+// Status waits: WAIT_DONE when the bit is as wanted, WAIT_TIMED_OUT once
+// the time limit has passed.
+uint16_t wait_drdy();
+uint16_t wait_not_busy();
+uint16_t wait_drq();
+
+// The next packet phase (PHASE_DATA_IN, PHASE_DATA_OUT, PHASE_COMPLETE), or
+// PHASE_TIMED_OUT.
+uint16_t wait_phase();
+
+// Waits for the channel's interrupt (line 14 or 15) with irq_handler
+// installed; vector and slave mask are restored on both outcomes.
+uint16_t wait_irq();
+
+// The interrupt routine's body: marks the interrupt arrived and ends it at
+// both controllers. Reads no device register.
+void irq_handler();
+
+// count words from the Data register with one repeated string input.
+void input_words(uint16_t count, uint16_t* destination);
+
+}  // namespace atapi

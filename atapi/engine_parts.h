@@ -1,0 +1,36 @@
+// What the engine's source files share; not for callers of the library.
+#pragma once
+
+#include <cstdint>
+
+namespace atapi {
+
+// The time limit set_time_limit keeps for every wait of a command.
+uint32_t current_time_limit();
+
+// One data area of a command: where the next block goes (or comes from),
+// its start for REWIND_IN, and one past its last usable byte.
+struct data_area {
+    uint8_t* start;
+    uint8_t* next;
+    uint8_t* limit;
+};
+
+// The area from start: the rest of the data buffer when start lies in it,
+// else DATA_BUFFER_SIZE bytes.
+data_area data_area_from(uint8_t* start);
+
+// Moves one block of byte_count bytes from the Data register into the
+// area at its next byte, the last partly filled word included. Bytes past
+// the area's limit are read and dropped. With word_input, one port input per
+// word, else one string input. The area's next byte moves on past the
+// block (to the limit at most). False when bytes were dropped.
+bool read_block(data_area& area, uint16_t byte_count, bool word_input);
+
+// Writes one block of byte_count bytes from the area to the Data register,
+// one output per word, the last partly filled word included with a zero
+// pad byte. Past the area's limit zero words are sent. False when the area
+// ran out.
+bool write_block(data_area& area, uint16_t byte_count);
+
+}  // namespace atapi

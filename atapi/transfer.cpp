@@ -1,0 +1,110 @@
+// Programmed-I/O data blocks, bounded by the data area they fill or drain.
+//
+// The device keeps DRQ set until the host has moved every word of a block,
+// the last partly filled word of an odd byte count included, so every block
+// moves (byte count + 1) / 2 words whatever room there is: what does not
+// fit is read and dropped (or sent as zeros) to keep the protocol in step.
+#include "atapi/channel.h"
+#include "atapi/engine.h"
+#include "atapi/engine_parts.h"
+#include "pc/pc.h"
+
+namespace atapi {
+
+namespace {
+
+constexpr unsigned BYTE_BITS = 8;
+constexpr uint16_t LOW_BYTE = 0x00FF;
+
+uint16_t words_of(uint16_t byte_count) {
+    return static_cast<uint16_t>((static_cast<uint32_t>(byte_count) + 1) / 2);
+}
+
+uintptr_t address_of(const uint8_t* pointer) {
+    return reinterpret_cast<uintptr_t>(pointer);
+}
+
+size_t room_in(const data_area& area) {
+    return area.next < area.limit ? static_cast<size_t>(area.limit - area.next) : 0;
+}
+
+void move_on(data_area& area, uint16_t word_count) {
+    const size_t step = 2 * static_cast<size_t>(word_count);
+    area.next = step < room_in(area) ? area.next + step : area.limit;
+}
+
+uint16_t* as_words(uint8_t* bytes) {
+    // The data buffer is word-aligned and every block moves whole words.
+    return reinterpret_cast<uint16_t*>(bytes);
+}
+
+void store_word(uint8_t* destination, uint16_t word) {
+    destination[0] = static_cast<uint8_t>(word & LOW_BYTE);
+    destination[1] = static_cast<uint8_t>(word >> BYTE_BITS);
+}
+
+}  // namespace
+
+data_area data_area_from(uint8_t* start) {
+    uint8_t* const buffer = data_buffer();
+    const uintptr_t at = address_of(start);
+    const uintptr_t buffer_start = address_of(buffer);
+    const uintptr_t buffer_end = buffer_start + DATA_BUFFER_SIZE;
+    uint8_t* limit = start + DATA_BUFFER_SIZE;
+    if (start == nullptr) {
+        limit = start;  // nowhere to store anything
+    } else if (at >= buffer_start && at < buffer_end) {
+        limit = buffer + DATA_BUFFER_SIZE;
+    }
+    return {start, start, limit};
+}
+
+void input_words(uint16_t count, uint16_t* destination) {
+    pc::port_in16_string(channel_registers().data, destination, count);
+}
+
+bool read_block(data_area& area, uint16_t byte_count, bool word_input) {
+    const uint16_t data_port = channel_registers().data;
+    const uint16_t words = words_of(byte_count);
+    const size_t room = room_in(area);
+    const uint16_t whole_words = words < room / 2 ? words : static_cast<uint16_t>(room / 2);
+
+    if (word_input) {
+        for (uint16_t i = 0; i < whole_words; ++i) {
+            store_word(area.next + 2 * i, pc::port_in16(data_port));
+        }
+    } else if (whole_words > 0) {
+        input_words(whole_words, as_words(area.next));
+    }
+    for (uint16_t i = whole_words; i < words; ++i) {
+        const uint16_t word = pc::port_in16(data_port);
+        const size_t offset = 2 * static_cast<size_t>(i);
+        if (offset < room) {
+            // One byte of room left: keep the word's low byte.
+            area.next[offset] = static_cast<uint8_t>(word & LOW_BYTE);
+        }
+    }
+    move_on(area, words);
+    return byte_count <= room;
+}
+
+bool write_block(data_area& area, uint16_t byte_count) {
+    const uint16_t data_port = channel_registers().data;
+    const uint16_t words = words_of(byte_count);
+    const size_t room = room_in(area);
+    for (uint16_t i = 0; i < words; ++i) {
+        const size_t offset = 2 * static_cast<size_t>(i);
+        uint16_t word = 0;
+        if (offset < room) {
+            word = area.next[offset];
+        }
+        if (offset + 1 < room && offset + 1 < byte_count) {
+            word |= static_cast<uint16_t>(area.next[offset + 1] << BYTE_BITS);
+        }
+        pc::port_out16(data_port, word);
+    }
+    move_on(area, words);
+    return byte_count <= room;
+}
+
+}  // namespace atapi
