@@ -1,0 +1,163 @@
+// SVCCHECK.COM: calls the DOS backend's services inside DOSBox and prints one
+// "name value" line per result on standard output, for the test to compare
+// with what DOSBox is known to answer (see expected_services.txt).
+//
+// Started as C:\SVCCHECK.COM with C: a folder, A: a folder mounted as a
+// floppy, D: a folder mounted as a CD-ROM, E: unmounted, C: current, and
+// standard input redirected from a file holding "ab".
+#include "pc/pc.h"
+#include "pc/program.h"
+
+namespace {
+
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+constexpr uint8_t DRIVE_A = 1;
+constexpr uint8_t DRIVE_C = 3;
+constexpr uint8_t DRIVE_D = 4;
+constexpr uint8_t DRIVE_E = 5;
+constexpr uint8_t SPARE_VECTOR = 0x66;
+constexpr uint16_t IDE_PRIMARY_STATUS = 0x1F7;
+
+void print(const char* text) {
+    size_t length = 0;
+    while (text[length] != 0) {
+        ++length;
+    }
+    pc::write_stdout(text, length);
+}
+
+// name, a blank, the value in hex (at least one digit), a line end.
+void report(const char* name, uint32_t value) {
+    char digits[9];
+    int used = 0;
+    do {
+        digits[used++] = HEX_DIGITS[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    char text[10];
+    for (int i = 0; i < used; ++i) {
+        text[i] = digits[used - 1 - i];
+    }
+    text[used] = 0;
+    print(name);
+    print(" ");
+    print(text);
+    print("\r\n");
+}
+
+void report_text(const char* name, const char* value) {
+    print(name);
+    print(" ");
+    print(value);
+    print("\r\n");
+}
+
+bool is_directory(const char* dos_path) {
+    int16_t attributes = pc::file_attributes(dos_path);
+    return attributes >= 0 && (attributes & pc::FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void check_drives() {
+    report("current_drive", pc::current_drive());
+    const uint8_t drives[] = {DRIVE_A, DRIVE_C, DRIVE_D, DRIVE_E};
+    const char* names[] = {"removable_a", "removable_c", "removable_d", "removable_e"};
+    for (int i = 0; i < 4; ++i) {
+        bool removable = false;
+        uint16_t error = pc::drive_is_removable(drives[i], &removable);
+        report(names[i], error == pc::DOS_OK ? (removable ? 1 : 0) : 0x100 + error);
+    }
+    pc::select_drive(DRIVE_A);
+    report("selected_a", pc::current_drive());
+    pc::select_drive(DRIVE_E);  // not mounted: stays on A:
+    report("selected_e", pc::current_drive());
+    pc::select_drive(DRIVE_C);
+}
+
+void check_files() {
+    pc::file_result created = pc::file_create_new("C:\\NEW.TXT");
+    report("create_new_error", created.error);
+    report("write", uint32_t(pc::file_write(created.handle, "0123456789", 10)));
+    report("close", pc::file_close(created.handle));
+    report("create_new_again", pc::file_create_new("C:\\NEW.TXT").error);
+    report("open_missing", pc::file_open("C:\\MISSING.TXT", pc::open_access::read).error);
+
+    pc::file_result opened = pc::file_open("C:\\NEW.TXT", pc::open_access::read_write);
+    report("open_error", opened.error);
+    char buffer[8] = {};
+    report("read", uint32_t(pc::file_read(opened.handle, buffer, 3)));
+    report("length", uint32_t(pc::file_length(opened.handle)));
+    // The length query puts the file pointer back: reading goes on at "3".
+    buffer[0] = buffer[1] = buffer[2] = 0;
+    report("read_after_length", uint32_t(pc::file_read(opened.handle, buffer, 2)));
+    report_text("bytes_after_length", buffer);
+    report("close_twice", pc::file_close(opened.handle) == pc::DOS_OK &&
+                              pc::file_close(opened.handle) == pc::DOS_ERROR_INVALID_HANDLE);
+
+    pc::file_result truncated = pc::file_create("C:\\NEW.TXT");
+    report("truncated_length", uint32_t(pc::file_length(truncated.handle)));
+    pc::file_close(truncated.handle);
+
+    report("attributes_missing", uint16_t(pc::file_attributes("C:\\MISSING.TXT")));
+    report("attributes_file", uint16_t(pc::file_attributes("C:\\NEW.TXT")));
+    report("attributes_directory", is_directory("C:\\SUB"));
+}
+
+void check_keys() {
+    // Standard input holds "ab": then it is used up and reads as Esc.
+    report("key_waiting", pc::dos_key_waiting());
+    report("key_1", pc::dos_read_key());
+    report("key_2", pc::dos_read_key());
+    report("key_3", pc::dos_read_key());
+    report("key_waiting_at_end", pc::dos_key_waiting());
+    report("key_4", pc::dos_read_key());
+}
+
+volatile uint16_t body_calls = 0;
+void count_call() {
+    body_calls = uint16_t(body_calls + 1);
+}
+
+void check_interrupt_entry() {
+    // The entry is reached through a spare software vector: it must call the
+    // body with our data addressable and come back with every register kept.
+    pc::interrupt_vector saved = pc::get_interrupt_vector(SPARE_VECTOR);
+    pc::set_interrupt_vector(SPARE_VECTOR, pc::irq_entry_vector(count_call));
+    uint32_t kept_esi = 0x12345678;
+    uint32_t kept_edi = 0x9ABCDEF0;
+    asm volatile("int %[vector]"
+                 : "+S"(kept_esi), "+D"(kept_edi)
+                 : [vector] "i"(SPARE_VECTOR)
+                 : "memory");
+    asm volatile("int %[vector]" : : [vector] "i"(SPARE_VECTOR) : "memory");
+    report("entry_body_calls", body_calls);
+    report("entry_kept_registers", kept_esi == 0x12345678 && kept_edi == 0x9ABCDEF0);
+    pc::set_interrupt_vector(SPARE_VECTOR, saved);
+    report("vector_restored", pc::get_interrupt_vector(SPARE_VECTOR) == saved);
+}
+
+int check(int argc, char** argv) {
+    report("argc", uint32_t(argc));
+    report_text("argv0", argv[0]);
+    check_drives();
+    check_files();
+    report("cdrom_drives", pc::cdrom_extension_drive_count());
+    report("ide_status", pc::port_in8(IDE_PRIMARY_STATUS));
+    pc::dos_date date = pc::get_date();
+    report("date_in_range", date.year >= 1980 && date.month >= 1 && date.month <= 12 &&
+                                date.day >= 1 && date.day <= 31);
+    pc::dos_time time = pc::get_time();
+    report("time_in_range",
+           time.hour < 24 && time.minute < 60 && time.second < 60 && time.hundredth < 100);
+    check_keys();
+    check_interrupt_entry();
+    pc::run_interpreter("md C:\\MADE");
+    report("interpreter_made_directory", is_directory("C:\\MADE"));
+    report("still_running_after_interpreter", 1);
+    return 7;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return pc::run_program(check, argc, argv);
+}
