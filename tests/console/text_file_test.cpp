@@ -1,0 +1,263 @@
+// DOS text-file streams on a C: drive in a temporary folder.
+#include "console/text_file.h"
+
+#include <string>
+#include <vector>
+
+#include "machine_fixture.h"
+
+namespace console_test {
+namespace {
+
+const char* const FILE_PATH = "C:\\TEXT.TXT";
+const char* const FILE_NAME = "TEXT.TXT";
+
+class text_file_test : public drive_test {
+  protected:
+    // Every piece read_line gives, with a line buffer of `capacity`, until
+    // it reports the end.
+    std::vector<std::string> read_all(size_t capacity = console::LINE_BUFFER_SIZE) {
+        console::text_file file;
+        EXPECT_TRUE(console::open_for_update(file, FILE_PATH));
+        std::vector<std::string> pieces;
+        std::vector<char> buffer(capacity + 1, '?');
+        for (;;) {
+            const size_t length = console::read_line(file, buffer.data(), capacity);
+            EXPECT_LT(length, capacity);
+            EXPECT_EQ(buffer[length], '\0');
+            if (length == 0) {
+                break;
+            }
+            pieces.emplace_back(buffer.data(), length);
+        }
+        // The end stays the end.
+        EXPECT_EQ(console::read_line(file, buffer.data(), capacity), 0u);
+        EXPECT_TRUE(console::close_file(file));
+        return pieces;
+    }
+};
+
+struct read_case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> pieces;
+};
+
+std::string repeated(char c, size_t count) {
+    return std::string(count, c);
+}
+
+TEST_F(text_file_test, reads_lines_as_the_dos_text_stream_does) {
+    // A CR at offset 511 and its LF at 512 straddle the 512-byte buffer.
+    const std::string to_511 =
+        repeated('a', 250) + "\r\n" + repeated('b', 250) + "\r\n" + repeated('c', 7);
+    const read_case cases[] = {
+        {"cr lf and lone lf", "one\r\ntwo\nthree\r\n", {"one\n", "two\n", "three\n"}},
+        {"a lone cr stays", "a\rb\r\n\r\r\n", {"a\rb\n", "\r\n"}},
+        {"empty lines", "\r\n\n\r\n", {"\n", "\n", "\n"}},
+        {"no final newline", "first\r\nlast", {"first\n", "last"}},
+        {"a final lone cr", "x\r", {"x\r"}},
+        {"empty file", "", {}},
+        {"ctrl-z ends the file", "one\r\ntwo\x1Athree\r\nfour\r\n", {"one\n", "two"}},
+        {"ctrl-z first",
+         "\x1A"
+         "data\r\n",
+         {}},
+        {"ctrl-z after a cr", "a\r\x1A\n", {"a\r"}},
+        {"nul bytes are data",
+         std::string("a\0b\r\n\0\r\n", 8),
+         {std::string("a\0b\n", 4), std::string("\0\n", 2)}},
+        {"a 300-character line in two pieces",
+         repeated('x', 300) + "\r\nnext\r\n",
+         {repeated('x', 255), repeated('x', 45) + "\n", "next\n"}},
+        {"254 characters keep their newline",
+         repeated('y', 254) + "\r\n",
+         {repeated('y', 254) + "\n"}},
+        {"255 characters leave the newline",
+         repeated('z', 255) + "\r\n",
+         {repeated('z', 255), "\n"}},
+        {"510 characters in two full pieces",
+         repeated('w', 510) + "\n",
+         {repeated('w', 255), repeated('w', 255), "\n"}},
+        {"cr lf across the buffer boundary",
+         to_511 + "\r\nd\r\n",
+         {repeated('a', 250) + "\n", repeated('b', 250) + "\n", repeated('c', 7) + "\n", "d\n"}},
+        {"lone cr at the buffer boundary",
+         to_511 + "\rx\r\n",
+         {repeated('a', 250) + "\n", repeated('b', 250) + "\n", repeated('c', 7) + "\rx\n"}},
+        {"ctrl-z at the buffer boundary",
+         to_511 + "\r\x1A\n",
+         {repeated('a', 250) + "\n", repeated('b', 250) + "\n", repeated('c', 7) + "\r"}},
+        {"bytes from 0x80 on", "\xC4\xB3\xFF\r\n", {"\xC4\xB3\xFF\n"}},
+    };
+    for (const read_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_host_file(FILE_NAME, c.bytes);
+        EXPECT_EQ(read_all(), c.pieces);
+        EXPECT_EQ(pc_host::open_handle_count(), 0);
+    }
+}
+
+TEST_F(text_file_test, long_files_read_through_many_buffers) {
+    std::string bytes;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) {
+        // Lengths from 0 to 96 characters, so the CR LF pairs fall at every
+        // offset of the buffer.
+        std::string line = repeated(static_cast<char>('A' + i % 26), i % 97);
+        bytes += line + "\r\n";
+        lines.push_back(line + "\n");
+    }
+    write_host_file(FILE_NAME, bytes);
+    EXPECT_EQ(read_all(), lines);
+}
+
+TEST_F(text_file_test, a_small_buffer_takes_capacity_minus_one_per_read) {
+    write_host_file(FILE_NAME, "abc\r\nd\r\n");
+    EXPECT_EQ(read_all(2), (std::vector<std::string>{"a", "b", "c", "\n", "d", "\n"}));
+    EXPECT_EQ(read_all(3), (std::vector<std::string>{"ab", "c\n", "d\n"}));
+}
+
+TEST_F(text_file_test, writes_each_newline_as_cr_lf) {
+    console::text_file file;
+    ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
+    EXPECT_TRUE(console::write_text(file, "REM one\n", 8));
+    EXPECT_TRUE(console::write_text(file, "", 0));
+    EXPECT_TRUE(console::write_text(file, "a\0b\n", 4));
+    EXPECT_TRUE(console::write_text(file, "lone\rcr\r\n", 9));
+    EXPECT_TRUE(console::write_text(file, "no end", 6));
+    EXPECT_TRUE(console::close_file(file));
+    EXPECT_EQ(read_host_file("NEW.TXT"),
+              std::string("REM one\r\na\0b\r\nlone\rcr\r\r\nno end", 30));
+    EXPECT_EQ(pc_host::open_handle_count(), 0);
+}
+
+TEST_F(text_file_test, long_writes_keep_every_byte) {
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 1500; ++i) {
+        const char c = (i % 7 == 0) ? '\n' : static_cast<char>('0' + i % 10);
+        text += c;
+        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    text += repeated('\n', 300);
+    expected += std::string(600, '\0');
+    for (size_t i = expected.size() - 600; i < expected.size(); i += 2) {
+        expected[i] = '\r';
+        expected[i + 1] = '\n';
+    }
+    console::text_file file;
+    ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
+    EXPECT_TRUE(console::write_text(file, text.data(), text.size()));
+    EXPECT_TRUE(console::close_file(file));
+    EXPECT_EQ(read_host_file("NEW.TXT"), expected);
+}
+
+TEST_F(text_file_test, what_is_written_and_read_back_is_the_same) {
+    const char bytes[] = "DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0\n\nrem\0x\n\rtail";
+    const std::string text(bytes, sizeof bytes - 1);
+    console::text_file file;
+    ASSERT_TRUE(console::create_for_update(file, "C:\\TEXT.TXT"));
+    ASSERT_TRUE(console::write_text(file, text.data(), text.size()));
+    ASSERT_TRUE(console::close_file(file));
+    std::string joined;
+    for (const std::string& piece : read_all()) {
+        joined += piece;
+    }
+    EXPECT_EQ(joined, text);
+}
+
+TEST_F(text_file_test, writes_go_straight_to_disk) {
+    console::text_file file;
+    ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
+    ASSERT_TRUE(console::write_text(file, "kept\n", 5));
+    // Not closed: a program that ends here still leaves the line on disk.
+    EXPECT_EQ(read_host_file("NEW.TXT"), "kept\r\n");
+    EXPECT_TRUE(console::close_file(file));
+}
+
+TEST_F(text_file_test, create_empties_an_existing_file) {
+    write_host_file("NEW.TXT", "old contents\r\n");
+    console::text_file file;
+    ASSERT_TRUE(console::create_for_update(file, "c:\\new.txt"));
+    EXPECT_TRUE(console::write_text(file, "x\n", 2));
+    EXPECT_TRUE(console::close_file(file));
+    EXPECT_EQ(read_host_file("NEW.TXT"), "x\r\n");
+}
+
+TEST_F(text_file_test, a_full_disk_fails_that_write_and_every_later_one) {
+    console::text_file file;
+    ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
+    pc_host::fail_writes_after(1);
+    EXPECT_TRUE(console::write_text(file, "first\n", 6));
+    EXPECT_FALSE(console::write_text(file, "second\n", 7));
+    // The disk has room again, but the stream does not pretend the lost
+    // line was never lost.
+    pc_host::fail_writes_after(-1);
+    EXPECT_FALSE(console::write_text(file, "third\n", 6));
+    EXPECT_TRUE(console::close_file(file));
+    EXPECT_EQ(read_host_file("NEW.TXT"), "first\r\n");
+}
+
+TEST_F(text_file_test, a_write_that_fails_part_way_returns_false) {
+    console::text_file file;
+    ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
+    const std::string text(1000, 'q');
+    const int calls_before = pc_host::write_call_count();
+    pc_host::fail_writes_after(1);
+    EXPECT_FALSE(console::write_text(file, text.data(), text.size()));
+    // It stops at the first refused piece instead of writing on past a gap.
+    EXPECT_EQ(pc_host::write_call_count() - calls_before, 2);
+    EXPECT_TRUE(console::close_file(file));
+    const std::string on_disk = read_host_file("NEW.TXT");
+    EXPECT_LT(on_disk.size(), text.size());
+    EXPECT_EQ(on_disk, std::string(on_disk.size(), 'q'));
+}
+
+TEST_F(text_file_test, open_for_update_needs_an_existing_writable_file) {
+    console::text_file file;
+    EXPECT_FALSE(console::open_for_update(file, "C:\\MISSING.TXT"));
+    EXPECT_FALSE(host_file_exists("MISSING.TXT"));
+
+    write_host_file("LOCKED.TXT", "locked\r\n");
+    make_read_only("LOCKED.TXT");
+    EXPECT_FALSE(console::open_for_update(file, "C:\\LOCKED.TXT"));
+    EXPECT_FALSE(console::opens_for_update("C:\\LOCKED.TXT"));
+    EXPECT_EQ(read_host_file("LOCKED.TXT"), "locked\r\n");
+
+    EXPECT_FALSE(console::open_for_update(file, "Q:\\NODRIVE.TXT"));
+    EXPECT_EQ(pc_host::open_handle_count(), 0);
+}
+
+TEST_F(text_file_test, create_fails_on_a_read_only_file_and_leaves_it) {
+    write_host_file("LOCKED.TXT", "locked\r\n");
+    make_read_only("LOCKED.TXT");
+    console::text_file file;
+    EXPECT_FALSE(console::create_for_update(file, "C:\\LOCKED.TXT"));
+    EXPECT_EQ(read_host_file("LOCKED.TXT"), "locked\r\n");
+}
+
+TEST_F(text_file_test, the_existence_test_opens_and_closes) {
+    write_host_file("HERE.TXT", "");
+    EXPECT_TRUE(console::opens_for_update("C:\\HERE.TXT"));
+    EXPECT_TRUE(console::opens_for_update("c:\\here.txt"));
+    EXPECT_FALSE(console::opens_for_update("C:\\GONE.TXT"));
+    EXPECT_EQ(pc_host::open_handle_count(), 0);
+    EXPECT_EQ(read_host_file("HERE.TXT"), "");
+}
+
+TEST_F(text_file_test, a_closed_stream_reads_and_writes_nothing) {
+    write_host_file(FILE_NAME, "line\r\n");
+    console::text_file file;
+    ASSERT_TRUE(console::open_for_update(file, FILE_PATH));
+    EXPECT_TRUE(console::close_file(file));
+    EXPECT_FALSE(console::close_file(file));
+    char buffer[console::LINE_BUFFER_SIZE];
+    EXPECT_EQ(console::read_line(file, buffer, sizeof buffer), 0u);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_FALSE(console::write_text(file, "x\n", 2));
+    EXPECT_EQ(read_host_file(FILE_NAME), "line\r\n");
+}
+
+}  // namespace
+}  // namespace console_test
