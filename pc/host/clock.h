@@ -1,0 +1,15 @@
+// The DOS clock of the virtual PC: the host's local time, a fixed start that
+// runs on in real time, or virtual time for tests.
+#pragma once
+
+#include <string>
+
+namespace pc_host::detail {
+
+// The host's time, running in real time.
+void reset_clock();
+// PC_DATE (YYYY-MM-DD) and PC_TIME (HH:MM:SS) fix the start of the clock;
+// either may be given alone, the other part then comes from the host.
+bool configure_clock_from_environment(std::string* error);
+
+}  // namespace pc_host::detail

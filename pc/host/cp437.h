@@ -1,0 +1,16 @@
+// Code page 437, the character set of the PC's text mode, in Unicode.
+#pragma once
+
+#include <cstdint>
+
+namespace pc_host::detail {
+
+// The glyph the PC shows for a cell byte, including the control range
+// (0x01 a smiling face, 0x0D a note, ...). 0x00 shows as a blank.
+char32_t cp437_to_unicode(uint8_t byte);
+
+// The byte of code page 437 whose glyph is this character; false when the
+// code page has none. ASCII maps to itself.
+bool unicode_to_cp437(char32_t character, uint8_t* byte);
+
+}  // namespace pc_host::detail

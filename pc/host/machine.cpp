@@ -1,0 +1,77 @@
+// The virtual PC as a whole: a fresh machine, its settings, and running a
+// program's main in-process with its way out through end_process.
+#include <vector>
+
+#include "pc/host/clock.h"
+#include "pc/host/console_io.h"
+#include "pc/host/internal.h"
+#include "pc/host/keys.h"
+#include "pc/host/machine.h"
+#include "pc/host/mscdex.h"
+#include "pc/host/program_path.h"
+#include "pc/host/screen.h"
+
+namespace pc_host::detail {
+
+namespace {
+
+constexpr uint8_t EXIT_CODE_MASK = 0xFF;  // DOS keeps the low byte
+
+// Thrown by end_process and caught by run_guarded only. Core code keeps no
+// objects with destructors on its frames, so unwinding through it is safe.
+struct process_end {
+    uint8_t exit_code;
+};
+
+}  // namespace
+
+void reset_console() {
+    reset_screen();
+    reset_stdout();
+    reset_keys();
+    reset_clock();
+    reset_mscdex();
+    reset_program_path();
+}
+
+}  // namespace pc_host::detail
+
+namespace pc_host {
+
+void reset_machine() {
+    detail::reset_console();
+    detail::reset_drives();
+    detail::reset_interpreter();
+    detail::reset_ide();
+}
+
+bool configure_from_environment(std::string* error) {
+    using namespace detail;
+    return configure_program_path_from_environment(error) &&
+           configure_mscdex_from_environment(error) && configure_clock_from_environment(error) &&
+           configure_stdout_from_environment(error) && configure_drives_from_environment(error) &&
+           configure_interpreter_from_environment(error) && configure_ide_from_environment(error);
+}
+
+run_result run_guarded(pc::program_entry entry) {
+    std::string path = detail::program_path_for_run();
+    std::vector<char> argument(path.begin(), path.end());
+    argument.push_back('\0');
+    char* argv[] = {argument.data(), nullptr};
+    try {
+        const int code = entry(1, argv);
+        return {code & detail::EXIT_CODE_MASK, false};
+    } catch (const detail::process_end& ended) {
+        return {ended.exit_code, true};
+    }
+}
+
+}  // namespace pc_host
+
+namespace pc {
+
+void end_process(uint8_t exit_code) {
+    throw pc_host::detail::process_end{exit_code};
+}
+
+}  // namespace pc

@@ -1,0 +1,33 @@
+// Drawing the virtual screen in the host's terminal, and reading its keys.
+//
+// Only a real run opens the terminal; tests never do, and every function
+// here does nothing while it is closed.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace pc_host::detail {
+
+// Opens drawing on /dev/tty (so the host's stdout may stay redirected) when
+// TERM names a terminal and the tty opens; false when there is none, and
+// the program runs all the same without drawing. Saves the terminal's mode
+// and restores it on SIGINT, SIGTERM, SIGHUP and crash signals.
+bool open_terminal();
+// Draws the final screen and puts the terminal back as it was.
+void close_terminal();
+bool terminal_is_open();
+
+// Redraws now if the screen changed since the last drawing.
+void terminal_draw();
+// The screen changed: redraws unless the last drawing is very recent
+// (key reads and the end always draw, so nothing stays hidden).
+void terminal_changed();
+void terminal_beep();
+
+// Reads what the terminal has for the keyboard and appends the DOS key
+// codes to `keys`. With `wait`, blocks until a key arrives. False when no
+// key was added.
+bool terminal_read_keys(bool wait, std::deque<uint8_t>* keys);
+
+}  // namespace pc_host::detail
