@@ -99,6 +99,24 @@ TEST_F(clock_test, a_waiting_key_cuts_the_wait_short_and_stays) {
     EXPECT_EQ(console::read_key(), 'y');
 }
 
+TEST_F(clock_test, a_wait_tests_the_time_before_the_keyboard) {
+    // Every read of the time moves the virtual clock on by one step, so the
+    // clock afterwards tells how often the wait read it: the mark and one
+    // time test before the waiting key ends it, for a wait of 0 as for 500.
+    constexpr uint32_t STEP_MS = 100;
+    for (uint16_t ms : {uint16_t{0}, uint16_t{500}}) {
+        SCOPED_TRACE("wait of " + std::to_string(ms) + " ms");
+        pc_host::queue_keys("k");
+        set_time(10, 0, 0, 0);
+        pc_host::set_virtual_clock(STEP_MS);
+        console::wait_ms_or_key(ms);
+        pc_host::set_virtual_clock(0);
+        const pc::dos_time now = pc::get_time();
+        EXPECT_EQ(now.second * 1000 + now.hundredth * 10, 2 * STEP_MS);
+        EXPECT_EQ(console::read_key(), 'k');
+    }
+}
+
 struct date_case {
     pc::dos_date date;
     const char* stamp;
