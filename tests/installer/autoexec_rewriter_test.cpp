@@ -1,0 +1,212 @@
+// The CD-ROM extension choice, C:\autoexec.new as the AUTOEXEC.BAT rewriter
+// writes it, and every way the rewrite can fail.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "installer/autoexec_rewriter.h"
+#include "installer/cd_extension.h"
+#include "pc/pc.h"
+#include "tests/installer/installer_machine.h"
+
+namespace zkinst_test {
+namespace {
+
+const std::string MARKER = std::string("REM *** By Torv ZK CD-ROM Installer ") + TEST_STAMP + "\n";
+const std::string MSCDEX_LINE = "C:\\DOS\\MSCDEX.EXE /D:TORV_ZK0 /M:12 /V\n";
+const std::string CORELCDX_LINE = "C:\\TORV_ZK\\CORELCDX.COM /D:TORV_ZK0 /M:12 /V\n";
+const std::string CORELCDX_CHOSEN_TEXT =
+    "MSCDEX.EXE is not in C:\\DOS directory. \nCorelCDX.exe will be installed. \n";
+
+const std::string DOS6_AUTOEXEC =
+    "@ECHO OFF\n"
+    "PROMPT $p$g\n"
+    "PATH C:\\DOS;C:\\WINDOWS\n"
+    "SET TEMP=C:\\DOS\n"
+    "LH C:\\DOS\\SMARTDRV.EXE\n"
+    "LH C:\\DOS\\MSCDEX.EXE /D:MSCD001\n"
+    "LH C:\\DOS\\DOSKEY.COM\n";
+
+// The template's AUTOEXEC.BAT after an installation that chose CorelCDX.
+std::string dos6_autoexec_installed(const std::string& extension_line) {
+    return extension_line +
+           "@ECHO OFF\n"
+           "PROMPT $p$g\n"
+           "PATH C:\\DOS;C:\\WINDOWS\n"
+           "SET TEMP=C:\\DOS\n"
+           "LH C:\\DOS\\SMARTDRV.EXE\n" +
+           MARKER + "Rem LH C:\\DOS\\MSCDEX.EXE /D:MSCD001\n" + "LH C:\\DOS\\DOSKEY.COM\n";
+}
+
+enum class mscdex_file { absent, present, read_only };
+
+struct choice_case {
+    const char* name;
+    uint16_t active_drives;
+    mscdex_file file;
+    zkinst::cd_extension choice;
+    std::string text;
+};
+
+class extension_choice : public installer_machine {};
+
+TEST_F(extension_choice, prefers_an_active_mscdex_then_the_file_in_c_dos_then_corelcdx) {
+    const choice_case cases[] = {
+        {"active, file absent", 1, mscdex_file::absent, zkinst::cd_extension::mscdex,
+         "\nActive device driver MSCDEX detected. CorelCDX driver will not be installed.\n"},
+        {"active, file present", 2, mscdex_file::present, zkinst::cd_extension::mscdex,
+         "\nActive device driver MSCDEX detected. CorelCDX driver will not be installed.\n"},
+        {"file present", 0, mscdex_file::present, zkinst::cd_extension::mscdex,
+         "MSCDEX.EXE is in C:\\DOS directory, MSCDEX.EXE installed.\n"},
+        {"file read-only", 0, mscdex_file::read_only, zkinst::cd_extension::corelcdx,
+         CORELCDX_CHOSEN_TEXT},
+        {"file absent", 0, mscdex_file::absent, zkinst::cd_extension::corelcdx,
+         CORELCDX_CHOSEN_TEXT},
+    };
+    for (const choice_case& c : cases) {
+        pc_host::set_mscdex_drives(c.active_drives);
+        if (c.file != mscdex_file::absent) {
+            write_c("DOS/MSCDEX.EXE", "MZ");
+        }
+        if (c.file == mscdex_file::read_only) {
+            make_read_only(on_c("DOS/MSCDEX.EXE"));
+        }
+        EXPECT_EQ(zkinst::choose_cd_extension(), c.choice) << c.name;
+        EXPECT_EQ(output(), dos_text(c.text)) << c.name;
+        EXPECT_EQ(pc_host::open_handle_count(), 0) << c.name;
+        start_afresh();
+    }
+}
+
+TEST_F(extension_choice, choice_texts_on_screen_take_one_or_two_rows) {
+    pc_host::set_stdout_mode(pc_host::stdout_mode::screen);
+    pc_host::set_mscdex_drives(1);
+    zkinst::detect_mscdex();
+    EXPECT_EQ(pc_host::screen_row(0), std::string(80, ' '));
+    EXPECT_EQ(pc_host::screen_row(1).substr(0, 38), "Active device driver MSCDEX detected. ");
+    EXPECT_EQ(pc_host::cursor_row(), 2);
+
+    pc_host::set_mscdex_drives(0);
+    zkinst::detect_mscdex();
+    EXPECT_EQ(pc_host::screen_row(2).substr(0, 39), "MSCDEX.EXE is not in C:\\DOS directory. ");
+    EXPECT_EQ(pc_host::screen_row(3).substr(0, 32), "CorelCDX.exe will be installed. ");
+    EXPECT_EQ(pc_host::cursor_row(), 4);
+    EXPECT_EQ(pc_host::cursor_column(), 0);
+}
+
+class autoexec_rewriter : public installer_machine {
+  protected:
+    std::string rewrite(const std::string& autoexec) {
+        write_c("AUTOEXEC.BAT", autoexec);
+        const pc_host::run_result result = run_step(zkinst::rewrite_autoexec_bat);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_FALSE(result.ended_by_end_process);
+        EXPECT_EQ(read_c("AUTOEXEC.BAT"), autoexec) << "AUTOEXEC.BAT is only read";
+        EXPECT_EQ(pc_host::open_handle_count(), 0);
+        return read_c("AUTOEXEC.NEW");
+    }
+};
+
+struct whole_file_case {
+    const char* name;
+    std::string autoexec;
+    std::string expected;
+};
+
+TEST_F(autoexec_rewriter, puts_the_extension_line_first_and_writes_the_whole_file) {
+    const std::string long_piece(255, 'x');
+    const std::string mscdex_tail = "MSCDEX.EXE /D:MSCD001" + std::string(24, 'y');
+    const std::string long_line = "LH C:\\" + std::string(228, 'D') + "\\MSCDEX.EXE /D:X";
+    const std::string first_install = dos6_autoexec_installed(CORELCDX_LINE);
+    const whole_file_case cases[] = {
+        {"empty file", "", dos_text(CORELCDX_LINE)},
+        {"no extension line", "@ECHO OFF\r\nPATH C:\\DOS\r\n",
+         dos_text(CORELCDX_LINE + "@ECHO OFF\nPATH C:\\DOS\n")},
+        {"typical DOS 6 file", dos_text(DOS6_AUTOEXEC), dos_text(first_install)},
+        {"second installation", dos_text(first_install),
+         dos_text(CORELCDX_LINE + MARKER + "Rem " + first_install)},
+        {"300 characters: two pieces judged apart", dos_text(long_piece + mscdex_tail + "\n"),
+         dos_text(CORELCDX_LINE + long_piece + MARKER + "Rem " + mscdex_tail + "\n")},
+        {"250 characters: a REM form over 255", dos_text(long_line + "\n"),
+         dos_text(CORELCDX_LINE + MARKER + "Rem " + long_line + "\n")},
+        {"LF line ends", "@ECHO OFF\nMSCDEX /D:X\n",
+         dos_text(CORELCDX_LINE + "@ECHO OFF\n" + MARKER + "Rem MSCDEX /D:X\n")},
+        {"Ctrl-Z ends the file", "PATH C:\\DOS\r\n\x1aMSCDEX /D:X\r\n",
+         dos_text(CORELCDX_LINE + "PATH C:\\DOS\n")},
+        {"last line without line end", "PATH C:\\DOS\r\nSET X=1",
+         dos_text(CORELCDX_LINE + "PATH C:\\DOS\n") + "SET X=1"},
+        {"NUL byte inside a line", std::string("SET X=\0\r\n", 9),
+         dos_text(CORELCDX_LINE) + std::string("SET X=\0\r\n", 9)},
+    };
+    for (const whole_file_case& c : cases) {
+        EXPECT_EQ(rewrite(c.autoexec), c.expected) << c.name;
+    }
+    EXPECT_EQ(long_line.size(), 250u);
+}
+
+TEST_F(autoexec_rewriter, an_active_mscdex_gets_the_c_dos_line_even_without_the_file) {
+    pc_host::set_mscdex_drives(1);
+    const std::string autoexec = read_host_file(ZK_EXAMPLES_DIR "/C/AUTOEXEC.BAT");
+    ASSERT_EQ(autoexec, dos_text(DOS6_AUTOEXEC));
+    EXPECT_EQ(rewrite(autoexec), dos_text(dos6_autoexec_installed(MSCDEX_LINE)));
+    EXPECT_FALSE(exists_c("DOS/MSCDEX.EXE"));
+}
+
+class autoexec_rewriter_failure : public installer_machine {
+  protected:
+    pc_host::run_result rewrite_failing() {
+        pc_host::set_current_drive(DRIVE_A);
+        return run_step(zkinst::rewrite_autoexec_bat);
+    }
+    void expect_stopped(const pc_host::run_result& result, const std::string& message) {
+        EXPECT_TRUE(result.ended_by_end_process);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(output(), message);
+        EXPECT_EQ(pc::current_drive(), DRIVE_C);
+        EXPECT_EQ(pc_host::open_handle_count(), 0);
+    }
+};
+
+TEST_F(autoexec_rewriter_failure, a_missing_or_read_only_autoexec_bat_stops_without_a_choice) {
+    expect_stopped(rewrite_failing(), "Can't File Open = C:\\AUTOEXEC.BAT\r\n");
+    EXPECT_FALSE(exists_c("AUTOEXEC.NEW"));
+
+    start_afresh();
+    write_c("AUTOEXEC.BAT", "@ECHO OFF\r\n");
+    make_read_only(on_c("AUTOEXEC.BAT"));
+    expect_stopped(rewrite_failing(), "Can't File Open = C:\\AUTOEXEC.BAT\r\n");
+    EXPECT_FALSE(exists_c("AUTOEXEC.NEW"));
+    EXPECT_EQ(read_c("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
+}
+
+TEST_F(autoexec_rewriter_failure, an_autoexec_new_that_cannot_be_created_stops_without_a_choice) {
+    write_c("AUTOEXEC.BAT", "@ECHO OFF\r\n");
+    std::filesystem::create_directories(on_c("AUTOEXEC.NEW"));
+    expect_stopped(rewrite_failing(), "Can't File Open = C:\\autoexec.new\r\n");
+    EXPECT_EQ(read_c("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
+}
+
+TEST_F(autoexec_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_code_1) {
+    const std::string autoexec = dos_text(DOS6_AUTOEXEC + std::string(300, 'x') + "\n");
+    int failing_write = 0;
+    for (;; ++failing_write) {
+        SCOPED_TRACE("writes before the failure: " + std::to_string(failing_write));
+        write_c("AUTOEXEC.BAT", autoexec);
+        pc_host::fail_writes_after(failing_write);
+        const pc_host::run_result result = rewrite_failing();
+        if (!result.ended_by_end_process) {
+            break;
+        }
+        // The first position is the extension line itself: a failure there
+        // is a failure too.
+        expect_stopped(result, dos_text(CORELCDX_CHOSEN_TEXT) + "Disk write error");
+        EXPECT_EQ(read_c("AUTOEXEC.BAT"), autoexec);
+        start_afresh();
+    }
+    EXPECT_GE(failing_write, 10);
+    EXPECT_EQ(read_c("AUTOEXEC.NEW"),
+              dos_text(dos6_autoexec_installed(CORELCDX_LINE) + std::string(300, 'x') + "\n"));
+}
+
+}  // namespace
+}  // namespace zkinst_test

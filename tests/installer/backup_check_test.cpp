@@ -1,0 +1,132 @@
+// The startup files are never deleted without a backup that holds them, and
+// no failure anywhere in an installation loses them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "pc/pc.h"
+#include "tests/installer/installer_machine.h"
+#include "tests/installer/installer_texts.h"
+
+namespace zkinst_test {
+namespace {
+
+const std::string LEFT_UNCHANGED =
+    dos_text("C:\\CONFIG.SYS and C:\\AUTOEXEC.BAT have been left unchanged.\n");
+const std::string CONFIG_BACKUP_MISSING =
+    dos_text("\nThe backup C:\\CONFIG.ZK is missing or does not match C:\\CONFIG.SYS.\n");
+const std::string AUTOEXEC_BACKUP_MISSING =
+    dos_text("\nThe backup C:\\AUTOEXEC.ZK is missing or does not match C:\\AUTOEXEC.BAT.\n");
+
+class installation_safety : public installer_machine {
+  protected:
+    void SetUp() override {
+        installer_machine::SetUp();
+        fill_installation_disk();
+        write_c("CONFIG.SYS", DOS6_CONFIG);
+        write_c("AUTOEXEC.BAT", DOS6_AUTOEXEC);
+    }
+
+    // The run stopped with exit code 1 and C: current, and the startup
+    // files are exactly as they were.
+    void expect_left_unchanged(const pc_host::run_result& result) {
+        EXPECT_TRUE(result.ended_by_end_process);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(pc::current_drive(), DRIVE_C);
+        EXPECT_EQ(read_c("CONFIG.SYS"), DOS6_CONFIG);
+        EXPECT_EQ(read_c("AUTOEXEC.BAT"), DOS6_AUTOEXEC);
+        EXPECT_EQ(pc_host::open_handle_count(), 0);
+        const std::vector<std::string>& log = pc_host::command_log();
+        for (const char* replacing :
+             {"del c:\\config.sys", "del c:\\autoexec.bat", "ren c:\\config.new config.sys",
+              "ren c:\\autoexec.new autoexec.bat"}) {
+            EXPECT_EQ(std::count(log.begin(), log.end(), replacing), 0) << replacing;
+        }
+    }
+};
+
+struct stale_backup_case {
+    const char* name;
+    const char* backup;
+    std::string contents;
+    std::string message;
+};
+
+TEST_F(installation_safety, a_read_only_backup_from_an_earlier_run_stops_before_any_delete) {
+    const stale_backup_case cases[] = {
+        {"CONFIG.ZK of another length", "CONFIG.ZK", "FILES=20\r\n", CONFIG_BACKUP_MISSING},
+        {"CONFIG.ZK of the same length, other bytes", "CONFIG.ZK",
+         std::string(DOS6_CONFIG.size(), 'z'), CONFIG_BACKUP_MISSING},
+        {"AUTOEXEC.ZK of another length", "AUTOEXEC.ZK", "@ECHO ON\r\n", AUTOEXEC_BACKUP_MISSING},
+        {"AUTOEXEC.ZK empty", "AUTOEXEC.ZK", "", AUTOEXEC_BACKUP_MISSING},
+    };
+    for (const stale_backup_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_c(c.backup, c.contents);
+        make_read_only(on_c(c.backup));
+        const pc_host::run_result result = run_installer("y");
+        expect_left_unchanged(result);
+        const std::string expected_end = c.message + LEFT_UNCHANGED;
+        ASSERT_GE(output().size(), expected_end.size());
+        EXPECT_EQ(output().substr(output().size() - expected_end.size()), expected_end);
+        EXPECT_EQ(read_c(c.backup), c.contents);
+        start_afresh();
+    }
+}
+
+TEST_F(installation_safety, a_read_only_backup_that_matches_does_not_stop_the_installation) {
+    write_c("CONFIG.ZK", DOS6_CONFIG);
+    make_read_only(on_c("CONFIG.ZK"));
+    const pc_host::run_result result = run_installer("y");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(read_c("CONFIG.SYS"), DOS6_CONFIG_INSTALLED);
+    EXPECT_EQ(read_c("AUTOEXEC.BAT"), DOS6_AUTOEXEC_INSTALLED);
+    EXPECT_EQ(output().substr(output().size() - CLOSING_TEXT.size()), CLOSING_TEXT);
+}
+
+// A full disk after any number of writes, copies and rewriters alike:
+// either the installation completes, or it stops with exit code 1 and the
+// startup files as they were. Never in between.
+TEST_F(installation_safety, a_full_disk_at_any_write_never_costs_a_startup_file) {
+    int failing_write = 0;
+    int write_errors = 0;
+    int backup_stops = 0;
+    for (;; ++failing_write) {
+        SCOPED_TRACE("writes before the failure: " + std::to_string(failing_write));
+        pc_host::fail_writes_after(failing_write);
+        const pc_host::run_result result = run_installer("y");
+        if (result.exit_code == 0) {
+            break;
+        }
+        expect_left_unchanged(result);
+        const std::string text = output();
+        if (text.size() >= 16 && text.substr(text.size() - 16) == "Disk write error") {
+            ++write_errors;
+        } else {
+            EXPECT_EQ(text.substr(text.size() - LEFT_UNCHANGED.size()), LEFT_UNCHANGED);
+            ++backup_stops;
+        }
+        start_afresh();
+        ASSERT_LT(failing_write, 1000) << "the installation never completed";
+    }
+    EXPECT_GT(write_errors, 0) << "the rewriters' writes were reached";
+    EXPECT_EQ(read_c("CONFIG.SYS"), DOS6_CONFIG_INSTALLED);
+    EXPECT_EQ(read_c("AUTOEXEC.BAT"), DOS6_AUTOEXEC_INSTALLED);
+    RecordProperty("backup_stops", backup_stops);
+}
+
+TEST_F(installation_safety, a_rewriter_that_fails_leaves_the_other_file_and_both_backups) {
+    write_c("AUTOEXEC.NEW/KEEP", "");  // a folder of that name: the new file cannot be made
+    const pc_host::run_result result = run_installer("y");
+    expect_left_unchanged(result);
+    EXPECT_EQ(output().substr(output().size() - 35),
+              dos_text("Can't File Open = C:\\autoexec.new\n"));
+    EXPECT_EQ(read_c("CONFIG.NEW"), DOS6_CONFIG_INSTALLED);
+    EXPECT_EQ(read_c("CONFIG.ZK"), DOS6_CONFIG);
+    EXPECT_EQ(read_c("AUTOEXEC.ZK"), DOS6_AUTOEXEC);
+}
+
+}  // namespace
+}  // namespace zkinst_test

@@ -1,0 +1,199 @@
+// c:\config.new as the CONFIG.SYS rewriter writes it, the drive-letter plan,
+// and every way the rewrite can fail.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "installer/config_rewriter.h"
+#include "installer/drive_plan.h"
+#include "pc/pc.h"
+#include "tests/installer/installer_machine.h"
+
+namespace zkinst_test {
+namespace {
+
+const std::string MARKER = std::string("REM *** By Torv ZK CD-ROM Installer ") + TEST_STAMP + "\n";
+const std::string DEVICE_LINE = "DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\n";
+const std::string APPENDED = DEVICE_LINE + "LastDrive=G\n";
+
+const std::string DOS6_CONFIG =
+    "DEVICE=C:\\DOS\\HIMEM.SYS\n"
+    "DEVICE=C:\\DOS\\EMM386.EXE NOEMS\n"
+    "DOS=HIGH,UMB\n"
+    "FILES=40\n"
+    "BUFFERS=20\n"
+    "DEVICEHIGH=C:\\DOS\\SETVER.EXE\n"
+    "DEVICE=C:\\CDROM\\QPCD.SYS /D:MSCD001\n"
+    "LASTDRIVE=E\n";
+
+const std::string DOS6_CONFIG_INSTALLED =
+    "DEVICE=C:\\DOS\\HIMEM.SYS\n"
+    "DEVICE=C:\\DOS\\EMM386.EXE NOEMS\n"
+    "DOS=HIGH,UMB\n"
+    "FILES=40\n"
+    "BUFFERS=20\n"
+    "DEVICEHIGH=C:\\DOS\\SETVER.EXE\n" +
+    MARKER + "Rem DEVICE=C:\\CDROM\\QPCD.SYS /D:MSCD001\n" + MARKER + "Rem LASTDRIVE=E\n" +
+    APPENDED;
+
+class config_rewriter : public installer_machine {
+  protected:
+    std::string rewrite(const std::string& config) {
+        write_c("CONFIG.SYS", config);
+        const pc_host::run_result result = run_step(zkinst::rewrite_config_sys);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_FALSE(result.ended_by_end_process);
+        EXPECT_EQ(read_c("CONFIG.SYS"), config) << "CONFIG.SYS is only read";
+        EXPECT_EQ(pc_host::open_handle_count(), 0);
+        return read_c("CONFIG.NEW");
+    }
+};
+
+struct whole_file_case {
+    const char* name;
+    std::string config;
+    std::string expected;
+};
+
+TEST_F(config_rewriter, writes_the_whole_new_file_byte_for_byte) {
+    const std::string long_piece(255, 'x');
+    const std::string lastdrive_tail = "LASTDRIVE=Z" + std::string(34, 'y');
+    const std::string long_device = "DEVICE=C:\\" + std::string(231, 'D') + "\\QPCD.SYS";
+    const whole_file_case cases[] = {
+        {"empty file", "", dos_text(APPENDED)},
+        {"typical DOS 6 file", dos_text(DOS6_CONFIG), dos_text(DOS6_CONFIG_INSTALLED)},
+        {"second installation", dos_text(DOS6_CONFIG_INSTALLED),
+         dos_text(DOS6_CONFIG_INSTALLED.substr(0, DOS6_CONFIG_INSTALLED.size() - APPENDED.size()) +
+                  MARKER + "Rem " + DEVICE_LINE + MARKER + "Rem LastDrive=G\n" + APPENDED)},
+        {"300 characters: two pieces judged apart", dos_text(long_piece + lastdrive_tail + "\n"),
+         dos_text(long_piece + MARKER + "Rem " + lastdrive_tail + "\n" + APPENDED)},
+        {"250 characters: a REM form over 255", dos_text(long_device + "\n"),
+         dos_text(MARKER + "Rem " + long_device + "\n" + APPENDED)},
+        {"LF line ends", "FILES=40\nLASTDRIVE=E\n",
+         dos_text("FILES=40\n" + MARKER + "Rem LASTDRIVE=E\n" + APPENDED)},
+        {"Ctrl-Z ends the file", "FILES=40\r\n\x1aLASTDRIVE=E\r\n",
+         dos_text("FILES=40\n" + APPENDED)},
+        {"last line without line end", "BUFFERS=20\r\nFILES=40",
+         dos_text("BUFFERS=20\nFILES=40\n" + APPENDED)},
+        {"disabled last line without line end", "LASTDRIVE=E",
+         dos_text(MARKER + "Rem LASTDRIVE=E\n" + APPENDED)},
+        {"NUL byte inside a line", std::string("FILES=4\0 0\r\n", 12),
+         std::string("FILES=4\0 0\r\n", 12) + dos_text(APPENDED)},
+        {"lone CR kept inside a line", "FILES=40\rX\r\n", "FILES=40\rX\r\n" + dos_text(APPENDED)},
+    };
+    for (const whole_file_case& c : cases) {
+        EXPECT_EQ(rewrite(c.config), c.expected) << c.name;
+    }
+    EXPECT_EQ(long_device.size(), 250u);
+    EXPECT_EQ(output(), "") << "a successful rewrite prints nothing";
+}
+
+TEST_F(config_rewriter, the_template_machine_gets_the_documented_lines) {
+    const std::string config = read_host_file(ZK_EXAMPLES_DIR "/C/CONFIG.SYS");
+    ASSERT_EQ(config, dos_text(DOS6_CONFIG));
+    EXPECT_EQ(rewrite(config), dos_text(DOS6_CONFIG_INSTALLED));
+}
+
+struct plan_case {
+    const char* extra_drives;  // beside A: and C:
+    const char* network_drives;
+    std::string appended;
+};
+
+TEST_F(config_rewriter, plans_lastdrive_four_letters_above_the_highest_local_drive) {
+    const plan_case cases[] = {
+        {"", "", DEVICE_LINE + "LastDrive=G\n"},
+        {"", "FGZ", DEVICE_LINE + "LastDrive=G\n"},
+        {"D", "", DEVICE_LINE + "LastDrive=H\n"},
+        {"DV", "", DEVICE_LINE + "LastDrive=Z\n"},
+        {"W", "", ""},
+        {"X", "", ""},
+        {"Y", "", ""},
+        {"DZ", "", ""},
+    };
+    for (const plan_case& c : cases) {
+        for (const char* letter = c.extra_drives; *letter != '\0'; ++letter) {
+            map_extra_drive(*letter);
+        }
+        pc_host::set_network_drives(c.network_drives);
+        EXPECT_EQ(rewrite("FILES=40\r\n"), dos_text("FILES=40\n" + c.appended))
+            << "drives A, C, " << c.extra_drives << "; network " << c.network_drives;
+        // The next case starts again from A: and C: only.
+        start_afresh();
+    }
+}
+
+TEST(drive_probe, counts_mapped_drives_and_not_unknown_or_network_letters) {
+    pc_host::reset_machine();
+    pc_host::map_drive('C', std::filesystem::temp_directory_path());
+    pc_host::set_network_drives("F");
+    EXPECT_EQ(zkinst::probe_drive(DRIVE_C), pc::DOS_OK);
+    EXPECT_EQ(zkinst::probe_drive(2), pc::DOS_ERROR_INVALID_DRIVE);
+    EXPECT_NE(zkinst::probe_drive(6), pc::DOS_OK);
+    EXPECT_EQ(zkinst::find_last_local_drive(), DRIVE_C);
+    pc_host::reset_machine();
+    EXPECT_EQ(zkinst::find_last_local_drive(), zkinst::NO_LOCAL_DRIVE);
+}
+
+class config_rewriter_failure : public installer_machine {
+  protected:
+    // Runs the rewrite with A: current, so selecting start_drive shows.
+    pc_host::run_result rewrite_failing() {
+        pc_host::set_current_drive(DRIVE_A);
+        return run_step(zkinst::rewrite_config_sys);
+    }
+    void expect_stopped(const pc_host::run_result& result, const std::string& message) {
+        EXPECT_TRUE(result.ended_by_end_process);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(output(), message);
+        EXPECT_EQ(pc::current_drive(), DRIVE_C);
+        EXPECT_EQ(pc_host::open_handle_count(), 0);
+    }
+};
+
+TEST_F(config_rewriter_failure, a_missing_config_sys_stops_before_config_new) {
+    expect_stopped(rewrite_failing(), "Can't File Open = c:\\config.sys\r\n");
+    EXPECT_FALSE(exists_c("CONFIG.NEW"));
+}
+
+TEST_F(config_rewriter_failure, a_read_only_config_sys_stops_and_stays_as_it_was) {
+    write_c("CONFIG.SYS", "FILES=40\r\n");
+    make_read_only(on_c("CONFIG.SYS"));
+    expect_stopped(rewrite_failing(), "Can't File Open = c:\\config.sys\r\n");
+    EXPECT_FALSE(exists_c("CONFIG.NEW"));
+    EXPECT_EQ(read_c("CONFIG.SYS"), "FILES=40\r\n");
+}
+
+TEST_F(config_rewriter_failure, a_config_new_that_cannot_be_created_is_named) {
+    write_c("CONFIG.SYS", "FILES=40\r\n");
+    std::filesystem::create_directories(on_c("CONFIG.NEW"));
+    expect_stopped(rewrite_failing(), "Can't File Open = c:\\config.new\r\n");
+    EXPECT_EQ(read_c("CONFIG.SYS"), "FILES=40\r\n");
+}
+
+TEST_F(config_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_code_1) {
+    const std::string config = dos_text(DOS6_CONFIG + std::string(300, 'x') + "\n");
+    int failing_write = 0;
+    for (;; ++failing_write) {
+        SCOPED_TRACE("writes before the failure: " + std::to_string(failing_write));
+        write_c("CONFIG.SYS", config);
+        pc_host::fail_writes_after(failing_write);
+        const pc_host::run_result result = rewrite_failing();
+        if (!result.ended_by_end_process) {
+            break;
+        }
+        expect_stopped(result, "Disk write error");
+        EXPECT_EQ(read_c("CONFIG.SYS"), config);
+        start_afresh();
+    }
+    // One failure position for each converted line, the plain lines, the
+    // long line's pieces and the appended lines.
+    EXPECT_GE(failing_write, 10);
+    EXPECT_EQ(
+        read_c("CONFIG.NEW"),
+        dos_text(DOS6_CONFIG_INSTALLED.substr(0, DOS6_CONFIG_INSTALLED.size() - APPENDED.size()) +
+                 std::string(300, 'x') + "\n" + APPENDED));
+}
+
+}  // namespace
+}  // namespace zkinst_test

@@ -1,0 +1,110 @@
+// The installer's own texts as the tests expect them on standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/installer/installer_machine.h"
+
+namespace zkinst_test {
+
+inline const std::string EXPLANATION_TEXT = dos_text(
+    "\n\n"
+    "ZK Installer will install the software and configure the Torv ZK CD-ROM\n"
+    "drive and will make any necessary modifications to your system files.\n"
+    "Your original system files will be automatically backed up.\n"
+    "\n"
+    "To run ZK Installer software, Press Y\n"
+    "To quit ZK Installer software, Press N\n");
+
+inline const std::string REFUSAL_TEXT = dos_text(
+    "\n"
+    "\n"
+    "ZK Installer has not been completed.\n"
+    "\n"
+    "To configure the Torv ZK CD-ROM drive, you will need to run the ZK\n"
+    "Installer again.\n");
+
+inline const std::string CLOSING_TEXT = dos_text(
+    "\n\n"
+    "  Original CONFIG.SYS is backed-up as C:\\CONFIG.ZK.\n"
+    "  Original AUTOEXEC.BAT is backed-up as C:\\AUTOEXEC.ZK.\n"
+    "  Installation Completed.\n"
+    "\n"
+    "  Eject the ZK Installer disk and Reboot your computer.\n\n");
+
+inline const std::vector<std::string> INSTALLATION_COMMANDS = {
+    "cls",
+    "md C:\\TORV_ZK",
+    "del C:\\TORV_ZK\\zkcd_drv.sys",
+    "copy \\torv_zk\\*.* c:\\TORV_ZK",
+    "copy c:\\config.sys c:\\config.zk",
+    "copy c:\\autoexec.bat c:\\autoexec.zk",
+    "del c:\\config.sys",
+    "del c:\\autoexec.bat",
+    "ren c:\\config.new config.sys",
+    "ren c:\\autoexec.new autoexec.bat",
+};
+
+// The CONFIG.SYS and AUTOEXEC.BAT of the template machine before and after
+// an installation on a machine with A: and C: and no MSCDEX.
+inline const std::string DOS6_CONFIG = dos_text(
+    "DEVICE=C:\\DOS\\HIMEM.SYS\n"
+    "DEVICE=C:\\DOS\\EMM386.EXE NOEMS\n"
+    "DOS=HIGH,UMB\n"
+    "FILES=40\n"
+    "BUFFERS=20\n"
+    "DEVICEHIGH=C:\\DOS\\SETVER.EXE\n"
+    "DEVICE=C:\\CDROM\\QPCD.SYS /D:MSCD001\n"
+    "LASTDRIVE=E\n");
+
+inline const std::string DOS6_CONFIG_INSTALLED = dos_text(
+    "DEVICE=C:\\DOS\\HIMEM.SYS\n"
+    "DEVICE=C:\\DOS\\EMM386.EXE NOEMS\n"
+    "DOS=HIGH,UMB\n"
+    "FILES=40\n"
+    "BUFFERS=20\n"
+    "DEVICEHIGH=C:\\DOS\\SETVER.EXE\n"
+    "REM *** By Torv ZK CD-ROM Installer 12-25-1996\n"
+    "Rem DEVICE=C:\\CDROM\\QPCD.SYS /D:MSCD001\n"
+    "REM *** By Torv ZK CD-ROM Installer 12-25-1996\n"
+    "Rem LASTDRIVE=E\n"
+    "DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\n"
+    "LastDrive=G\n");
+
+inline const std::string DOS6_AUTOEXEC = dos_text(
+    "@ECHO OFF\n"
+    "PROMPT $p$g\n"
+    "PATH C:\\DOS;C:\\WINDOWS\n"
+    "SET TEMP=C:\\DOS\n"
+    "LH C:\\DOS\\SMARTDRV.EXE\n"
+    "LH C:\\DOS\\MSCDEX.EXE /D:MSCD001\n"
+    "LH C:\\DOS\\DOSKEY.COM\n");
+
+inline const std::string DOS6_AUTOEXEC_INSTALLED = dos_text(
+    "C:\\TORV_ZK\\CORELCDX.COM /D:TORV_ZK0 /M:12 /V\n"
+    "@ECHO OFF\n"
+    "PROMPT $p$g\n"
+    "PATH C:\\DOS;C:\\WINDOWS\n"
+    "SET TEMP=C:\\DOS\n"
+    "LH C:\\DOS\\SMARTDRV.EXE\n"
+    "REM *** By Torv ZK CD-ROM Installer 12-25-1996\n"
+    "Rem LH C:\\DOS\\MSCDEX.EXE /D:MSCD001\n"
+    "LH C:\\DOS\\DOSKEY.COM\n");
+
+// The position just past each text, found one after the other; npos for the
+// first one missing. Lets a test check the order of texts with the
+// interpreter's own messages between them.
+inline size_t find_in_order(const std::string& output, const std::vector<std::string>& texts) {
+    size_t position = 0;
+    for (const std::string& text : texts) {
+        position = output.find(text, position);
+        if (position == std::string::npos) {
+            return position;
+        }
+        position += text.size();
+    }
+    return position;
+}
+
+}  // namespace zkinst_test
