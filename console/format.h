@@ -3,7 +3,8 @@
 // Conversions: %c, %d, %u, %x, %X, %s and %%, each with an optional width and
 // precision ("%2.0d", "%4d", "%2.2d"). Right-aligned with blanks; a
 // precision on a number gives its least count of digits, and a value of 0
-// with precision 0 gives no digit at all, as printf does.
+// with precision 0 gives no digit at all, as printf does. The flags '-' (left
+// align) and '0' (zero fill when no precision is given) work as in printf.
 #pragma once
 
 #include <cstddef>
