@@ -1,11 +1,195 @@
-// The IDE channels of the virtual PC. Until the emulated drive arrives the
-// machine has no IDE channel at all.
+// The IDE part of the virtual PC: its settings (where the CD-ROM drive
+// sits, its medium, its interrupt line, its identity, the fault switches)
+// and the machine's reset and start-up for it.
+//
+//   PC_CDROM         primary-master, primary-slave, secondary-master,
+//                    secondary-slave, third-master, third-slave or none
+//                    (default secondary-master)
+//   PC_CDROM_MEDIUM  yes or no (default yes)
+//   PC_CDROM_IRQ     14, 15 or none (default: 14 on the primary channel,
+//                    15 on the secondary, none on the third)
+#include <cstdlib>
+#include <string>
+
+#include "pc/host/ide.h"
+#include "pc/host/ide_model.h"
 #include "pc/host/internal.h"
 
-namespace pc_host::detail {
+namespace pc_host {
 
-void reset_ide() {}
+namespace {
 
-bool configure_ide_from_environment(std::string*) { return true; }
+constexpr const char* POSITION_NAMES[] = {
+    "primary-master", "primary-slave", "secondary-master", "secondary-slave", "third-master",
+    "third-slave",    "none",
+};
+constexpr int POSITION_COUNT = 7;
 
-}  // namespace pc_host::detail
+constexpr uint8_t LINE_14 = 14;
+constexpr uint8_t LINE_15 = 15;
+
+struct ide_settings {
+    cdrom_position position = DEFAULT_CDROM_POSITION;
+    bool medium = true;
+    uint8_t irq_line = LINE_15;
+    ide_faults faults;
+};
+
+ide_settings settings;
+
+bool parse_yes_no(const std::string& text, bool* value) {
+    if (text == "yes") {
+        *value = true;
+        return true;
+    }
+    if (text == "no") {
+        *value = false;
+        return true;
+    }
+    return false;
+}
+
+bool parse_irq_line(const std::string& text, uint8_t* line) {
+    if (text == "14" || text == "15") {
+        *line = text == "14" ? LINE_14 : LINE_15;
+        return true;
+    }
+    if (text == "none") {
+        *line = IRQ_LINE_NONE;
+        return true;
+    }
+    return false;
+}
+
+const char* setting(const char* name) {
+    return std::getenv(name);
+}
+
+}  // namespace
+
+uint8_t default_irq_line(cdrom_position position) {
+    switch (position) {
+        case cdrom_position::primary_master:
+        case cdrom_position::primary_slave:
+            return LINE_14;
+        case cdrom_position::secondary_master:
+        case cdrom_position::secondary_slave:
+            return LINE_15;
+        default:
+            return IRQ_LINE_NONE;
+    }
+}
+
+void set_cdrom_position(cdrom_position position) {
+    // The old line goes low before the drive moves away from it.
+    detail::set_irq_level(settings.irq_line, false);
+    settings.position = position;
+    settings.irq_line = default_irq_line(position);
+    detail::reset_channels();
+    detail::drive_power_on();
+}
+
+cdrom_position current_cdrom_position() {
+    return settings.position;
+}
+
+bool parse_cdrom_position(const std::string& text, cdrom_position* position) {
+    for (int i = 0; i < POSITION_COUNT; ++i) {
+        if (text == POSITION_NAMES[i]) {
+            *position = static_cast<cdrom_position>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string cdrom_position_name(cdrom_position position) {
+    return POSITION_NAMES[static_cast<int>(position)];
+}
+
+void set_cdrom_medium(bool loaded) {
+    settings.medium = loaded;
+}
+
+bool cdrom_medium_loaded() {
+    return settings.medium;
+}
+
+void set_cdrom_irq_line(uint8_t line) {
+    detail::set_irq_level(settings.irq_line, false);
+    settings.irq_line = line == LINE_14 || line == LINE_15 ? line : IRQ_LINE_NONE;
+    detail::drive_interrupt_changed();
+}
+
+uint8_t cdrom_irq_line() {
+    return settings.irq_line;
+}
+
+void set_cdrom_identity(const std::string& vendor, const std::string& product,
+                        const std::string& revision) {
+    detail::set_drive_identity(vendor, product, revision);
+}
+
+uint8_t cdrom_sector_byte(uint32_t lba, uint32_t offset) {
+    // Different in every sector and along it, so a block in the wrong place
+    // shows.
+    return static_cast<uint8_t>((lba * 31 + offset * 7 + (offset >> 8)) & 0xFF);
+}
+
+const std::vector<uint8_t>& cdrom_data_out() {
+    return detail::drive_data_out();
+}
+
+void set_ide_faults(const ide_faults& faults) {
+    settings.faults = faults;
+}
+
+const ide_faults& current_ide_faults() {
+    return settings.faults;
+}
+
+namespace detail {
+
+void reset_ide() {
+    reset_interrupts();
+    stop_port_recording();
+    settings = ide_settings{};
+    set_drive_identity(DEFAULT_CDROM_VENDOR, DEFAULT_CDROM_PRODUCT, DEFAULT_CDROM_REVISION);
+    set_cdrom_position(DEFAULT_CDROM_POSITION);
+}
+
+bool configure_ide_from_environment(std::string* error) {
+    cdrom_position position = settings.position;
+    if (const char* text = setting("PC_CDROM")) {
+        if (!parse_cdrom_position(text, &position)) {
+            *error = std::string(
+                         "PC_CDROM: not a drive position (primary-master, primary-slave, "
+                         "secondary-master, secondary-slave, third-master, third-slave "
+                         "or none): ") +
+                     text;
+            return false;
+        }
+    }
+    bool medium = settings.medium;
+    if (const char* text = setting("PC_CDROM_MEDIUM")) {
+        if (!parse_yes_no(text, &medium)) {
+            *error = std::string("PC_CDROM_MEDIUM: not yes or no: ") + text;
+            return false;
+        }
+    }
+    uint8_t line = default_irq_line(position);
+    if (const char* text = setting("PC_CDROM_IRQ")) {
+        if (!parse_irq_line(text, &line)) {
+            *error = std::string("PC_CDROM_IRQ: not 14, 15 or none: ") + text;
+            return false;
+        }
+    }
+    set_cdrom_position(position);
+    set_cdrom_medium(medium);
+    set_cdrom_irq_line(line);
+    return true;
+}
+
+}  // namespace detail
+
+}  // namespace pc_host

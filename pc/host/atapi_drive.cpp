@@ -1,0 +1,552 @@
+// The ATAPI CD-ROM drive of the virtual PC, after the ATA/ATAPI command
+// sets: the reset signature, IDENTIFY PACKET DEVICE, DEVICE RESET, the
+// PACKET protocol with its phases in Status and Interrupt Reason, byte
+// counts within the host's limit, and the packet commands TEST UNIT READY,
+// REQUEST SENSE, INQUIRY, READ (10) and MODE SELECT (10).
+//
+// Everything happens at once inside the port access that starts it: the
+// drive never needs time of its own, so the host's waits see each phase at
+// their first look. The fault switches of ide.h bend it for tests.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "pc/host/ide.h"
+#include "pc/host/ide_model.h"
+
+namespace pc_host::detail {
+
+namespace {
+
+// Status bits.
+constexpr uint8_t BSY = 0x80;
+constexpr uint8_t DRDY = 0x40;
+constexpr uint8_t DSC = 0x10;
+constexpr uint8_t DRQ = 0x08;
+constexpr uint8_t ERR = 0x01;
+constexpr uint8_t STATUS_AFTER_RESET = 0x00;  // a packet device keeps DRDY clear
+constexpr uint8_t STATUS_READY = DRDY | DSC;
+constexpr uint8_t STATUS_TRANSFER = DRDY | DSC | DRQ;
+constexpr uint8_t STATUS_CHECK = DRDY | DSC | ERR;
+
+// Interrupt Reason bits.
+constexpr uint8_t REASON_COD = 0x01;
+constexpr uint8_t REASON_IO = 0x02;
+constexpr uint8_t REASON_PACKET = REASON_COD;
+constexpr uint8_t REASON_DATA_IN = REASON_IO;
+constexpr uint8_t REASON_DATA_OUT = 0x00;
+constexpr uint8_t REASON_COMPLETE = REASON_IO | REASON_COD;
+
+// Error register bits: the sense key in the high nibble, ABRT.
+constexpr uint8_t ERROR_ABRT = 0x04;
+constexpr unsigned SENSE_KEY_SHIFT = 4;
+
+constexpr uint8_t DEVICE_BIT = 0x10;
+
+// The reset signature.
+constexpr uint8_t SIGNATURE_SECTOR_COUNT = 0x01;
+constexpr uint8_t SIGNATURE_SECTOR_NUMBER = 0x01;
+constexpr uint8_t SIGNATURE_CYLINDER_LOW = 0x14;
+constexpr uint8_t SIGNATURE_CYLINDER_HIGH = 0xEB;
+constexpr uint8_t SIGNATURE_ERROR = 0x01;  // diagnostics passed
+
+// ATA commands.
+constexpr uint8_t CMD_DEVICE_RESET = 0x08;
+constexpr uint8_t CMD_PACKET = 0xA0;
+constexpr uint8_t CMD_IDENTIFY_PACKET_DEVICE = 0xA1;
+
+// Packet commands.
+constexpr uint8_t OP_TEST_UNIT_READY = 0x00;
+constexpr uint8_t OP_REQUEST_SENSE = 0x03;
+constexpr uint8_t OP_INQUIRY = 0x12;
+constexpr uint8_t OP_READ_10 = 0x28;
+constexpr uint8_t OP_MODE_SELECT_10 = 0x55;
+
+// Sense keys and additional sense codes.
+constexpr uint8_t SENSE_NONE = 0x0;
+constexpr uint8_t SENSE_NOT_READY = 0x2;
+constexpr uint8_t SENSE_ILLEGAL_REQUEST = 0x5;
+constexpr uint8_t ASC_NONE = 0x00;
+constexpr uint8_t ASC_INVALID_OPERATION = 0x20;
+constexpr uint8_t ASC_LBA_OUT_OF_RANGE = 0x21;
+constexpr uint8_t ASC_INVALID_FIELD = 0x24;
+constexpr uint8_t ASC_MEDIUM_NOT_PRESENT = 0x3A;
+
+constexpr size_t PACKET_BYTES = 12;
+constexpr uint16_t IDENTIFY_WORDS = 256;
+constexpr uint16_t LARGEST_BLOCK = 0xFFFE;  // a byte count limit of 0 asks for the most
+
+// Standard INQUIRY data.
+constexpr uint8_t DEVICE_TYPE_CDROM = 0x05;
+constexpr uint8_t REMOVABLE_BIT = 0x80;
+constexpr uint8_t ANSI_VERSION = 0x00;
+constexpr uint8_t RESPONSE_FORMAT = 0x21;  // ATAPI version 2, format 1
+constexpr size_t INQUIRY_LENGTH = 36;
+constexpr size_t INQUIRY_ODD_LENGTH = 37;
+constexpr size_t VENDOR_AT = 8, VENDOR_SIZE = 8;
+constexpr size_t PRODUCT_AT = 16, PRODUCT_SIZE = 16;
+constexpr size_t REVISION_AT = 32, REVISION_SIZE = 4;
+
+constexpr size_t SENSE_LENGTH = 18;
+constexpr uint8_t SENSE_CURRENT_FIXED = 0x70;
+
+// IDENTIFY PACKET DEVICE words.
+constexpr uint16_t IDENTIFY_CONFIGURATION = 0x85C0;  // ATAPI, CD-ROM, removable, 12-byte packets
+constexpr size_t IDENTIFY_MODEL_WORD = 27;
+constexpr size_t IDENTIFY_MODEL_WORDS = 20;
+
+enum class phase : uint8_t {
+    idle,
+    packet,    // DRQ for the command packet
+    data_in,   // a data-in block waits to be read
+    data_out,  // a data-out block waits to be written
+    identify,  // the identification block waits to be read
+    stuck,     // shows a phase that is none (unknown_phase)
+};
+
+struct drive_state {
+    // Registers as the drive holds them.
+    uint8_t error = 0;
+    uint8_t features = 0;
+    uint8_t sector_count = 0;
+    uint8_t sector_number = 0;
+    uint8_t cylinder_low = 0;
+    uint8_t cylinder_high = 0;
+    uint8_t drive_head = 0;
+    uint8_t status = 0;
+    bool interrupt = false;
+
+    phase now = phase::idle;
+    std::array<uint8_t, PACKET_BYTES> packet{};
+    size_t packet_filled = 0;
+    uint16_t byte_limit = 0;
+
+    // The reply (data-in) or the data expected (data-out) of the command.
+    std::vector<uint8_t> reply;
+    size_t transfer_length = 0;
+    size_t transferred = 0;  // bytes of finished blocks
+    uint16_t block_bytes = 0;
+    uint16_t block_done = 0;  // bytes of the current block moved so far
+
+    uint8_t sense_key = SENSE_NONE;
+    uint8_t sense_code = ASC_NONE;
+    std::vector<uint8_t> data_out;
+};
+
+drive_state drive;
+
+void raise_interrupt() {
+    if (!current_ide_faults().no_interrupt) {
+        drive.interrupt = true;
+        drive_interrupt_changed();
+    }
+}
+
+void clear_interrupt() {
+    if (drive.interrupt) {
+        drive.interrupt = false;
+        drive_interrupt_changed();
+    }
+}
+
+void put_signature() {
+    drive.sector_count = SIGNATURE_SECTOR_COUNT;
+    drive.sector_number = SIGNATURE_SECTOR_NUMBER;
+    drive.cylinder_low = SIGNATURE_CYLINDER_LOW;
+    drive.cylinder_high = SIGNATURE_CYLINDER_HIGH;
+}
+
+void set_byte_count(uint16_t count) {
+    drive.cylinder_low = static_cast<uint8_t>(count & 0xFF);
+    drive.cylinder_high = static_cast<uint8_t>(count >> 8);
+}
+
+void complete() {
+    drive.now = phase::idle;
+    drive.status = STATUS_READY;
+    drive.sector_count = REASON_COMPLETE;
+    raise_interrupt();
+}
+
+void check_condition(uint8_t sense_key, uint8_t sense_code) {
+    drive.sense_key = sense_key;
+    drive.sense_code = sense_code;
+    drive.now = phase::idle;
+    drive.status = STATUS_CHECK;
+    drive.error = static_cast<uint8_t>(sense_key << SENSE_KEY_SHIFT);
+    if (sense_key == SENSE_ILLEGAL_REQUEST) {
+        drive.error |= ERROR_ABRT;
+    }
+    drive.sector_count = REASON_COMPLETE;
+    raise_interrupt();
+}
+
+void abort_command() {
+    drive.now = phase::idle;
+    drive.status = DRDY | ERR;
+    drive.error = ERROR_ABRT;
+    raise_interrupt();
+}
+
+// The host's limit for one block: even, and 0 read as the largest.
+uint16_t even_limit() {
+    const uint16_t limit = drive.byte_limit == 0 ? LARGEST_BLOCK : drive.byte_limit;
+    return static_cast<uint16_t>(limit & ~1u);
+}
+
+void start_block() {
+    const size_t left = drive.transfer_length - drive.transferred;
+    if (left == 0) {
+        complete();
+        return;
+    }
+    size_t block = std::min<size_t>(left, even_limit());
+    if (drive.now == phase::data_in && current_ide_faults().oversized_block) {
+        block = std::min<size_t>(left, LARGEST_BLOCK);
+    }
+    drive.block_bytes = static_cast<uint16_t>(block);
+    drive.block_done = 0;
+    set_byte_count(drive.block_bytes);
+    drive.sector_count = drive.now == phase::data_in ? REASON_DATA_IN : REASON_DATA_OUT;
+    drive.status = STATUS_TRANSFER;
+    raise_interrupt();
+}
+
+void send_reply(std::vector<uint8_t> reply, size_t allocation) {
+    if (current_ide_faults().oversized_block) {
+        reply.resize(OVERSIZED_BLOCK_BYTES, 0);
+        allocation = OVERSIZED_BLOCK_BYTES;
+    }
+    drive.reply = std::move(reply);
+    drive.transfer_length = std::min(drive.reply.size(), allocation);
+    drive.transferred = 0;
+    drive.now = phase::data_in;
+    drive.sense_key = SENSE_NONE;
+    drive.sense_code = ASC_NONE;
+    start_block();
+}
+
+void take_data(size_t length) {
+    drive.data_out.clear();
+    drive.transfer_length = length;
+    drive.transferred = 0;
+    drive.now = phase::data_out;
+    start_block();
+}
+
+void put_text(std::vector<uint8_t>& bytes, size_t at, size_t size, const std::string& text) {
+    for (size_t i = 0; i < size; ++i) {
+        bytes[at + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
+    }
+}
+
+// Set by ide.cpp's identity; read here through the accessors below.
+std::string vendor = DEFAULT_CDROM_VENDOR;
+std::string product = DEFAULT_CDROM_PRODUCT;
+std::string revision = DEFAULT_CDROM_REVISION;
+
+std::vector<uint8_t> inquiry_reply() {
+    const bool odd = current_ide_faults().odd_byte_count;
+    std::vector<uint8_t> reply(odd ? INQUIRY_ODD_LENGTH : INQUIRY_LENGTH, 0);
+    reply[0] = DEVICE_TYPE_CDROM;
+    reply[1] = REMOVABLE_BIT;
+    reply[2] = ANSI_VERSION;
+    reply[3] = RESPONSE_FORMAT;
+    reply[4] = static_cast<uint8_t>(reply.size() - 5);  // bytes after this one
+    put_text(reply, VENDOR_AT, VENDOR_SIZE, vendor);
+    put_text(reply, PRODUCT_AT, PRODUCT_SIZE, product);
+    put_text(reply, REVISION_AT, REVISION_SIZE, revision);
+    if (odd) {
+        reply[INQUIRY_LENGTH] = 'Z';  // one vendor-specific byte
+    }
+    return reply;
+}
+
+std::vector<uint8_t> sense_reply() {
+    std::vector<uint8_t> reply(SENSE_LENGTH, 0);
+    reply[0] = SENSE_CURRENT_FIXED;
+    reply[2] = drive.sense_key;
+    reply[7] = static_cast<uint8_t>(SENSE_LENGTH - 8);
+    reply[12] = drive.sense_code;
+    return reply;
+}
+
+uint32_t big_endian(size_t at, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        value = (value << 8) | drive.packet[at + i];
+    }
+    return value;
+}
+
+void run_read_10() {
+    if (!cdrom_medium_loaded()) {
+        check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
+        return;
+    }
+    const uint32_t lba = big_endian(2, 4);
+    const uint32_t count = big_endian(7, 2);
+    if (lba > CDROM_SECTORS || count > CDROM_SECTORS - lba) {
+        check_condition(SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE);
+        return;
+    }
+    std::vector<uint8_t> reply(static_cast<size_t>(count) * CDROM_SECTOR_SIZE);
+    for (size_t i = 0; i < reply.size(); ++i) {
+        reply[i] = cdrom_sector_byte(lba + static_cast<uint32_t>(i / CDROM_SECTOR_SIZE),
+                                     static_cast<uint32_t>(i % CDROM_SECTOR_SIZE));
+    }
+    send_reply(std::move(reply), reply.size());
+}
+
+void run_packet() {
+    const uint8_t operation = drive.packet[0];
+    drive.data_out.clear();
+    if (operation != OP_REQUEST_SENSE) {
+        drive.sense_key = SENSE_NONE;
+        drive.sense_code = ASC_NONE;
+    }
+    if (current_ide_faults().unknown_phase) {
+        drive.now = phase::stuck;
+        drive.status = STATUS_TRANSFER;
+        drive.sector_count = REASON_COD;  // DRQ with CoD after the packet: no phase
+        return;
+    }
+    switch (operation) {
+        case OP_TEST_UNIT_READY:
+            if (cdrom_medium_loaded()) {
+                complete();
+            } else {
+                check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
+            }
+            return;
+        case OP_REQUEST_SENSE:
+            send_reply(sense_reply(), drive.packet[4]);
+            return;
+        case OP_INQUIRY:
+            if (drive.packet[1] & 0x01) {
+                check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);  // no VPD pages
+            } else {
+                send_reply(inquiry_reply(), drive.packet[4]);
+            }
+            return;
+        case OP_READ_10:
+            run_read_10();
+            return;
+        case OP_MODE_SELECT_10:
+            take_data(big_endian(7, 2));
+            return;
+        default:
+            check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_OPERATION);
+            return;
+    }
+}
+
+std::vector<uint8_t> identify_block() {
+    std::vector<uint8_t> block(2 * IDENTIFY_WORDS, 0);
+    block[0] = IDENTIFY_CONFIGURATION & 0xFF;
+    block[1] = IDENTIFY_CONFIGURATION >> 8;
+    // The model name: ATA strings hold two characters per word, the first
+    // in the high byte.
+    std::string model = vendor + " " + product;
+    model.resize(2 * IDENTIFY_MODEL_WORDS, ' ');
+    for (size_t i = 0; i < model.size(); i += 2) {
+        const size_t at = 2 * IDENTIFY_MODEL_WORD + i;
+        block[at] = static_cast<uint8_t>(model[i + 1]);
+        block[at + 1] = static_cast<uint8_t>(model[i]);
+    }
+    return block;
+}
+
+void run_command(uint8_t command) {
+    clear_interrupt();
+    drive.error = 0;
+    switch (command) {
+        case CMD_DEVICE_RESET:
+            drive_reset();
+            return;
+        case CMD_PACKET:
+            drive.byte_limit =
+                static_cast<uint16_t>(drive.cylinder_low | (drive.cylinder_high << 8));
+            drive.packet_filled = 0;
+            if (current_ide_faults().drq_never) {
+                drive.status = STATUS_READY;  // takes the command, never asks for the packet
+                return;
+            }
+            drive.now = phase::packet;
+            drive.status = STATUS_TRANSFER;
+            drive.sector_count = REASON_PACKET;
+            return;
+        case CMD_IDENTIFY_PACKET_DEVICE:
+            if (current_ide_faults().drq_never) {
+                drive.status = STATUS_READY;
+                return;
+            }
+            drive.reply = identify_block();
+            drive.transfer_length = drive.reply.size();
+            drive.transferred = 0;
+            drive.block_bytes = static_cast<uint16_t>(drive.reply.size());
+            drive.block_done = 0;
+            drive.now = phase::identify;
+            drive.status = STATUS_TRANSFER;
+            raise_interrupt();
+            return;
+        default:
+            // Other ATA commands are not for a packet device; IDENTIFY
+            // DEVICE among them, which leaves the signature for the host.
+            put_signature();
+            abort_command();
+            return;
+    }
+}
+
+void finish_block() {
+    drive.transferred += drive.block_bytes;
+    if (drive.now == phase::identify) {
+        drive.now = phase::idle;
+        drive.status = STATUS_READY;
+        return;
+    }
+    start_block();
+}
+
+}  // namespace
+
+void set_drive_identity(const std::string& new_vendor, const std::string& new_product,
+                        const std::string& new_revision) {
+    vendor = new_vendor;
+    product = new_product;
+    revision = new_revision;
+}
+
+void drive_power_on() {
+    drive = drive_state{};
+    drive_reset();
+}
+
+void drive_reset() {
+    drive.now = phase::idle;
+    drive.packet_filled = 0;
+    drive.reply.clear();
+    drive.transfer_length = 0;
+    drive.transferred = 0;
+    put_signature();
+    drive.error = SIGNATURE_ERROR;
+    drive.drive_head &= DEVICE_BIT;
+    drive.status = STATUS_AFTER_RESET;
+    drive.interrupt = false;
+    drive_interrupt_changed();
+}
+
+uint8_t drive_alternate_status() {
+    if (current_ide_faults().busy_stuck) {
+        return BSY;
+    }
+    return drive.status;
+}
+
+uint8_t drive_read_register(uint8_t offset) {
+    switch (offset) {
+        case TASK_ERROR:
+            return drive.error;
+        case TASK_SECTOR_COUNT:
+            return drive.sector_count;
+        case TASK_SECTOR_NUMBER:
+            return drive.sector_number;
+        case TASK_CYLINDER_LOW:
+            return drive.cylinder_low;
+        case TASK_CYLINDER_HIGH:
+            return drive.cylinder_high;
+        case TASK_DRIVE_HEAD:
+            return drive.drive_head;
+        case TASK_STATUS:
+            clear_interrupt();
+            return drive_alternate_status();
+        default:
+            return 0xFF;
+    }
+}
+
+void drive_write_register(uint8_t offset, uint8_t value) {
+    if (current_ide_faults().busy_stuck && offset != TASK_STATUS) {
+        return;  // a busy drive owns its registers
+    }
+    switch (offset) {
+        case TASK_ERROR:
+            drive.features = value;
+            return;
+        case TASK_SECTOR_COUNT:
+            drive.sector_count = value;
+            return;
+        case TASK_SECTOR_NUMBER:
+            drive.sector_number = value;
+            return;
+        case TASK_CYLINDER_LOW:
+            drive.cylinder_low = value;
+            return;
+        case TASK_CYLINDER_HIGH:
+            drive.cylinder_high = value;
+            return;
+        case TASK_DRIVE_HEAD:
+            drive.drive_head = value;
+            return;
+        case TASK_STATUS:
+            if (!current_ide_faults().busy_stuck) {
+                run_command(value);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+uint16_t drive_read_data() {
+    if (drive.now != phase::data_in && drive.now != phase::identify) {
+        return 0;
+    }
+    const size_t at = drive.transferred + drive.block_done;
+    const uint8_t low = at < drive.reply.size() ? drive.reply[at] : 0;
+    // The pad byte of an odd block is not data: it reads as zero.
+    const bool has_high = drive.block_done + 1u < drive.block_bytes && at + 1 < drive.reply.size();
+    const uint8_t high = has_high ? drive.reply[at + 1] : 0;
+    drive.block_done =
+        static_cast<uint16_t>(std::min<uint32_t>(drive.block_done + 2u, drive.block_bytes));
+    if (drive.block_done == drive.block_bytes) {
+        finish_block();
+    }
+    return static_cast<uint16_t>(low | (high << 8));
+}
+
+void drive_write_data(uint16_t word) {
+    if (drive.now == phase::packet) {
+        drive.packet[drive.packet_filled++] = static_cast<uint8_t>(word & 0xFF);
+        drive.packet[drive.packet_filled++] = static_cast<uint8_t>(word >> 8);
+        if (drive.packet_filled == PACKET_BYTES) {
+            drive.packet_filled = 0;
+            run_packet();
+        }
+        return;
+    }
+    if (drive.now != phase::data_out) {
+        return;
+    }
+    drive.data_out.push_back(static_cast<uint8_t>(word & 0xFF));
+    if (drive.block_done + 1u < drive.block_bytes) {
+        drive.data_out.push_back(static_cast<uint8_t>(word >> 8));
+    }
+    drive.block_done =
+        static_cast<uint16_t>(std::min<uint32_t>(drive.block_done + 2u, drive.block_bytes));
+    if (drive.block_done == drive.block_bytes) {
+        finish_block();
+    }
+}
+
+bool drive_interrupt_requested() {
+    return drive.interrupt;
+}
+
+const std::vector<uint8_t>& drive_data_out() {
+    return drive.data_out;
+}
+
+}  // namespace pc_host::detail

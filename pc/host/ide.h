@@ -1,0 +1,119 @@
+// The emulated IDE channels of the virtual PC: where the ATAPI CD-ROM drive
+// sits, its medium, its interrupt line, switches for faulty behaviour, and a
+// recorder of every port access. For tests and the machine's start-up; the
+// programs see only pc/pc.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc_host {
+
+// ------------------------------------------------------------ the drive
+
+// Positions in the order of the library's selectors 0 to 5.
+enum class cdrom_position : uint8_t {
+    primary_master,
+    primary_slave,
+    secondary_master,
+    secondary_slave,
+    third_master,
+    third_slave,
+    none,
+};
+
+// Where a PC's CD-ROM drive usually sits.
+constexpr cdrom_position DEFAULT_CDROM_POSITION = cdrom_position::secondary_master;
+
+// Ports of the three channels (command block base, control block base).
+constexpr uint16_t IDE_COMMAND_BASES[3] = {0x1F0, 0x170, 0x160};
+constexpr uint16_t IDE_CONTROL_BASES[3] = {0x3F0, 0x370, 0x168};
+
+// The line a channel's drive raises by default: 14 for the primary channel,
+// 15 for the secondary, none for the third. 0 means none.
+constexpr uint8_t IRQ_LINE_NONE = 0;
+uint8_t default_irq_line(cdrom_position position);
+
+// Puts the drive at a position (or takes it away), powered on: the reset
+// signature in its registers, no command under way. The interrupt line
+// becomes the position's default.
+void set_cdrom_position(cdrom_position position);
+cdrom_position current_cdrom_position();
+
+// Setting names: "primary-master" ... "third-slave", "none".
+bool parse_cdrom_position(const std::string& text, cdrom_position* position);
+std::string cdrom_position_name(cdrom_position position);
+
+void set_cdrom_medium(bool loaded);
+bool cdrom_medium_loaded();
+
+// The interrupt line the drive's channel raises: 14, 15 or IRQ_LINE_NONE.
+void set_cdrom_irq_line(uint8_t line);
+uint8_t cdrom_irq_line();
+
+// What INQUIRY reports (space-padded to 8, 16 and 4 bytes).
+constexpr char DEFAULT_CDROM_VENDOR[] = "TORV";
+constexpr char DEFAULT_CDROM_PRODUCT[] = "ZK CD-ROM";
+constexpr char DEFAULT_CDROM_REVISION[] = "1.0";
+void set_cdrom_identity(const std::string& vendor, const std::string& product,
+                        const std::string& revision);
+
+// The medium: CDROM_SECTORS sectors of CDROM_SECTOR_SIZE bytes with a fixed
+// pattern, readable with READ (10).
+constexpr uint32_t CDROM_SECTOR_SIZE = 2048;
+constexpr uint32_t CDROM_SECTORS = 1000;
+uint8_t cdrom_sector_byte(uint32_t lba, uint32_t offset);
+
+// The bytes the drive took in the data-out phases of its latest command
+// (MODE SELECT (10)).
+const std::vector<uint8_t>& cdrom_data_out();
+
+// ---------------------------------------------------------- fault switches
+
+// The size of the single block the oversized_block switch makes the drive
+// announce (more than the library's 26496-byte data buffer).
+constexpr uint16_t OVERSIZED_BLOCK_BYTES = 30000;
+
+struct ide_faults {
+    bool busy_stuck = false;       // Status shows BSY for as long as the switch is on
+    bool drq_never = false;        // PACKET and IDENTIFY PACKET DEVICE never raise DRQ
+    bool unknown_phase = false;    // after the packet: DRQ with CoD, no real phase, for ever
+    bool odd_byte_count = false;   // INQUIRY data is 37 bytes long instead of 36
+    bool oversized_block = false;  // a data-in reply comes as one block of
+                                   // OVERSIZED_BLOCK_BYTES, past the host's limit
+    bool no_interrupt = false;     // the drive never asserts its interrupt
+};
+
+void set_ide_faults(const ide_faults& faults);
+const ide_faults& current_ide_faults();
+
+// ------------------------------------------------- interrupt controllers
+
+// The slave controller's mask register (port 0xA1) and the CPU's interrupt
+// flag as they stand.
+uint8_t slave_interrupt_mask();
+bool cpu_interrupts_enabled();
+// Interrupts of line 14 or 15 delivered to an installed entry so far.
+int delivered_interrupt_count();
+// The vector the machine's IRQ entry has (pc::irq_entry_vector's result).
+uint32_t irq_entry_vector_value();
+
+// ---------------------------------------------------------- the recorder
+
+enum class port_access_kind : uint8_t { in8, in16, out8, out16, in16_string };
+
+struct port_access {
+    port_access_kind kind;
+    uint16_t port;
+    uint16_t value;  // the byte or word moved; for in16_string the word count
+    bool operator==(const port_access&) const = default;
+};
+
+// Recording starts empty; every pc::port_* call is appended while it runs.
+void start_port_recording();
+void stop_port_recording();
+const std::vector<port_access>& recorded_port_accesses();
+std::string describe(const port_access& access);  // "out8 1F7 A0", for messages
+
+}  // namespace pc_host

@@ -1,0 +1,202 @@
+// The IDE channel that holds the virtual PC's CD-ROM drive: port decoding,
+// device selection by Drive/Head, the Device Control register, and the
+// absent second device. Both devices on a cable take every register write;
+// only the selected one answers reads and runs a command. The drive answers
+// for an absent partner as ATA devices do: Status 0, and the registers as
+// last written. A channel without the drive has nothing on its ports, which
+// read 0xFF.
+#include "pc/host/ide.h"
+#include "pc/host/ide_model.h"
+
+namespace pc_host::detail {
+
+namespace {
+
+constexpr int CHANNEL_COUNT = 3;
+constexpr uint16_t COMMAND_BLOCK_SIZE = 8;
+constexpr uint16_t CONTROL_ALTERNATE_STATUS = 6;  // Device Control when written
+constexpr uint16_t CONTROL_DRIVE_ADDRESS = 7;
+constexpr uint8_t DEVICE_BIT = 0x10;
+constexpr uint8_t CONTROL_NIEN = 0x02;
+constexpr uint8_t CONTROL_SRST = 0x04;
+constexpr uint8_t ABSENT_STATUS = 0x00;
+
+// Drive Address: bit 7 not driven, nWTG, the head bits and nDS1/nDS0 all
+// active low.
+constexpr uint8_t DRIVE_ADDRESS_IDLE = 0xFC;
+constexpr uint8_t DRIVE_ADDRESS_MASTER = 0x02;  // nDS0 low
+constexpr uint8_t DRIVE_ADDRESS_SLAVE = 0x01;   // nDS1 low
+constexpr uint8_t HEAD_BITS = 0x0F;
+constexpr unsigned HEAD_SHIFT = 2;
+
+struct channel_state {
+    bool slave_selected = false;
+    uint8_t control = 0;
+    // The registers the absent partner would hold: what was last written.
+    uint8_t latched[COMMAND_BLOCK_SIZE] = {};
+};
+
+channel_state channel;
+
+int drive_channel() {
+    const cdrom_position position = current_cdrom_position();
+    return position == cdrom_position::none ? -1 : static_cast<int>(position) / 2;
+}
+
+bool drive_is_slave() {
+    return static_cast<int>(current_cdrom_position()) % 2 == 1;
+}
+
+bool drive_selected() {
+    return channel.slave_selected == drive_is_slave();
+}
+
+// The register offset of a port on the drive's channel: 0-7 in the command
+// block, 8 + offset in the control block; -1 elsewhere.
+constexpr int CONTROL_OFFSET = COMMAND_BLOCK_SIZE;
+
+int offset_of(uint16_t port) {
+    const int index = drive_channel();
+    if (index < 0) {
+        return -1;
+    }
+    const uint16_t command = IDE_COMMAND_BASES[index];
+    const uint16_t control = IDE_CONTROL_BASES[index];
+    if (port >= command && port < command + COMMAND_BLOCK_SIZE) {
+        return port - command;
+    }
+    if (port == control + CONTROL_ALTERNATE_STATUS || port == control + CONTROL_DRIVE_ADDRESS) {
+        return CONTROL_OFFSET + (port - control);
+    }
+    return -1;
+}
+
+uint8_t drive_address() {
+    const uint8_t head = channel.latched[TASK_DRIVE_HEAD] & HEAD_BITS;
+    const uint8_t selected = channel.slave_selected ? DRIVE_ADDRESS_SLAVE : DRIVE_ADDRESS_MASTER;
+    return static_cast<uint8_t>((DRIVE_ADDRESS_IDLE & ~(head << HEAD_SHIFT)) | selected);
+}
+
+uint8_t read_register(int offset) {
+    if (offset == CONTROL_OFFSET + CONTROL_DRIVE_ADDRESS) {
+        return drive_address();
+    }
+    const bool alternate = offset == CONTROL_OFFSET + CONTROL_ALTERNATE_STATUS;
+    if (!drive_selected()) {
+        if (alternate || offset == TASK_STATUS) {
+            return ABSENT_STATUS;
+        }
+        return offset == TASK_ERROR ? 0 : channel.latched[offset];
+    }
+    return alternate ? drive_alternate_status() : drive_read_register(static_cast<uint8_t>(offset));
+}
+
+void write_control(uint8_t value) {
+    const bool reset_ends = (channel.control & CONTROL_SRST) && !(value & CONTROL_SRST);
+    channel.control = value;
+    if (reset_ends) {
+        drive_reset();
+        // A software reset selects the master again.
+        channel.slave_selected = false;
+        channel.latched[TASK_DRIVE_HEAD] = 0;
+        drive_write_register(TASK_DRIVE_HEAD, 0);
+    }
+    drive_interrupt_changed();
+}
+
+void write_register(int offset, uint8_t value) {
+    if (offset == CONTROL_OFFSET + CONTROL_ALTERNATE_STATUS) {
+        write_control(value);
+        return;
+    }
+    if (offset >= CONTROL_OFFSET) {
+        return;  // Drive Address is read-only
+    }
+    if (offset == TASK_STATUS) {
+        if (drive_selected()) {
+            drive_write_register(TASK_STATUS, value);  // a command only for the selected device
+        }
+        return;
+    }
+    channel.latched[offset] = value;
+    if (offset == TASK_DRIVE_HEAD) {
+        channel.slave_selected = value & DEVICE_BIT;
+        drive_interrupt_changed();
+    }
+    drive_write_register(static_cast<uint8_t>(offset), value);
+}
+
+}  // namespace
+
+void reset_channels() {
+    channel = channel_state{};
+}
+
+void drive_interrupt_changed() {
+    const uint8_t line = cdrom_irq_line();
+    if (line == IRQ_LINE_NONE) {
+        return;
+    }
+    // INTRQ is driven only by the selected device, and only with nIEN clear.
+    const bool level =
+        drive_interrupt_requested() && drive_selected() && !(channel.control & CONTROL_NIEN);
+    set_irq_level(line, level);
+}
+
+bool ide_read8(uint16_t port, uint8_t* value) {
+    const int offset = offset_of(port);
+    if (offset < 0) {
+        return false;
+    }
+    if (offset == TASK_DATA) {
+        *value = static_cast<uint8_t>(drive_selected() ? drive_read_data() : 0);
+        return true;
+    }
+    *value = read_register(offset);
+    return true;
+}
+
+bool ide_read16(uint16_t port, uint16_t* value) {
+    const int offset = offset_of(port);
+    if (offset < 0) {
+        return false;
+    }
+    if (offset != TASK_DATA) {
+        *value = read_register(offset);
+        return true;
+    }
+    *value = drive_selected() ? drive_read_data() : 0;
+    return true;
+}
+
+bool ide_write8(uint16_t port, uint8_t value) {
+    const int offset = offset_of(port);
+    if (offset < 0) {
+        return false;
+    }
+    if (offset == TASK_DATA) {
+        if (drive_selected()) {
+            drive_write_data(value);
+        }
+        return true;
+    }
+    write_register(offset, value);
+    return true;
+}
+
+bool ide_write16(uint16_t port, uint16_t value) {
+    const int offset = offset_of(port);
+    if (offset < 0) {
+        return false;
+    }
+    if (offset == TASK_DATA) {
+        if (drive_selected()) {
+            drive_write_data(value);
+        }
+        return true;
+    }
+    write_register(offset, static_cast<uint8_t>(value));
+    return true;
+}
+
+}  // namespace pc_host::detail

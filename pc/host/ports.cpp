@@ -1,0 +1,107 @@
+// The port bus of the virtual PC: every pc::port_* call goes to the
+// interrupt controllers or an IDE channel, is recorded when a test asks,
+// and gives an interrupt that became deliverable its chance afterwards.
+// A port nothing answers at reads 0xFF, as an ISA bus with nothing on it.
+#include <cstdio>
+#include <vector>
+
+#include "pc/host/ide.h"
+#include "pc/host/ide_model.h"
+#include "pc/pc.h"
+
+namespace pc_host {
+
+namespace {
+
+constexpr uint8_t FLOATING_BYTE = 0xFF;
+constexpr uint16_t FLOATING_WORD = 0xFFFF;
+
+bool recording = false;
+std::vector<port_access> accesses;
+
+void record(port_access_kind kind, uint16_t port, uint16_t value) {
+    if (recording) {
+        accesses.push_back({kind, port, value});
+    }
+}
+
+uint8_t read8(uint16_t port) {
+    uint8_t value = FLOATING_BYTE;
+    if (!detail::pic_read(port, &value) && !detail::ide_read8(port, &value)) {
+        value = FLOATING_BYTE;
+    }
+    return value;
+}
+
+uint16_t read16(uint16_t port) {
+    uint16_t value = FLOATING_WORD;
+    if (!detail::ide_read16(port, &value)) {
+        value = FLOATING_WORD;
+    }
+    return value;
+}
+
+}  // namespace
+
+void start_port_recording() {
+    accesses.clear();
+    recording = true;
+}
+
+void stop_port_recording() {
+    recording = false;
+}
+
+const std::vector<port_access>& recorded_port_accesses() {
+    return accesses;
+}
+
+std::string describe(const port_access& access) {
+    static const char* const kinds[] = {"in8", "in16", "out8", "out16", "in16_string"};
+    char text[40];
+    std::snprintf(text, sizeof text, "%s %03X %02X", kinds[static_cast<int>(access.kind)],
+                  access.port, access.value);
+    return text;
+}
+
+}  // namespace pc_host
+
+namespace pc {
+
+uint8_t port_in8(uint16_t port) {
+    const uint8_t value = pc_host::read8(port);
+    pc_host::record(pc_host::port_access_kind::in8, port, value);
+    pc_host::detail::deliver_interrupts();
+    return value;
+}
+
+uint16_t port_in16(uint16_t port) {
+    const uint16_t value = pc_host::read16(port);
+    pc_host::record(pc_host::port_access_kind::in16, port, value);
+    pc_host::detail::deliver_interrupts();
+    return value;
+}
+
+void port_out8(uint16_t port, uint8_t value) {
+    pc_host::record(pc_host::port_access_kind::out8, port, value);
+    if (!pc_host::detail::pic_write(port, value)) {
+        pc_host::detail::ide_write8(port, value);
+    }
+    pc_host::detail::deliver_interrupts();
+}
+
+void port_out16(uint16_t port, uint16_t value) {
+    pc_host::record(pc_host::port_access_kind::out16, port, value);
+    pc_host::detail::ide_write16(port, value);
+    pc_host::detail::deliver_interrupts();
+}
+
+void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count) {
+    pc_host::record(pc_host::port_access_kind::in16_string, port, count);
+    for (uint16_t i = 0; i < count; ++i) {
+        destination[i] = pc_host::read16(port);
+    }
+    pc_host::detail::deliver_interrupts();
+}
+
+}  // namespace pc
