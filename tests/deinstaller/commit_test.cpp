@@ -1,0 +1,226 @@
+// The closing phase: backup slot, commit question, commands and their order.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "deinstaller/commit.h"
+#include "deinstaller/commit_state.h"
+#include "deinstaller/review_profile.h"
+#include "unhook_machine.h"
+
+namespace unhook_test {
+namespace {
+
+constexpr char OLD_AUTOEXEC[] = "@ECHO OFF\r\nC:\\DOS\\MSCDEX.EXE /D:MSCD001\r\n";
+const std::string NEW_AUTOEXEC =
+    "@ECHO OFF\r\n" + disabled_autoexec_line("C:\\DOS\\MSCDEX.EXE /D:MSCD001\r\n");
+
+using CommitTest = unhook_machine;
+
+struct slot_case {
+    const char* name;
+    std::vector<std::string> present;  // backup names there before the run
+    std::vector<std::string> read_only;
+    std::vector<std::string> directories;
+    char chosen;  // last character of the backup extension
+};
+
+TEST_F(CommitTest, BackupGoesToTheFirstNameThatNamesNothing) {
+    const std::vector<std::string> all_ten = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    std::vector<std::string> all_ten_and_y = all_ten;
+    all_ten_and_y.push_back("Y");
+    const slot_case cases[] = {
+        {"no backup yet", {}, {}, {}, '0'},
+        {".KQ0 to .KQ3 present", {"0", "1", "2", "3"}, {}, {}, '4'},
+        {"a gap before .KQ1", {"1"}, {}, {}, '0'},
+        {"all ten present", all_ten, {}, {}, 'Y'},
+        {"all ten and an old .KQY present", all_ten_and_y, {}, {}, 'Y'},
+        {"a read-only .KQ0 is taken", {"0"}, {"0"}, {}, '1'},
+        {"a directory named .KQ0 is taken", {}, {}, {"0"}, '1'},
+    };
+    for (const slot_case& c : cases) {
+        fresh_machine();
+        write_file("AUTOEXEC.BAT", OLD_AUTOEXEC);
+        write_file("CONFIG.SYS", PLAIN_CONFIG);
+        for (const std::string& n : c.present) {
+            write_file("AUTOEXEC.KQ" + n, "older backup " + n + "\r\n");
+        }
+        for (const std::string& n : c.read_only) {
+            make_read_only("AUTOEXEC.KQ" + n);
+        }
+        for (const std::string& n : c.directories) {
+            std::filesystem::create_directory(drive_c / ("AUTOEXEC.KQ" + n));
+        }
+        run_unhook("YY");
+
+        const char lower = static_cast<char>(std::tolower(c.chosen));
+        EXPECT_EQ(commands(),
+                  (std::vector<std::string>{
+                      "cls", std::string("copy c:\\autoexec.bat c:\\autoexec.kq") + lower,
+                      "copy c:\\autoexec.new c:\\autoexec.bat", "del c:\\autoexec.new",
+                      "del C:\\config.new"}))
+            << c.name;
+        EXPECT_EQ(read_file(std::string("AUTOEXEC.KQ") + c.chosen), OLD_AUTOEXEC) << c.name;
+        EXPECT_EQ(read_file("AUTOEXEC.BAT"), NEW_AUTOEXEC) << c.name;
+        EXPECT_FALSE(file_exists("AUTOEXEC.NEW")) << c.name;
+        EXPECT_EQ(row_text(15), std::string("\"C:\\AUTOEXEC.KQ") + c.chosen + "\"") << c.name;
+        for (const std::string& n : c.present) {
+            if (n[0] != c.chosen) {
+                EXPECT_EQ(read_file("AUTOEXEC.KQ" + n), "older backup " + n + "\r\n") << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(CommitTest, ConfigBackupNamesAndCommands) {
+    const std::string line = "DEVICE=C:\\CDROM.SYS /D:MSCD001\r\n";
+    write_file("AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+    write_file("CONFIG.SYS", "FILES=30\r\n" + line);
+    write_file("CONFIG.KQ0", "older\r\n");
+    run_unhook("YY");
+    EXPECT_EQ(commands(), (std::vector<std::string>{
+                              "cls", "del c:\\autoexec.new", "copy c:\\config.sys c:\\config.kq1",
+                              "copy C:\\config.new c:\\config.sys", "del C:\\config.new"}));
+    EXPECT_EQ(read_file("CONFIG.KQ1"), "FILES=30\r\n" + line);
+    EXPECT_EQ(read_file("CONFIG.SYS"), "FILES=30\r\n" + disabled_config_line(line));
+    EXPECT_EQ(row_text(16), "Original CONFIG.SYS has been saved as below.");
+    EXPECT_EQ(row_text(17), "\"C:\\CONFIG.KQ1\"");
+}
+
+// A backup that does not end up holding the file: the file must stay.
+TEST_F(CommitTest, FileIsNotReplacedWhenTheBackupDoesNotHoldIt) {
+    struct stale_case {
+        const char* name;
+        std::string old_kqy;
+    };
+    const stale_case cases[] = {
+        {"read-only .KQY of another length", "older\r\n"},
+        // Same length as the file, other bytes: a length check alone would pass.
+        {"read-only .KQY of the same length", std::string(std::string(OLD_AUTOEXEC).size(), 'z')},
+    };
+    for (const stale_case& c : cases) {
+        fresh_machine();
+        write_file("AUTOEXEC.BAT", OLD_AUTOEXEC);
+        write_file("CONFIG.SYS", PLAIN_CONFIG);
+        for (char n = '0'; n <= '9'; ++n) {
+            write_file(std::string("AUTOEXEC.KQ") + n, "older\r\n");
+        }
+        write_file("AUTOEXEC.KQY", c.old_kqy);
+        make_read_only("AUTOEXEC.KQY");
+        const pc_host::run_result result = run_unhook("YY");
+
+        EXPECT_EQ(result.exit_code, 0) << c.name;
+        EXPECT_EQ(read_file("AUTOEXEC.BAT"), OLD_AUTOEXEC) << c.name;
+        EXPECT_EQ(read_file("AUTOEXEC.KQY"), c.old_kqy) << c.name;
+        EXPECT_EQ(commands(),
+                  (std::vector<std::string>{"cls", "copy c:\\autoexec.bat c:\\autoexec.kqy",
+                                            "del c:\\autoexec.new", "del C:\\config.new"}))
+            << c.name;
+        EXPECT_FALSE(file_exists("AUTOEXEC.NEW")) << c.name;
+        EXPECT_EQ(unhook::autoexec_committed, 0) << c.name;
+        EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT was not modified.") << c.name;
+    }
+}
+
+TEST_F(CommitTest, AnswersAtTheCommitQuestion) {
+    struct commit_case {
+        const char* name;
+        std::string answer;
+        bool committed;
+    };
+    const commit_case cases[] = {
+        {"Y", "Y", true},    {"lower-case y", "y", true},
+        {"N", "N", false},   {"lower-case n", "n", false},
+        {"Esc", ESC, false}, {"ignored keys, then Y", std::string("a\r\0D", 4) + "Y", true},
+    };
+    for (const commit_case& c : cases) {
+        fresh_machine();
+        write_file("AUTOEXEC.BAT", OLD_AUTOEXEC);
+        write_file("CONFIG.SYS", PLAIN_CONFIG);
+        const pc_host::run_result result = run_unhook("Y" + c.answer);
+        EXPECT_EQ(result.exit_code, 0) << c.name;
+        std::vector<std::string> expected = {"cls"};
+        if (c.committed) {
+            expected.push_back("copy c:\\autoexec.bat c:\\autoexec.kq0");
+            expected.push_back("copy c:\\autoexec.new c:\\autoexec.bat");
+        }
+        expected.push_back("del c:\\autoexec.new");
+        expected.push_back("del C:\\config.new");  // Esc here does not end the program
+        EXPECT_EQ(commands(), expected) << c.name;
+        EXPECT_EQ(read_file("AUTOEXEC.BAT"), c.committed ? NEW_AUTOEXEC : OLD_AUTOEXEC) << c.name;
+        EXPECT_EQ(file_exists("AUTOEXEC.KQ0"), c.committed) << c.name;
+        EXPECT_FALSE(file_exists("AUTOEXEC.NEW")) << c.name;
+        EXPECT_EQ(unhook::autoexec_committed, c.committed ? 1 : 0) << c.name;
+        // The name is stored before the answer, whatever the answer.
+        EXPECT_STREQ(unhook::autoexec_backup_name, "\"C:\\AUTOEXEC.KQ0\"") << c.name;
+    }
+}
+
+TEST_F(CommitTest, NothingDisabledMeansNoProbeAndNoQuestion) {
+    write_file("AUTOEXEC.BAT", OLD_AUTOEXEC);
+    write_file("CONFIG.SYS", "DEVICE=C:\\CDROM.SYS /D:MSCD001\r\n");
+    run_unhook("NN");
+    EXPECT_EQ(commands(),
+              (std::vector<std::string>{"cls", "del c:\\autoexec.new", "del C:\\config.new"}));
+    EXPECT_STREQ(unhook::autoexec_backup_name, "");
+    EXPECT_STREQ(unhook::config_backup_name, "");
+    EXPECT_EQ(pc_host::keys_left(), 0u);
+    EXPECT_FALSE(file_exists("AUTOEXEC.NEW"));
+    EXPECT_FALSE(file_exists("CONFIG.NEW"));
+}
+
+// The commit question as it stands once answered, seen by running the
+// closing phase on its own.
+const unhook::review_profile* closing_profile;
+int run_closing_phase_only(int, char**) {
+    unhook::run_closing_phase(*closing_profile, true);
+    return 0;
+}
+
+TEST_F(CommitTest, CommitQuestionAndItsMark) {
+    struct prompt_case {
+        const unhook::review_profile* profile;
+        const char* file;
+        const char* prompt;
+        int mark_column;
+        uint8_t mark_attribute;
+    };
+    const prompt_case cases[] = {
+        {&unhook::AUTOEXEC_PROFILE, "AUTOEXEC", "Do you wish to modify AUTOEXEC.BAT?  Y/N=> ", 43,
+         console::ATTR_BRIGHT_WHITE},
+        {&unhook::CONFIG_PROFILE, "CONFIG", "Do you wish to modify CONFIG.SYS?  Y/N=> ", 41,
+         console::ATTR_BLINK_BRIGHT},
+    };
+    for (const prompt_case& c : cases) {
+        fresh_machine();
+        write_file(std::string(c.file) + (c.file[0] == 'A' ? ".BAT" : ".SYS"), "old\r\n");
+        write_file(std::string(c.file) + ".NEW", "new\r\n");
+        for (int row = 20; row < 25; ++row) {
+            for (int column = 0; column < 80; ++column) {
+                pc::bios_set_cursor(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+                pc::bios_write_char_attr('#', console::ATTR_GREY);
+            }
+        }
+        closing_profile = c.profile;
+        pc_host::queue_keys("n");
+        pc_host::run_guarded(run_closing_phase_only);
+
+        EXPECT_EQ(row_text(21), std::string(80, '#')) << c.file << ": row 21 untouched";
+        EXPECT_EQ(pc_host::screen_row(22), std::string(79, ' ') + "#") << c.file;
+        EXPECT_EQ(pc_host::screen_row(23).substr(0, c.mark_column), c.prompt) << c.file;
+        EXPECT_EQ(pc_host::screen_row(23).substr(c.mark_column + 1),
+                  std::string(78 - c.mark_column, ' ') + "#")
+            << c.file;
+        EXPECT_TRUE(cells_have_attribute(23, 0, c.mark_column, console::ATTR_GREY)) << c.file;
+        EXPECT_EQ(pc_host::screen_cell(23, c.mark_column).character, 'n') << c.file;
+        EXPECT_EQ(pc_host::screen_cell(23, c.mark_column).attribute, c.mark_attribute) << c.file;
+        EXPECT_EQ(row_text(24), std::string(80, '#')) << c.file << ": row 24 untouched";
+        EXPECT_FALSE(pc_host::cursor_visible()) << c.file;
+    }
+}
+
+}  // namespace
+}  // namespace unhook_test
