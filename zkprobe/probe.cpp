@@ -1,0 +1,79 @@
+// Probing one IDE position with the atapi library.
+#include "zkprobe/probe.h"
+
+#include "atapi/atapi.h"
+#include "pc/pc.h"
+
+namespace zkprobe {
+
+namespace {
+
+// Bytes of the data buffer the INQUIRY decode reads.
+constexpr unsigned INQUIRY_DECODED_BYTES = 56;
+
+// Drive/Head with the device bit alone: selects the device and leaves the
+// register as a device shows it right after a reset, so a signature still
+// there can be seen without resetting the device.
+void select_device() {
+    const uint8_t device_bit = atapi::command_record().drive_head & atapi::DRIVE_HEAD_DEVICE_BIT;
+    pc::port_out8(atapi::channel_registers().drive_head, device_bit);
+}
+
+// So that no byte of an earlier position's reply shows in this one.
+void clear_reply_area() {
+    uint8_t* reply = atapi::command_record().data_in;
+    for (unsigned i = 0; i < INQUIRY_DECODED_BYTES; ++i) {
+        reply[i] = 0;
+    }
+}
+
+}  // namespace
+
+position_report probe_position(uint8_t selector) {
+    position_report report{};
+    report.selector = selector;
+    atapi::open_channel(selector);
+    select_device();
+
+    report.floating_status = pc::port_in8(atapi::channel_registers().status);
+    if (report.floating_status == FLOATING_STATUS) {
+        report.floating = true;
+        return report;
+    }
+    report.signature = atapi::check_atapi_signature() == atapi::SIGNATURE_PRESENT;
+    if (!report.signature) {
+        atapi::reset_device();
+        report.signature = atapi::check_atapi_signature() == atapi::SIGNATURE_PRESENT;
+    }
+    clear_reply_area();
+    report.inquiry.allocation_length = atapi::INQUIRY_STANDARD_LENGTH;
+    report.inquiry_result = atapi::inquiry(report.inquiry, PROBE_TIMEOUT_MS);
+    if (device_answers(report)) {
+        report.unit_tested = true;
+        report.unit_result = atapi::test_unit_ready(PROBE_TIMEOUT_MS);
+    }
+    return report;
+}
+
+bool device_answers(const position_report& report) {
+    return report.signature || report.inquiry_result == atapi::RESULT_OK;
+}
+
+bool holds_cdrom(const position_report& report) {
+    if (report.inquiry_result == atapi::RESULT_OK) {
+        return report.inquiry.device_type == atapi::DEVICE_TYPE_CDROM;
+    }
+    return report.signature;
+}
+
+int main(int, char**) {
+    bool found = false;
+    for (int selector = 0; selector < atapi::SELECTOR_COUNT; ++selector) {
+        const position_report report = probe_position(static_cast<uint8_t>(selector));
+        print_report(report);
+        found = found || holds_cdrom(report);
+    }
+    return found ? EXIT_FOUND : EXIT_NONE_FOUND;
+}
+
+}  // namespace zkprobe
