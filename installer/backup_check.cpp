@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "console/output.h"
+#include "installer/file_checks.h"
 #include "installer/program_stop.h"
 #include "pc/pc.h"
 
@@ -42,22 +43,6 @@ constexpr char LEFT_UNCHANGED_TEXT[] =
     "C:\\CONFIG.SYS and C:\\AUTOEXEC.BAT have been left unchanged.\n";
 
 constexpr uint16_t COMPARE_CHUNK = 128;
-constexpr int16_t NO_HANDLE = -1;
-
-int16_t open_for_reading(const char* dos_path) {
-    const pc::file_result opened = pc::file_open(dos_path, pc::open_access::read);
-    return opened.error == pc::DOS_OK ? opened.handle : NO_HANDLE;
-}
-
-bool exists(const char* dos_path) {
-    const int16_t handle = open_for_reading(dos_path);
-    if (handle == NO_HANDLE) {
-        return false;
-    }
-    pc::file_close(handle);
-    return true;
-}
-
 // Reads up to length bytes; fewer only at the end of the file. -1 on an error.
 int32_t read_chunk(int16_t handle, uint8_t* buffer, uint16_t length) {
     int32_t total = 0;
@@ -130,7 +115,7 @@ void check_backups_before_replacing() {
         }
     }
     for (const new_file& file : NEW_FILES) {
-        if (!exists(file.path)) {
+        if (!file_exists(file.path)) {
             stop_unchanged(file.missing_text);
         }
     }

@@ -11,6 +11,7 @@
 #include "installer/config_rewriter.h"
 #include "installer/own_drive.h"
 #include "installer/program_stop.h"
+#include "installer/replace_check.h"
 #include "installer/startup_files.h"
 #include "installer/zkinst.h"
 #include "pc/pc.h"
@@ -115,6 +116,7 @@ bool user_confirms() {
     run_step(nullptr, "del c:\\autoexec.bat");
     run_step(nullptr, "ren c:\\config.new config.sys");
     run_step(nullptr, "ren c:\\autoexec.new autoexec.bat");
+    check_startup_files_in_place();
     print_all(CLOSING);
     end_program(EXIT_CODE_DONE);
 }

@@ -128,5 +128,49 @@ TEST_F(installation_safety, a_rewriter_that_fails_leaves_the_other_file_and_both
     EXPECT_EQ(read_c("AUTOEXEC.ZK"), DOS6_AUTOEXEC);
 }
 
+// An interpreter that copies and deletes but whose rename does nothing, as
+// a shell does that refuses a source on a drive other than the current one.
+TEST_F(installation_safety, a_rename_that_fails_is_reported_and_not_called_completed) {
+    const std::filesystem::path interpreter = root() / "norename.sh";
+    const std::string c = on_c("").string();
+    write_host_file(interpreter,
+                    "#!/bin/sh\n"
+                    "case \"$2\" in\n"
+                    "'copy c:\\config.sys c:\\config.zk') cp '" +
+                        c + "CONFIG.SYS' '" + c +
+                        "CONFIG.ZK' ;;\n"
+                        "'copy c:\\autoexec.bat c:\\autoexec.zk') cp '" +
+                        c + "AUTOEXEC.BAT' '" + c +
+                        "AUTOEXEC.ZK' ;;\n"
+                        "'del c:\\config.sys') rm '" +
+                        c +
+                        "CONFIG.SYS' ;;\n"
+                        "'del c:\\autoexec.bat') rm '" +
+                        c +
+                        "AUTOEXEC.BAT' ;;\n"
+                        "esac\n");
+    std::filesystem::permissions(interpreter, std::filesystem::perms::owner_all);
+    pc_host::set_comspec(interpreter.string());
+
+    const pc_host::run_result result = run_installer("y");
+    EXPECT_TRUE(result.ended_by_end_process);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(pc::current_drive(), DRIVE_C);
+    const std::string expected_end = dos_text(
+        "\nC:\\CONFIG.SYS could not be put in place. The new file is C:\\CONFIG.NEW;\n"
+        "the original is backed up as C:\\CONFIG.ZK.\n"
+        "\nC:\\AUTOEXEC.BAT could not be put in place. The new file is C:\\AUTOEXEC.NEW;\n"
+        "the original is backed up as C:\\AUTOEXEC.ZK.\n"
+        "ZK Installer has not been completed.\n");
+    ASSERT_GE(output().size(), expected_end.size());
+    EXPECT_EQ(output().substr(output().size() - expected_end.size()), expected_end);
+    EXPECT_EQ(output().find("Installation Completed."), std::string::npos);
+    // What the message promises is on the disk.
+    EXPECT_EQ(read_c("CONFIG.NEW"), DOS6_CONFIG_INSTALLED);
+    EXPECT_EQ(read_c("AUTOEXEC.NEW"), DOS6_AUTOEXEC_INSTALLED);
+    EXPECT_EQ(read_c("CONFIG.ZK"), DOS6_CONFIG);
+    EXPECT_EQ(read_c("AUTOEXEC.ZK"), DOS6_AUTOEXEC);
+}
+
 }  // namespace
 }  // namespace zkinst_test
