@@ -14,6 +14,10 @@ constexpr const char* PATH_CHARACTERS = ":\\/";
 
 // Renames one file; never replaces an entry that appeared meanwhile.
 bool rename_file(const file_set& set, const folder_entry& file, const std::string& name_template) {
+    // A name too long for 8.3 is refused, not cut short.
+    if (!is_valid_dos_name(name_template, true)) {
+        return false;
+    }
     std::string new_name = canonical_dos_name(apply_name_template(file.name, name_template));
     if (!is_valid_dos_name(new_name)) {
         return false;
