@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Runs one scenario of scenarios.txt in DOSBox (the .COM file) and on the host
+# virtual PC (the Linux program), with the same drive C:, disk and keys, and
+# fails when the two disagree: the files on C: (startup files, backups,
+# C:\TORV_ZK), the exit code, or the screen rows the program draws itself.
+#   scenario.sh NAME DOS_DIR HOST_BIN_DIR
+# DOSBOX names the dosbox program; KEEP=1 keeps the work folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+name=$1
+dos_dir=$2
+host_bin=$3
+
+# The fixed date of the host run and its date stamp.
+host_date=1996-03-05
+host_stamp=3-05-1996
+host_time=10:00:00
+
+line=$(grep -E "^$name[[:space:]]" "$here/scenarios.txt" || true)
+if [ -z "$line" ]; then
+  echo "no scenario named $name in scenarios.txt" >&2
+  exit 2
+fi
+read -r _ program fixture cdrom keys changes screen <<<"$line"
+if [ "$changes" = - ]; then changes=""; fi
+lower=$(echo "$program" | tr A-Z a-z)
+
+work=$(mktemp -d)
+if [ "${KEEP:-}" = 1 ]; then
+  echo "work folder: $work"
+else
+  trap 'rm -rf "$work"' EXIT
+fi
+
+# ------------------------------------------------------------- the machines
+
+# make_drives SIDE: C: from the fixture with the scenario's changes, A: the
+# disk with the program, our screen dump and the keys on it.
+make_drives() {
+  local side=$work/$1
+  mkdir -p "$side/C" "$side/A" "$side/Z" "$side/CD"
+  cp -r "$here/fixtures/$fixture/." "$side/C/"
+  cp -r "$here/fixtures/disk/." "$side/A/"
+  cp "$dos_dir/$program.COM" "$dos_dir/SCRDUMP.COM" "$side/A/"
+  if [ "$keys" != "-" ]; then
+    printf "$keys" >"$side/A/KEYS.TXT"
+  else
+    : >"$side/A/KEYS.TXT"
+  fi
+  local change
+  for change in ${changes//,/ }; do
+    case "$change" in
+      -*) rm "$side/C/${change#-}" ;;
+      +*) printf 'REM kept by the test\r\n' >"$side/C/${change#+}" ;;
+    esac
+  done
+}
+
+dosbox_stamp() { date +%-m-%d-%Y; }
+
+run_dosbox() {
+  local side=$work/dosbox
+  {
+    echo "mount c \"$side/C\""
+    echo "mount a \"$side/A\" -t floppy"
+    if [ "$cdrom" = yes ]; then echo "mount d \"$side/CD\" -t cdrom"; fi
+    echo "c:"
+    echo "cls"
+    echo "A:\\$program.COM < A:\\KEYS.TXT"
+    echo "if errorlevel 1 goto failed"
+    echo "A:\\SCRDUMP.COM A:\\SCREEN.DMP"
+    echo "echo 0> A:\\EXIT.TXT"
+    echo "goto end"
+    echo ":failed"
+    echo "A:\\SCRDUMP.COM A:\\SCREEN.DMP"
+    echo "echo 1> A:\\EXIT.TXT"
+    echo ":end"
+  } >"$work/autoexec"
+  DOSBOX="${DOSBOX:-dosbox}" "$here/dosbox_session" "$work/dosbox" "$work/autoexec"
+  mv "$side/A/SCREEN.DMP" "$side/screen.dmp"
+  tr -dc 0-9 <"$side/A/EXIT.TXT" >"$side/exit"
+  rm "$side/A/EXIT.TXT"
+}
+
+run_host() {
+  local side=$work/host
+  local mscdex=0
+  if [ "$cdrom" = yes ]; then mscdex=1; fi
+  # DOSBox always has its Z: drive, which answers as a local fixed disk;
+  # the host machine gets an empty Z: so that both plan the same letters.
+  # DOSBox has no IDE channels, so neither has the host machine here.
+  set +e
+  env PC_DRIVE_C="$side/C" PC_DRIVE_A="$side/A" PC_DRIVE_Z="$side/Z" \
+    PC_CURRENT_DRIVE=C PC_PROGRAM_PATH="A:\\$program.COM" PC_MSCDEX_DRIVES=$mscdex \
+    PC_CDROM=none PC_STDOUT=screen PC_SCREEN_DUMP="$side/screen.dmp" \
+    PC_DATE=$host_date PC_TIME=$host_time \
+    "$host_bin/$lower" <"$side/A/KEYS.TXT" >"$side/stdout" 2>"$side/stderr"
+  echo $? >"$side/exit"
+  set -e
+}
+
+make_drives dosbox
+make_drives host
+stamp_before=$(dosbox_stamp)
+run_dosbox
+stamp_after=$(dosbox_stamp)
+run_host
+
+# ------------------------------------------------------------ comparing
+
+# The date stamps differ (DOSBox has the real date, the host a fixed one):
+# both become DATE.
+normalise() {
+  LC_ALL=C sed -e "s/$stamp_before/DATE/g" -e "s/$stamp_after/DATE/g" -e "s/$host_stamp/DATE/g" "$@"
+}
+
+failed=0
+fail() {
+  echo "DIFFERENCE: $*" >&2
+  failed=1
+}
+
+# The tree of C: as upper-case names (DOS names ignore case), one a line.
+tree_of() {
+  (cd "$1" && find . -mindepth 1 \( -type d -printf 'dir  %P\n' -o -type f -printf 'file %P\n' \)) |
+    tr a-z A-Z | LC_ALL=C sort
+}
+
+# The host path of a C: name, whatever case it has on disk.
+actual_name() {
+  (cd "$1" && find . -type f -ipath "./$2" -printf '%P\n' | head -1)
+}
+
+# DOSBox 0.74's REN looks for a new name without a drive on the current
+# drive, not beside the old file. zkinst runs "ren c:\config.new config.sys"
+# while its own drive A: is current, so in DOSBox the rename fails (silently)
+# and the new files keep their .NEW names. When exactly that happened, the
+# runner does the two renames on the DOSBox side so that the contents that
+# zkinst wrote are compared with the host's renamed files.
+undo_dosbox_rename_failure() {
+  local c=$work/dosbox/C new final
+  [ "$program" = ZKINST ] || return 0
+  for pair in CONFIG.NEW:CONFIG.SYS AUTOEXEC.NEW:AUTOEXEC.BAT; do
+    new=$(actual_name "$c" "${pair%:*}")
+    final=$(actual_name "$c" "${pair#*:}")
+    if [ -n "$new" ] && [ -z "$final" ] && [ -z "$(actual_name "$work/host/C" "${pair%:*}")" ]; then
+      echo "note: DOSBox's REN left C:\\${pair%:*} unrenamed (its known fault); compared as C:\\${pair#*:}"
+      mv "$c/$new" "$c/${pair#*:}"
+    fi
+  done
+}
+
+compare_drive_c() {
+  undo_dosbox_rename_failure
+  tree_of "$work/dosbox/C" >"$work/dosbox/tree"
+  tree_of "$work/host/C" >"$work/host/tree"
+  if ! diff -u "$work/dosbox/tree" "$work/host/tree" >"$work/tree.diff"; then
+    fail "the files on C: differ (- DOSBox, + host):"
+    cat "$work/tree.diff" >&2
+    return
+  fi
+  local kind path
+  while read -r kind path; do
+    [ "$kind" = file ] || continue
+    normalise "$work/dosbox/C/$(actual_name "$work/dosbox/C" "$path")" >"$work/a"
+    normalise "$work/host/C/$(actual_name "$work/host/C" "$path")" >"$work/b"
+    if ! cmp -s "$work/a" "$work/b"; then
+      fail "C:\\$path differs (- DOSBox, + host):"
+      diff -u --text "$work/a" "$work/b" | sed 's/\r$/<CR>/' >&2 || true
+    fi
+  done <"$work/dosbox/tree"
+}
+
+compare_exit_codes() {
+  local dosbox_exit host_exit
+  dosbox_exit=$(cat "$work/dosbox/exit")
+  host_exit=$(cat "$work/host/exit")
+  if [ "$host_exit" -gt 1 ]; then host_exit=1; fi  # DOSBox tells only 0 or not 0
+  if [ "$dosbox_exit" != "$host_exit" ]; then
+    fail "exit code: DOSBox $dosbox_exit, host $host_exit"
+    cat "$work/host/stderr" >&2
+  fi
+}
+
+compare_screens() {
+  normalise "$work/dosbox/screen.dmp" >"$work/dosbox/screen"
+  normalise "$work/host/screen.dmp" >"$work/host/screen"
+  "$here/compare_screens.sh" "$screen" "$work/dosbox/screen" "$work/host/screen" || failed=1
+}
+
+compare_drive_c
+compare_exit_codes
+if [ -s "$work/host/screen.dmp" ]; then
+  compare_screens
+else
+  fail "the host run left no screen dump"
+  cat "$work/host/stderr" >&2
+fi
+if [ $failed = 0 ]; then
+  echo "$name: DOSBox and the host virtual PC agree"
+fi
+exit $failed
