@@ -21,6 +21,7 @@ constexpr size_t LONGEST_HEAD = 14;  // "Rem * By Torv "
 constexpr size_t OUTPUT_TEXT_SIZE = LONGEST_HEAD + (console::DATE_STAMP_SIZE - 1) +
                                     REMARK_TAIL_LENGTH + REM_PREFIX_LENGTH +
                                     console::LINE_MAX_CHARS + 1;
+static_assert(OUTPUT_TEXT_SIZE >= 287);
 
 // head, today's date stamp, " *", a newline, "Rem " and the line byte for
 // byte (tabs, NUL bytes and its newline kept) into out (OUTPUT_TEXT_SIZE

@@ -154,6 +154,7 @@ TEST_F(CommitTest, AnswersAtTheCommitQuestion) {
         EXPECT_EQ(file_exists("AUTOEXEC.KQ0"), c.committed) << c.name;
         EXPECT_FALSE(file_exists("AUTOEXEC.NEW")) << c.name;
         EXPECT_EQ(unhook::autoexec_committed, c.committed ? 1 : 0) << c.name;
+        EXPECT_EQ(pc_host::open_handle_count(), 0) << c.name;
         // The name is stored before the answer, whatever the answer.
         EXPECT_STREQ(unhook::autoexec_backup_name, "\"C:\\AUTOEXEC.KQ0\"") << c.name;
     }

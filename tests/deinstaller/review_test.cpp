@@ -70,6 +70,7 @@ TEST_F(ReviewTest, EscAtALineEndsTheProgramAndKeepsWhatWasWritten) {
     EXPECT_EQ(read_file("AUTOEXEC.NEW"), "@ECHO OFF\r\n" + disabled_autoexec_line(MSCDEX_LINE) +
                                              "LH C:\\TORV_ZK\\CORELCDX.COM\r\nPATH C:\\DOS\r\n");
     EXPECT_EQ(commands(), std::vector<std::string>{"cls"});
+    EXPECT_EQ(pc_host::open_handle_count(), 0);
 
     // The prompt, its mark with the last key echoed in its place.
     EXPECT_EQ(row_text(12).substr(0, 71), std::string(PROMPT).substr(0, 71));
