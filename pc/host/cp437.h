@@ -13,4 +13,7 @@ char32_t cp437_to_unicode(uint8_t byte);
 // code page has none. ASCII maps to itself.
 bool unicode_to_cp437(char32_t character, uint8_t* byte);
 
+// The UTF-8 bytes of a character into `out`; returns how many (1 to 4).
+int encode_utf8(char32_t character, char (&out)[4]);
+
 }  // namespace pc_host::detail

@@ -1,7 +1,7 @@
 // The virtual screen drawn in the host's terminal through ncurses.
 #include "pc/host/terminal.h"
 
-#include <fcntl.h>
+#include <langinfo.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -273,6 +273,46 @@ void read_after_escape(std::deque<uint8_t>* keys) {
     }
 }
 
+// The glyphs of code page 437 need a UTF-8 locale; the user's own comes
+// first, C.UTF-8 (always there on Debian) when that is not UTF-8.
+void use_utf8_locale() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+        return;
+    }
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+        std::setlocale(LC_CTYPE, "");
+    }
+}
+
+// After the drawing is gone (the terminal's own screen is back), the rows
+// of the final screen down to the last one with text are printed, so the
+// program's last messages stay readable as they would on the PC.
+void print_final_screen(FILE* tty) {
+    int last_row = -1;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            const uint8_t byte = screen_cell(row, column).character;
+            if (byte != BLANK_CHARACTER && byte != 0) {
+                last_row = row;
+            }
+        }
+    }
+    for (int row = 0; row <= last_row; ++row) {
+        std::string line;
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            char encoded[4];
+            const int length =
+                encode_utf8(cp437_to_unicode(screen_cell(row, column).character), encoded);
+            line.append(encoded, static_cast<size_t>(length));
+        }
+        line.resize(line.find_last_not_of(' ') + 1);
+        line += '\n';
+        std::fputs(line.c_str(), tty);
+    }
+    std::fflush(tty);
+}
+
 }  // namespace
 
 bool open_terminal() {
@@ -288,7 +328,7 @@ bool open_terminal() {
         std::fclose(tty);
         return false;
     }
-    std::setlocale(LC_CTYPE, "");
+    use_utf8_locale();
     SCREEN* screen = newterm(nullptr, tty, tty);
     if (screen == nullptr) {
         std::fclose(tty);
@@ -322,6 +362,7 @@ void close_terminal() {
     endwin();
     restore_armed = 0;
     remove_signal_handlers();
+    print_final_screen(the_terminal.tty);
     delscreen(the_terminal.screen);
     std::fclose(the_terminal.tty);
     the_terminal = terminal_state{};
