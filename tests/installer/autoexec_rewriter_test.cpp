@@ -8,35 +8,13 @@
 #include "installer/cd_extension.h"
 #include "pc/pc.h"
 #include "tests/installer/installer_machine.h"
+#include "tests/installer/installer_texts.h"
 
 namespace zkinst_test {
 namespace {
 
-const std::string MARKER = std::string("REM *** By Torv ZK CD-ROM Installer ") + TEST_STAMP + "\n";
-const std::string MSCDEX_LINE = "C:\\DOS\\MSCDEX.EXE /D:TORV_ZK0 /M:12 /V\n";
-const std::string CORELCDX_LINE = "C:\\TORV_ZK\\CORELCDX.COM /D:TORV_ZK0 /M:12 /V\n";
 const std::string CORELCDX_CHOSEN_TEXT =
     "MSCDEX.EXE is not in C:\\DOS directory. \nCorelCDX.exe will be installed. \n";
-
-const std::string DOS6_AUTOEXEC =
-    "@ECHO OFF\n"
-    "PROMPT $p$g\n"
-    "PATH C:\\DOS;C:\\WINDOWS\n"
-    "SET TEMP=C:\\DOS\n"
-    "LH C:\\DOS\\SMARTDRV.EXE\n"
-    "LH C:\\DOS\\MSCDEX.EXE /D:MSCD001\n"
-    "LH C:\\DOS\\DOSKEY.COM\n";
-
-// The template's AUTOEXEC.BAT after an installation that chose CorelCDX.
-std::string dos6_autoexec_installed(const std::string& extension_line) {
-    return extension_line +
-           "@ECHO OFF\n"
-           "PROMPT $p$g\n"
-           "PATH C:\\DOS;C:\\WINDOWS\n"
-           "SET TEMP=C:\\DOS\n"
-           "LH C:\\DOS\\SMARTDRV.EXE\n" +
-           MARKER + "Rem LH C:\\DOS\\MSCDEX.EXE /D:MSCD001\n" + "LH C:\\DOS\\DOSKEY.COM\n";
-}
 
 enum class mscdex_file { absent, present, read_only };
 
@@ -117,20 +95,20 @@ TEST_F(autoexec_rewriter, puts_the_extension_line_first_and_writes_the_whole_fil
     const std::string long_piece(255, 'x');
     const std::string mscdex_tail = "MSCDEX.EXE /D:MSCD001" + std::string(24, 'y');
     const std::string long_line = "LH C:\\" + std::string(228, 'D') + "\\MSCDEX.EXE /D:X";
-    const std::string first_install = dos6_autoexec_installed(CORELCDX_LINE);
+    const std::string first_install = dos6_autoexec_installed_lines(CORELCDX_LINE);
     const whole_file_case cases[] = {
         {"empty file", "", dos_text(CORELCDX_LINE)},
         {"no extension line", "@ECHO OFF\r\nPATH C:\\DOS\r\n",
          dos_text(CORELCDX_LINE + "@ECHO OFF\nPATH C:\\DOS\n")},
-        {"typical DOS 6 file", dos_text(DOS6_AUTOEXEC), dos_text(first_install)},
+        {"typical DOS 6 file", DOS6_AUTOEXEC, dos_text(first_install)},
         {"second installation", dos_text(first_install),
-         dos_text(CORELCDX_LINE + MARKER + "Rem " + first_install)},
+         dos_text(CORELCDX_LINE + MARKER_LINE + "Rem " + first_install)},
         {"300 characters: two pieces judged apart", dos_text(long_piece + mscdex_tail + "\n"),
-         dos_text(CORELCDX_LINE + long_piece + MARKER + "Rem " + mscdex_tail + "\n")},
+         dos_text(CORELCDX_LINE + long_piece + MARKER_LINE + "Rem " + mscdex_tail + "\n")},
         {"250 characters: a REM form over 255", dos_text(long_line + "\n"),
-         dos_text(CORELCDX_LINE + MARKER + "Rem " + long_line + "\n")},
+         dos_text(CORELCDX_LINE + MARKER_LINE + "Rem " + long_line + "\n")},
         {"LF line ends", "@ECHO OFF\nMSCDEX /D:X\n",
-         dos_text(CORELCDX_LINE + "@ECHO OFF\n" + MARKER + "Rem MSCDEX /D:X\n")},
+         dos_text(CORELCDX_LINE + "@ECHO OFF\n" + MARKER_LINE + "Rem MSCDEX /D:X\n")},
         {"Ctrl-Z ends the file", "PATH C:\\DOS\r\n\x1aMSCDEX /D:X\r\n",
          dos_text(CORELCDX_LINE + "PATH C:\\DOS\n")},
         {"last line without line end", "PATH C:\\DOS\r\nSET X=1",
@@ -147,8 +125,8 @@ TEST_F(autoexec_rewriter, puts_the_extension_line_first_and_writes_the_whole_fil
 TEST_F(autoexec_rewriter, an_active_mscdex_gets_the_c_dos_line_even_without_the_file) {
     pc_host::set_mscdex_drives(1);
     const std::string autoexec = read_host_file(ZK_EXAMPLES_DIR "/C/AUTOEXEC.BAT");
-    ASSERT_EQ(autoexec, dos_text(DOS6_AUTOEXEC));
-    EXPECT_EQ(rewrite(autoexec), dos_text(dos6_autoexec_installed(MSCDEX_LINE)));
+    ASSERT_EQ(autoexec, DOS6_AUTOEXEC);
+    EXPECT_EQ(rewrite(autoexec), dos_text(dos6_autoexec_installed_lines(MSCDEX_LINE)));
     EXPECT_FALSE(exists_c("DOS/MSCDEX.EXE"));
 }
 
@@ -187,7 +165,7 @@ TEST_F(autoexec_rewriter_failure, an_autoexec_new_that_cannot_be_created_stops_w
 }
 
 TEST_F(autoexec_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_code_1) {
-    const std::string autoexec = dos_text(DOS6_AUTOEXEC + std::string(300, 'x') + "\n");
+    const std::string autoexec = dos_text(DOS6_AUTOEXEC_LINES + std::string(300, 'x') + "\n");
     int failing_write = 0;
     for (;; ++failing_write) {
         SCOPED_TRACE("writes before the failure: " + std::to_string(failing_write));
@@ -204,8 +182,8 @@ TEST_F(autoexec_rewriter_failure, a_failed_write_at_any_position_stops_with_exit
         start_afresh();
     }
     EXPECT_GE(failing_write, 10);
-    EXPECT_EQ(read_c("AUTOEXEC.NEW"),
-              dos_text(dos6_autoexec_installed(CORELCDX_LINE) + std::string(300, 'x') + "\n"));
+    EXPECT_EQ(read_c("AUTOEXEC.NEW"), dos_text(dos6_autoexec_installed_lines(CORELCDX_LINE) +
+                                               std::string(300, 'x') + "\n"));
 }
 
 }  // namespace

@@ -8,33 +8,10 @@
 #include "installer/drive_plan.h"
 #include "pc/pc.h"
 #include "tests/installer/installer_machine.h"
+#include "tests/installer/installer_texts.h"
 
 namespace zkinst_test {
 namespace {
-
-const std::string MARKER = std::string("REM *** By Torv ZK CD-ROM Installer ") + TEST_STAMP + "\n";
-const std::string DEVICE_LINE = "DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\n";
-const std::string APPENDED = DEVICE_LINE + "LastDrive=G\n";
-
-const std::string DOS6_CONFIG =
-    "DEVICE=C:\\DOS\\HIMEM.SYS\n"
-    "DEVICE=C:\\DOS\\EMM386.EXE NOEMS\n"
-    "DOS=HIGH,UMB\n"
-    "FILES=40\n"
-    "BUFFERS=20\n"
-    "DEVICEHIGH=C:\\DOS\\SETVER.EXE\n"
-    "DEVICE=C:\\CDROM\\QPCD.SYS /D:MSCD001\n"
-    "LASTDRIVE=E\n";
-
-const std::string DOS6_CONFIG_INSTALLED =
-    "DEVICE=C:\\DOS\\HIMEM.SYS\n"
-    "DEVICE=C:\\DOS\\EMM386.EXE NOEMS\n"
-    "DOS=HIGH,UMB\n"
-    "FILES=40\n"
-    "BUFFERS=20\n"
-    "DEVICEHIGH=C:\\DOS\\SETVER.EXE\n" +
-    MARKER + "Rem DEVICE=C:\\CDROM\\QPCD.SYS /D:MSCD001\n" + MARKER + "Rem LASTDRIVE=E\n" +
-    APPENDED;
 
 class config_rewriter : public installer_machine {
   protected:
@@ -60,26 +37,27 @@ TEST_F(config_rewriter, writes_the_whole_new_file_byte_for_byte) {
     const std::string lastdrive_tail = "LASTDRIVE=Z" + std::string(34, 'y');
     const std::string long_device = "DEVICE=C:\\" + std::string(231, 'D') + "\\QPCD.SYS";
     const whole_file_case cases[] = {
-        {"empty file", "", dos_text(APPENDED)},
-        {"typical DOS 6 file", dos_text(DOS6_CONFIG), dos_text(DOS6_CONFIG_INSTALLED)},
-        {"second installation", dos_text(DOS6_CONFIG_INSTALLED),
-         dos_text(DOS6_CONFIG_INSTALLED.substr(0, DOS6_CONFIG_INSTALLED.size() - APPENDED.size()) +
-                  MARKER + "Rem " + DEVICE_LINE + MARKER + "Rem LastDrive=G\n" + APPENDED)},
+        {"empty file", "", dos_text(APPENDED_LINES)},
+        {"typical DOS 6 file", DOS6_CONFIG, DOS6_CONFIG_INSTALLED},
+        {"second installation", DOS6_CONFIG_INSTALLED,
+         dos_text(DOS6_CONFIG_CONVERTED_LINES + disabled(DEVICE_LINE) + disabled("LastDrive=G\n") +
+                  APPENDED_LINES)},
         {"300 characters: two pieces judged apart", dos_text(long_piece + lastdrive_tail + "\n"),
-         dos_text(long_piece + MARKER + "Rem " + lastdrive_tail + "\n" + APPENDED)},
+         dos_text(long_piece + MARKER_LINE + "Rem " + lastdrive_tail + "\n" + APPENDED_LINES)},
         {"250 characters: a REM form over 255", dos_text(long_device + "\n"),
-         dos_text(MARKER + "Rem " + long_device + "\n" + APPENDED)},
+         dos_text(MARKER_LINE + "Rem " + long_device + "\n" + APPENDED_LINES)},
         {"LF line ends", "FILES=40\nLASTDRIVE=E\n",
-         dos_text("FILES=40\n" + MARKER + "Rem LASTDRIVE=E\n" + APPENDED)},
+         dos_text("FILES=40\n" + MARKER_LINE + "Rem LASTDRIVE=E\n" + APPENDED_LINES)},
         {"Ctrl-Z ends the file", "FILES=40\r\n\x1aLASTDRIVE=E\r\n",
-         dos_text("FILES=40\n" + APPENDED)},
+         dos_text("FILES=40\n" + APPENDED_LINES)},
         {"last line without line end", "BUFFERS=20\r\nFILES=40",
-         dos_text("BUFFERS=20\nFILES=40\n" + APPENDED)},
+         dos_text("BUFFERS=20\nFILES=40\n" + APPENDED_LINES)},
         {"disabled last line without line end", "LASTDRIVE=E",
-         dos_text(MARKER + "Rem LASTDRIVE=E\n" + APPENDED)},
+         dos_text(MARKER_LINE + "Rem LASTDRIVE=E\n" + APPENDED_LINES)},
         {"NUL byte inside a line", std::string("FILES=4\0 0\r\n", 12),
-         std::string("FILES=4\0 0\r\n", 12) + dos_text(APPENDED)},
-        {"lone CR kept inside a line", "FILES=40\rX\r\n", "FILES=40\rX\r\n" + dos_text(APPENDED)},
+         std::string("FILES=4\0 0\r\n", 12) + dos_text(APPENDED_LINES)},
+        {"lone CR kept inside a line", "FILES=40\rX\r\n",
+         "FILES=40\rX\r\n" + dos_text(APPENDED_LINES)},
     };
     for (const whole_file_case& c : cases) {
         EXPECT_EQ(rewrite(c.config), c.expected) << c.name;
@@ -90,8 +68,8 @@ TEST_F(config_rewriter, writes_the_whole_new_file_byte_for_byte) {
 
 TEST_F(config_rewriter, the_template_machine_gets_the_documented_lines) {
     const std::string config = read_host_file(ZK_EXAMPLES_DIR "/C/CONFIG.SYS");
-    ASSERT_EQ(config, dos_text(DOS6_CONFIG));
-    EXPECT_EQ(rewrite(config), dos_text(DOS6_CONFIG_INSTALLED));
+    ASSERT_EQ(config, DOS6_CONFIG);
+    EXPECT_EQ(rewrite(config), DOS6_CONFIG_INSTALLED);
 }
 
 struct plan_case {
@@ -172,7 +150,7 @@ TEST_F(config_rewriter_failure, a_config_new_that_cannot_be_created_is_named) {
 }
 
 TEST_F(config_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_code_1) {
-    const std::string config = dos_text(DOS6_CONFIG + std::string(300, 'x') + "\n");
+    const std::string config = dos_text(DOS6_CONFIG_LINES + std::string(300, 'x') + "\n");
     int failing_write = 0;
     for (;; ++failing_write) {
         SCOPED_TRACE("writes before the failure: " + std::to_string(failing_write));
@@ -189,10 +167,8 @@ TEST_F(config_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_c
     // One failure position for each converted line, the plain lines, the
     // long line's pieces and the appended lines.
     EXPECT_GE(failing_write, 10);
-    EXPECT_EQ(
-        read_c("CONFIG.NEW"),
-        dos_text(DOS6_CONFIG_INSTALLED.substr(0, DOS6_CONFIG_INSTALLED.size() - APPENDED.size()) +
-                 std::string(300, 'x') + "\n" + APPENDED));
+    EXPECT_EQ(read_c("CONFIG.NEW"), dos_text(DOS6_CONFIG_CONVERTED_LINES + std::string(300, 'x') +
+                                             "\n" + APPENDED_LINES));
 }
 
 }  // namespace

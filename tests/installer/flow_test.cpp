@@ -137,13 +137,9 @@ TEST_F(installer_flow, creates_missing_startup_files_empty_and_installs_into_the
         EXPECT_EQ(read_c("CONFIG.ZK"), c.config_present ? DOS6_CONFIG : "");
         EXPECT_EQ(read_c("AUTOEXEC.ZK"), c.autoexec_present ? DOS6_AUTOEXEC : "");
         EXPECT_EQ(read_c("CONFIG.SYS"),
-                  c.config_present ? DOS6_CONFIG_INSTALLED
-                                   : dos_text("DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q "
-                                              "/I:0\nLastDrive=G\n"));
+                  c.config_present ? DOS6_CONFIG_INSTALLED : dos_text(APPENDED_LINES));
         EXPECT_EQ(read_c("AUTOEXEC.BAT"),
-                  c.autoexec_present
-                      ? DOS6_AUTOEXEC_INSTALLED
-                      : dos_text("C:\\TORV_ZK\\CORELCDX.COM /D:TORV_ZK0 /M:12 /V\n"));
+                  c.autoexec_present ? DOS6_AUTOEXEC_INSTALLED : dos_text(CORELCDX_LINE));
         start_afresh();
     }
 }
@@ -161,14 +157,10 @@ TEST_F(installer_flow, a_second_installation_converts_the_first_one_s_lines) {
     write_c("CONFIG.SYS", DOS6_CONFIG_INSTALLED);
     write_c("AUTOEXEC.BAT", DOS6_AUTOEXEC_INSTALLED);
     run_installer("y");
-    const std::string marker = dos_text("REM *** By Torv ZK CD-ROM Installer 12-25-1996\n");
-    const std::string device = dos_text("DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\n");
-    const std::string appended = device + dos_text("LastDrive=G\n");
-    EXPECT_EQ(read_c("CONFIG.SYS"),
-              DOS6_CONFIG_INSTALLED.substr(0, DOS6_CONFIG_INSTALLED.size() - appended.size()) +
-                  marker + "Rem " + device + marker + dos_text("Rem LastDrive=G\n") + appended);
-    const std::string corelcdx = dos_text("C:\\TORV_ZK\\CORELCDX.COM /D:TORV_ZK0 /M:12 /V\n");
-    EXPECT_EQ(read_c("AUTOEXEC.BAT"), corelcdx + marker + "Rem " + DOS6_AUTOEXEC_INSTALLED);
+    EXPECT_EQ(read_c("CONFIG.SYS"), dos_text(DOS6_CONFIG_CONVERTED_LINES + disabled(DEVICE_LINE) +
+                                             disabled("LastDrive=G\n") + APPENDED_LINES));
+    EXPECT_EQ(read_c("AUTOEXEC.BAT"),
+              dos_text(CORELCDX_LINE + disabled(dos6_autoexec_installed_lines(CORELCDX_LINE))));
     EXPECT_EQ(read_c("CONFIG.ZK"), DOS6_CONFIG_INSTALLED);
     EXPECT_EQ(read_c("AUTOEXEC.ZK"), DOS6_AUTOEXEC_INSTALLED);
 }

@@ -46,9 +46,24 @@ inline const std::vector<std::string> INSTALLATION_COMMANDS = {
     "ren c:\\autoexec.new autoexec.bat",
 };
 
-// The CONFIG.SYS and AUTOEXEC.BAT of the template machine before and after
-// an installation on a machine with A: and C: and no MSCDEX.
-inline const std::string DOS6_CONFIG = dos_text(
+// The lines the installer writes, with LF line ends ("\n"); dos_text gives
+// them as they lie in the files.
+inline const std::string MARKER_LINE =
+    "REM *** By Torv ZK CD-ROM Installer " + std::string(TEST_STAMP) + "\n";
+inline const std::string DEVICE_LINE = "DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\n";
+// The lines appended for a highest local drive C:.
+inline const std::string APPENDED_LINES = DEVICE_LINE + "LastDrive=G\n";
+inline const std::string MSCDEX_LINE = "C:\\DOS\\MSCDEX.EXE /D:TORV_ZK0 /M:12 /V\n";
+inline const std::string CORELCDX_LINE = "C:\\TORV_ZK\\CORELCDX.COM /D:TORV_ZK0 /M:12 /V\n";
+
+// The REM form of a line (with its line end).
+inline std::string disabled(const std::string& line) {
+    return MARKER_LINE + "Rem " + line;
+}
+
+// The template machine's CONFIG.SYS and AUTOEXEC.BAT, before and after an
+// installation on a machine with A: and C: and no MSCDEX.
+inline const std::string DOS6_CONFIG_LINES =
     "DEVICE=C:\\DOS\\HIMEM.SYS\n"
     "DEVICE=C:\\DOS\\EMM386.EXE NOEMS\n"
     "DOS=HIGH,UMB\n"
@@ -56,41 +71,47 @@ inline const std::string DOS6_CONFIG = dos_text(
     "BUFFERS=20\n"
     "DEVICEHIGH=C:\\DOS\\SETVER.EXE\n"
     "DEVICE=C:\\CDROM\\QPCD.SYS /D:MSCD001\n"
-    "LASTDRIVE=E\n");
+    "LASTDRIVE=E\n";
 
-inline const std::string DOS6_CONFIG_INSTALLED = dos_text(
+// The template's CONFIG.SYS converted, before the appended lines.
+inline const std::string DOS6_CONFIG_CONVERTED_LINES =
     "DEVICE=C:\\DOS\\HIMEM.SYS\n"
     "DEVICE=C:\\DOS\\EMM386.EXE NOEMS\n"
     "DOS=HIGH,UMB\n"
     "FILES=40\n"
     "BUFFERS=20\n"
-    "DEVICEHIGH=C:\\DOS\\SETVER.EXE\n"
-    "REM *** By Torv ZK CD-ROM Installer 12-25-1996\n"
-    "Rem DEVICE=C:\\CDROM\\QPCD.SYS /D:MSCD001\n"
-    "REM *** By Torv ZK CD-ROM Installer 12-25-1996\n"
-    "Rem LASTDRIVE=E\n"
-    "DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\n"
-    "LastDrive=G\n");
+    "DEVICEHIGH=C:\\DOS\\SETVER.EXE\n" +
+    disabled("DEVICE=C:\\CDROM\\QPCD.SYS /D:MSCD001\n") + disabled("LASTDRIVE=E\n");
 
-inline const std::string DOS6_AUTOEXEC = dos_text(
+inline const std::string DOS6_CONFIG_INSTALLED_LINES = DOS6_CONFIG_CONVERTED_LINES + APPENDED_LINES;
+
+inline const std::string DOS6_AUTOEXEC_LINES =
     "@ECHO OFF\n"
     "PROMPT $p$g\n"
     "PATH C:\\DOS;C:\\WINDOWS\n"
     "SET TEMP=C:\\DOS\n"
     "LH C:\\DOS\\SMARTDRV.EXE\n"
     "LH C:\\DOS\\MSCDEX.EXE /D:MSCD001\n"
-    "LH C:\\DOS\\DOSKEY.COM\n");
+    "LH C:\\DOS\\DOSKEY.COM\n";
 
-inline const std::string DOS6_AUTOEXEC_INSTALLED = dos_text(
-    "C:\\TORV_ZK\\CORELCDX.COM /D:TORV_ZK0 /M:12 /V\n"
-    "@ECHO OFF\n"
-    "PROMPT $p$g\n"
-    "PATH C:\\DOS;C:\\WINDOWS\n"
-    "SET TEMP=C:\\DOS\n"
-    "LH C:\\DOS\\SMARTDRV.EXE\n"
-    "REM *** By Torv ZK CD-ROM Installer 12-25-1996\n"
-    "Rem LH C:\\DOS\\MSCDEX.EXE /D:MSCD001\n"
-    "LH C:\\DOS\\DOSKEY.COM\n");
+// The template's AUTOEXEC.BAT after an installation that chose this
+// extension line.
+inline std::string dos6_autoexec_installed_lines(const std::string& extension_line) {
+    return extension_line +
+           "@ECHO OFF\n"
+           "PROMPT $p$g\n"
+           "PATH C:\\DOS;C:\\WINDOWS\n"
+           "SET TEMP=C:\\DOS\n"
+           "LH C:\\DOS\\SMARTDRV.EXE\n" +
+           disabled("LH C:\\DOS\\MSCDEX.EXE /D:MSCD001\n") + "LH C:\\DOS\\DOSKEY.COM\n";
+}
+
+// The same as they lie in the files.
+inline const std::string DOS6_CONFIG = dos_text(DOS6_CONFIG_LINES);
+inline const std::string DOS6_CONFIG_INSTALLED = dos_text(DOS6_CONFIG_INSTALLED_LINES);
+inline const std::string DOS6_AUTOEXEC = dos_text(DOS6_AUTOEXEC_LINES);
+inline const std::string DOS6_AUTOEXEC_INSTALLED =
+    dos_text(dos6_autoexec_installed_lines(CORELCDX_LINE));
 
 // The position just past each text, found one after the other; npos for the
 // first one missing. Lets a test check the order of texts with the

@@ -8,19 +8,10 @@
 #include "installer/config_rewriter.h"
 #include "installer/line_rules.h"
 #include "tests/installer/installer_machine.h"
+#include "tests/installer/installer_texts.h"
 
 namespace zkinst_test {
 namespace {
-
-const std::string REM_MARKER_LINE =
-    std::string("REM *** By Torv ZK CD-ROM Installer ") + TEST_STAMP + "\r\n";
-const std::string APPENDED_CONFIG_LINES =
-    "DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\r\nLastDrive=G\r\n";
-const std::string CORELCDX_LINE = "C:\\TORV_ZK\\CORELCDX.COM /D:TORV_ZK0 /M:12 /V\r\n";
-
-std::string disabled(const std::string& line) {
-    return REM_MARKER_LINE + "Rem " + line;
-}
 
 struct prefix_case {
     std::string line;
@@ -103,9 +94,9 @@ TEST_F(config_line, old_driver_and_lastdrive_lines_are_disabled_and_others_kept)
         write_c("CONFIG.SYS", c.line + "\r\n");
         const pc_host::run_result result = run_step(zkinst::rewrite_config_sys);
         EXPECT_EQ(result.exit_code, 0);
-        const std::string line = c.line + "\r\n";
+        const std::string line = c.line + "\n";
         EXPECT_EQ(read_c("CONFIG.NEW"),
-                  (c.disabled ? disabled(line) : line) + APPENDED_CONFIG_LINES)
+                  dos_text((c.disabled ? disabled(line) : line) + APPENDED_LINES))
             << "line '" << c.line << "'";
     }
 }
@@ -135,8 +126,9 @@ TEST_F(autoexec_line, extension_lines_with_a_device_option_behind_the_name_are_d
         write_c("AUTOEXEC.BAT", c.line + "\r\n");
         const pc_host::run_result result = run_step(zkinst::rewrite_autoexec_bat);
         EXPECT_EQ(result.exit_code, 0);
-        const std::string line = c.line + "\r\n";
-        EXPECT_EQ(read_c("AUTOEXEC.NEW"), CORELCDX_LINE + (c.disabled ? disabled(line) : line))
+        const std::string line = c.line + "\n";
+        EXPECT_EQ(read_c("AUTOEXEC.NEW"),
+                  dos_text(CORELCDX_LINE + (c.disabled ? disabled(line) : line)))
             << "line '" << c.line << "'";
     }
 }
