@@ -161,7 +161,7 @@ compare_drive_c() {
   fi
   local kind path
   while read -r kind path; do
-    [ "$kind" = file ] || continue
+    [ "$kind" = FILE ] || continue
     normalise "$work/dosbox/C/$(actual_name "$work/dosbox/C" "$path")" >"$work/a"
     normalise "$work/host/C/$(actual_name "$work/host/C" "$path")" >"$work/b"
     if ! cmp -s "$work/a" "$work/b"; then
