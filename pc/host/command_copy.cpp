@@ -25,6 +25,7 @@ constexpr size_t COPY_CHUNK = 32768;
 // Not a DOS name, so DOS never sees a copy that is under way.
 constexpr const char* TEMPORARY_NAME = ".zkcopy-XXXXXX";
 constexpr mode_t NEW_FILE_MODE = 0666;
+constexpr mode_t ALL_PERMISSIONS = 07777;
 const std::vector<std::string> COPY_SWITCHES = {"A", "B", "V", "Y", "-Y"};
 
 enum class target_kind { folder, file, name_template };
@@ -150,7 +151,12 @@ bool append_file(int to, const fs::path& source) {
     return ok;
 }
 
-mode_t new_file_mode() {
+// A replaced file keeps its permissions; a new one gets the usual ones.
+mode_t target_mode(const lookup_result& existing) {
+    struct stat status;
+    if (existing.status == lookup_status::found && ::stat(existing.host.c_str(), &status) == 0) {
+        return status.st_mode & ALL_PERMISSIONS;
+    }
     mode_t mask = ::umask(0);
     ::umask(mask);
     return NEW_FILE_MODE & ~mask;
@@ -173,7 +179,7 @@ copy_outcome write_target(const copy_target& target, const std::string& name,
         return stop_with(MESSAGE_FILE_CREATION_ERROR);
     }
     std::string temporary;
-    int descriptor = open_temporary(existing.host.parent_path(), new_file_mode(), &temporary);
+    int descriptor = open_temporary(existing.host.parent_path(), target_mode(existing), &temporary);
     if (descriptor < 0) {
         return stop_with(MESSAGE_FILE_CREATION_ERROR);
     }

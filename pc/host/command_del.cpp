@@ -61,7 +61,7 @@ void command_del(const command_arguments& arguments) {
         return;
     }
     for (const folder_entry& file : set.files) {
-        if (host_file_is_read_only(file.host) || ::unlink(file.host.c_str()) != 0) {
+        if (host_file_is_read_only(file.host) || ::unlink(file.link.c_str()) != 0) {
             print_line(MESSAGE_ACCESS_DENIED);
         }
     }

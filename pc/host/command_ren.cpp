@@ -30,7 +30,7 @@ bool rename_file(const file_set& set, const folder_entry& file, const std::strin
     if (existing.status != lookup_status::missing) {
         return false;  // taken by another file, a folder, or this file itself
     }
-    return ::renameat2(AT_FDCWD, file.host.c_str(), AT_FDCWD, existing.host.c_str(),
+    return ::renameat2(AT_FDCWD, file.link.c_str(), AT_FDCWD, existing.host.c_str(),
                        RENAME_NOREPLACE) == 0;
 }
 

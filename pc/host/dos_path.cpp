@@ -84,8 +84,10 @@ lookup_result entry_in_folder(const fs::path& folder, const fs::path& root,
     if (!entry) {
         result.status = lookup_status::missing;
         result.host = folder / name;
+        result.link = result.host;
         return result;
     }
+    result.link = *entry;
     std::optional<fs::path> resolved = confined(*entry, root);
     if (!resolved) {
         return failure(lookup_status::bad_folder);
@@ -220,7 +222,7 @@ std::vector<folder_entry> list_folder(const fs::path& folder, uint8_t drive) {
         }
         lookup_result entry = entry_in_folder(folder, *root, name);
         if (entry.status == lookup_status::found) {
-            by_name[name] = folder_entry{name, entry.host, entry.is_directory};
+            by_name[name] = folder_entry{name, entry.host, entry.link, entry.is_directory};
         }
     }
     std::vector<folder_entry> entries;

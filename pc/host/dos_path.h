@@ -35,6 +35,9 @@ struct lookup_result {
     // The host path of the entry, symbolic links resolved (for a missing
     // entry: its folder and the upper-case DOS name).
     std::filesystem::path host;
+    // The folder entry itself, a link not followed: what deleting or
+    // renaming the name acts on.
+    std::filesystem::path link;
     std::string name;  // the last component as DOS shows it, upper case
     bool is_directory = false;
 };
@@ -55,8 +58,9 @@ lookup_result look_up_in_folder(const std::filesystem::path& folder, uint8_t dri
 
 // One entry of a folder as DOS sees it.
 struct folder_entry {
-    std::string name;  // upper-case DOS name
-    std::filesystem::path host;
+    std::string name;            // upper-case DOS name
+    std::filesystem::path host;  // links resolved: the content
+    std::filesystem::path link;  // the entry itself: what delete and rename act on
     bool is_directory;
 };
 

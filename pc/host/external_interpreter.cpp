@@ -1,6 +1,6 @@
 // An outside command interpreter (COMSPEC): run as `program /c text` from an
 // argument vector, never through a shell, with its output on the program's
-// standard output.
+// standard output. A name without a slash is looked up along the host PATH.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -84,7 +84,7 @@ bool run_external_interpreter(const std::string& program, const std::string& com
         std::string slash_c = "/c";
         std::string text = command_line;
         char* argv[] = {const_cast<char*>(program.c_str()), slash_c.data(), text.data(), nullptr};
-        started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) == 0;
+        started = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ) == 0;
     }
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_ends[1]);

@@ -77,12 +77,15 @@ command_arguments parse_arguments(const std::string& text) {
     return arguments;
 }
 
-// "C:" alone changes the drive of the interpreter, which ends right away:
-// only a letter that names no drive shows.
+// "C:" alone selects the drive. DOS keeps one current drive for the whole
+// machine, so the program that ran the interpreter finds it changed.
 void command_change_drive(const std::string& word) {
-    if (!drive_exists(drive_of_letter(word[0]))) {
+    uint8_t drive = drive_of_letter(word[0]);
+    if (!drive_exists(drive)) {
         print_line(MESSAGE_INVALID_DRIVE);
+        return;
     }
+    pc::select_drive(drive);
 }
 
 struct builtin_command {
@@ -162,15 +165,24 @@ void reset_interpreter() {
     interpreter() = interpreter_state{};
 }
 
-bool configure_interpreter_from_environment(std::string*) {
+// COMSPEC is taken as it is: one that does not start leaves the built-in
+// interpreter in charge, as DOS falls back to command.com. The log file
+// must be writable from the start, so that no command line is lost unseen.
+bool configure_interpreter_from_environment(std::string* error) {
     std::string comspec = setting_value("COMSPEC");
     if (!comspec.empty()) {
         interpreter().comspec = comspec;
     }
     std::string log_file = setting_value("PC_COMMAND_LOG");
-    if (!log_file.empty()) {
-        interpreter().log_file = log_file;
+    if (log_file.empty()) {
+        return true;
     }
+    std::ofstream probe(log_file, std::ios::app | std::ios::binary);
+    if (!probe) {
+        *error = bad_setting_message("PC_COMMAND_LOG", log_file, "a file that can be written");
+        return false;
+    }
+    interpreter().log_file = log_file;
     return true;
 }
 

@@ -220,7 +220,6 @@ TEST_F(InterpreterTest, BuiltInCommandsPrintWhatDosPrintsAndChangeTheDisk) {
         {{""}, "", BEFORE},
         {{"   "}, "", BEFORE},
         {{"cls"}, "", BEFORE},
-        {{"a:"}, "", BEFORE},
         {{"q:"}, "Invalid drive specification\r\n", BEFORE},
     };
     for (const command_case& each : cases) {
@@ -247,6 +246,48 @@ TEST_F(InterpreterTest, CopyLeavesTheSourcesAndTheOtherDriveAlone) {
     EXPECT_EQ(listing(drive_c_),
               "AUTOEXEC.BAT\nCONFIG.SYS\nCORELCDX.COM\nDOS\nLOCKED.TXT\nREADME.TXT\nZKCD_DRV.SYS\n"
               "config.new\n");
+}
+
+TEST_F(InterpreterTest, DriveLetterAloneSelectsThatDriveForTheWholeMachine) {
+    pc::run_interpreter("a:");
+    EXPECT_EQ(pc::current_drive(), A);
+    pc::run_interpreter("q:");
+    EXPECT_EQ(pc::current_drive(), A);
+    EXPECT_EQ(pc_host::redirected_output(), "Invalid drive specification\r\n");
+}
+
+// A link inside the drive is a name of its own: deleting or renaming it
+// acts on the link, copying onto it writes the file it leads to.
+TEST_F(InterpreterTest, LinksInsideTheDriveAreNamesOfTheirOwn) {
+    fs::create_symlink(drive_c_ / "DOS" / "MSCDEX.EXE", drive_c_ / "ALIAS.EXE");
+    fs::create_symlink(outside_, drive_c_ / "OUT");
+    write_file(outside_ / "SECRET.TXT", "secret");
+    pc::run_interpreter("ren c:\\alias.exe other.exe");
+    EXPECT_TRUE(fs::is_symlink(drive_c_ / "OTHER.EXE"));
+    EXPECT_EQ(read_file(drive_c_ / "DOS" / "MSCDEX.EXE"), "mscdex");
+    pc::run_interpreter("copy c:\\config.sys c:\\other.exe");
+    EXPECT_EQ(read_file(drive_c_ / "DOS" / "MSCDEX.EXE"), "config");
+    EXPECT_TRUE(fs::is_symlink(drive_c_ / "OTHER.EXE"));
+    pc::run_interpreter("del c:\\other.exe");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(drive_c_ / "OTHER.EXE")));
+    EXPECT_EQ(read_file(drive_c_ / "DOS" / "MSCDEX.EXE"), "config");
+
+    // A link that leads out is no name at all.
+    pc::run_interpreter("del c:\\out\\secret.txt");
+    pc::run_interpreter("copy c:\\config.sys c:\\out");
+    EXPECT_EQ(read_file(outside_ / "SECRET.TXT"), "secret");
+    EXPECT_EQ(listing(outside_), "SECRET.TXT\n");
+    EXPECT_EQ(pc_host::redirected_output(),
+              COPIED_1 + "Path not found\r\n" + "Path not found\r\n" + COPIED_0);
+    EXPECT_TRUE(fs::is_symlink(drive_c_ / "OUT"));
+}
+
+TEST_F(InterpreterTest, CopyOntoAnExistingFileKeepsItsPermissions) {
+    ::chmod((drive_c_ / "AUTOEXEC.BAT").c_str(), 0640);
+    pc::run_interpreter("copy c:\\config.sys c:\\autoexec.bat");
+    EXPECT_EQ(read_file(drive_c_ / "AUTOEXEC.BAT"), "config");
+    EXPECT_EQ(fs::status(drive_c_ / "AUTOEXEC.BAT").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(InterpreterTest, ClsBlanksTheScreenWhenOutputIsOnIt) {
@@ -322,6 +363,25 @@ TEST_F(ExternalInterpreterTest, EnvironmentNamesTheInterpreterAndTheLog) {
     pc::run_interpreter("Copy C:\\A C:\\B");
     EXPECT_EQ(pc_host::redirected_output(), "ran cls\r\nran Copy C:\\A C:\\B\r\n");
     EXPECT_EQ(read_file(log), "earlier\ncls\nCopy C:\\A C:\\B\n");
+}
+
+TEST_F(ExternalInterpreterTest, ComspecWithoutASlashIsFoundAlongThePath) {
+    make_script("echo \"found $1 $2\"\n");
+    fs::rename(root_ / "comspec.sh", root_ / "zkshell");
+    std::string path = root_.string() + ":" + ::getenv("PATH");
+    std::string saved = ::getenv("PATH");
+    ::setenv("PATH", path.c_str(), 1);
+    pc_host::set_comspec("zkshell");
+    pc::run_interpreter("cls");
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(pc_host::redirected_output(), "found /c cls\r\n");
+}
+
+TEST_F(ExternalInterpreterTest, UnwritableCommandLogIsASettingError) {
+    ::setenv("PC_COMMAND_LOG", (root_ / "no-folder" / "log.txt").c_str(), 1);
+    std::string error;
+    EXPECT_FALSE(pc_host::configure_from_environment(&error));
+    EXPECT_NE(error.find("PC_COMMAND_LOG"), std::string::npos) << error;
 }
 
 TEST_F(InterpreterTest, EveryLineGoesToTheCommandLogInOrder) {
