@@ -10,6 +10,7 @@
 #include "pc/host/mscdex.h"
 #include "pc/host/program_path.h"
 #include "pc/host/screen.h"
+#include "pc/host/screen_dump_file.h"
 
 namespace pc_host::detail {
 
@@ -32,6 +33,7 @@ void reset_console() {
     reset_clock();
     reset_mscdex();
     reset_program_path();
+    reset_screen_dump_file();
 }
 
 }  // namespace pc_host::detail
@@ -49,6 +51,7 @@ bool configure_from_environment(std::string* error) {
     using namespace detail;
     return configure_program_path_from_environment(error) &&
            configure_mscdex_from_environment(error) && configure_clock_from_environment(error) &&
+           configure_screen_dump_from_environment(error) &&
            configure_stdout_from_environment(error) && configure_drives_from_environment(error) &&
            configure_interpreter_from_environment(error) && configure_ide_from_environment(error);
 }

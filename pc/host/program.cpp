@@ -1,16 +1,16 @@
 // How a program starts on the host: the machine from the PC_* settings, the
 // screen drawn in the terminal, and at every end the screen dump and the
 // terminal put back.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <string>
 
 #include "pc/host/console_io.h"
 #include "pc/host/keys.h"
 #include "pc/host/machine.h"
-#include "pc/host/settings.h"
+#include "pc/host/screen_dump_file.h"
 #include "pc/host/terminal.h"
 
 namespace {
@@ -27,27 +27,11 @@ std::string host_program_name(char** argv) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// PC_SCREEN_DUMP: the final screen, for scripted runs to compare.
-bool write_screen_dump(std::string* error) {
-    const std::string file = pc_host::detail::setting_value("PC_SCREEN_DUMP");
-    if (file.empty()) {
-        return true;
-    }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << pc_host::screen_dump();
-    out.close();
-    if (!out) {
-        *error = "PC_SCREEN_DUMP: cannot write \"" + file + "\"";
-        return false;
-    }
-    return true;
-}
-
 // What every end shares: the dump written, the terminal restored.
 void finish_run(const std::string& name) {
     pc_host::detail::close_terminal();
     std::string error;
-    if (!write_screen_dump(&error)) {
+    if (!pc_host::detail::write_screen_dump_file(&error)) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     }
 }
@@ -64,6 +48,9 @@ int run_program(program_entry entry, int, char** argv) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         std::exit(EXIT_BAD_SETTING);
     }
+    // A closed pipe on stdout must not end the program with the terminal
+    // still raw; the bytes are lost instead, as on DOS.
+    std::signal(SIGPIPE, SIG_IGN);
     pc_host::detail::open_terminal();
     pc_host::detail::send_redirected_output_to_host();
     pc_host::detail::use_host_keyboard();

@@ -46,7 +46,7 @@ constexpr short CURSES_COLOUR_OF_PC[PC_COLOURS] = {
     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
 };
 
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 constexpr int END_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int SIGNAL_EXIT_BASE = 128;
 
@@ -313,6 +313,19 @@ void print_final_screen(FILE* tty) {
     std::fflush(tty);
 }
 
+void close_terminal_at_exit() {
+    close_terminal();
+}
+
+// Host code that ends the process with exit() still leaves the terminal as
+// it found it.
+void register_exit_restore() {
+    static bool registered = false;
+    if (!registered) {
+        registered = std::atexit(close_terminal_at_exit) == 0;
+    }
+}
+
 }  // namespace
 
 bool open_terminal() {
@@ -343,6 +356,7 @@ bool open_terminal() {
     append_capability("rmcup");
     restore_armed = 1;
     install_signal_handlers();
+    register_exit_restore();
 
     raw();
     noecho();

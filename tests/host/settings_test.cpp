@@ -116,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         bad_setting_case{"PC_PROGRAM_PATH", "1:\\ZKINST.COM"},
         bad_setting_case{"PC_PROGRAM_PATH", "AB:\\ZKINST.COM"},
         bad_setting_case{"PC_PROGRAM_PATH", "A:\\ZK INST.COM"},
-        bad_setting_case{"PC_PROGRAM_PATH", "A:\\ZK\x01.COM"}));
+        bad_setting_case{"PC_PROGRAM_PATH", "A:\\ZK\x01.COM"},
+        bad_setting_case{"PC_SCREEN_DUMP", "/no/such/folder/screen.txt"},
+        bad_setting_case{"PC_SCREEN_DUMP", "/tmp"}));
 
 TEST(SettingMessage, ShowsUnprintableBytesAndCutsLongValues) {
     const std::string message = pc_host::detail::bad_setting_message(
