@@ -1,0 +1,168 @@
+// Entry of the bare test kernel: the multiboot header, a flat GDT, a zeroed
+// .bss, the static constructors, and the command line QEMU passes (-append)
+// split into argc and argv for the test program's main.
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/bare/hardware.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr uint32_t MULTIBOOT_LOADER_MAGIC = 0x2BADB002;  // in EAX at entry
+constexpr uint32_t MULTIBOOT_INFO_CMDLINE = 0x04;        // flags bit 2
+
+struct multiboot_info {
+    uint32_t flags;
+    uint32_t mem_lower;
+    uint32_t mem_upper;
+    uint32_t boot_device;
+    uint32_t cmdline;  // physical address of a NUL-terminated text
+};
+
+constexpr size_t COMMAND_LINE_SIZE = 512;
+constexpr int MAX_ARGUMENTS = 16;
+
+char command_line[COMMAND_LINE_SIZE];
+
+}  // namespace
+
+// The multiboot header (magic, flags 3: page-aligned modules and memory
+// information, checksum), the flat GDT and the entry. EAX holds the loader's
+// magic and EBX the information block; both survive the .bss fill.
+asm(R"(
+    .section .multiboot, "a"
+    .align 4
+    .long 0x1BADB002, 3, -(0x1BADB002 + 3)
+
+    .section .rodata
+    .align 8
+bare_gdt:
+    .quad 0
+    .quad 0x00CF9A000000FFFF
+    .quad 0x00CF92000000FFFF
+bare_gdt_descriptor:
+    .word bare_gdt_descriptor - bare_gdt - 1
+    .long bare_gdt
+
+    .section .bss
+    .align 16
+bare_stack_bottom:
+    .skip 65536
+bare_stack_top:
+
+    .text
+    .global bare_entry
+bare_entry:
+    cli
+    cld
+    movl %eax, %esi
+    movl $bare_stack_top, %esp
+    lgdt bare_gdt_descriptor
+    ljmp $0x08, $1f
+1:  movw $0x10, %ax
+    movw %ax, %ds
+    movw %ax, %es
+    movw %ax, %fs
+    movw %ax, %gs
+    movw %ax, %ss
+    movl $__bss_start, %edi
+    movl $bare_stack_bottom, %ecx
+    subl %edi, %ecx
+    xorl %eax, %eax
+    rep stosb
+    movl $bare_stack_top, %edi
+    movl $__bss_end, %ecx
+    subl %edi, %ecx
+    rep stosb
+    pushl %ebx
+    pushl %esi
+    call bare_boot
+    addl $8, %esp
+    pushl $bare_argv
+    pushl %eax
+    call main
+    pushl %eax
+    call bare_exit
+)");
+
+extern "C" {
+
+using constructor = void (*)();
+extern constructor __init_array_start[];
+extern constructor __init_array_end[];
+
+// Runs the constructors and makes argv; returns argc.
+int bare_boot(uint32_t magic, const multiboot_info* info);
+[[noreturn]] void bare_exit(int result);
+// argv of main: the words of the command line, then a null pointer.
+char* bare_argv[MAX_ARGUMENTS + 1];
+}
+
+namespace {
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Words separated by blanks; a pair of double quotes keeps blanks inside a
+// word (model="TORV ZK" is one word, model=TORV ZK). Quotes are dropped.
+int split_words(char* text) {
+    int count = 0;
+    char* out = text;
+    const char* in = text;
+    while (*in != '\0' && count < MAX_ARGUMENTS) {
+        while (is_blank(*in)) {
+            ++in;
+        }
+        if (*in == '\0') {
+            break;
+        }
+        bare_argv[count++] = out;
+        bool quoted = false;
+        while (*in != '\0' && (quoted || !is_blank(*in))) {
+            if (*in == '"') {
+                quoted = !quoted;
+            } else {
+                *out++ = *in;
+            }
+            ++in;
+        }
+        const bool more = *in != '\0';
+        *out++ = '\0';
+        if (more) {
+            ++in;
+        }
+    }
+    bare_argv[count] = nullptr;
+    return count;
+}
+
+void copy_command_line(const multiboot_info* info) {
+    if ((info->flags & MULTIBOOT_INFO_CMDLINE) == 0) {
+        return;
+    }
+    const char* source = reinterpret_cast<const char*>(static_cast<uintptr_t>(info->cmdline));
+    size_t length = 0;
+    while (length + 1 < COMMAND_LINE_SIZE && source[length] != '\0') {
+        command_line[length] = source[length];
+        ++length;
+    }
+    command_line[length] = '\0';
+}
+
+}  // namespace
+
+int bare_boot(uint32_t magic, const multiboot_info* info) {
+    for (constructor* each = __init_array_start; each != __init_array_end; ++each) {
+        (*each)();
+    }
+    if (magic == MULTIBOOT_LOADER_MAGIC) {
+        copy_command_line(info);
+    }
+    return split_words(command_line);
+}
+
+void bare_exit(int result) {
+    pc::end_process(static_cast<uint8_t>(result));
+}

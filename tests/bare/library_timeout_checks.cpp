@@ -1,0 +1,77 @@
+// Packet commands to positions with nothing attached end with one of the
+// library's failure codes, within the command's time-out.
+#include "atapi/atapi.h"
+#include "console/output.h"
+#include "pc/bare/hardware.h"
+#include "pc/bare/kernel.h"
+#include "tests/bare/checks.h"
+#include "tests/bare/raw_ide.h"
+#include "tests/bare/report.h"
+
+namespace bare_tests {
+
+namespace {
+
+constexpr uint32_t TIMEOUT_MS = 400;
+constexpr uint32_t TICK_MS =
+    static_cast<uint32_t>(pc_bare::PIT_TICK_DIVISOR * 1000 / pc_bare::PIT_INPUT_HZ) + 1;
+
+// What an empty position is on QEMU's pc machine, and how a packet command
+// there ends.
+struct empty_position {
+    const char* kind;
+    uint16_t result;
+    bool waits;  // the result comes only when the time-out has passed
+};
+
+// Nothing on the channel, or the absent slave beside a master: every
+// register reads 00h, no DRDY and no signature byte.
+constexpr empty_position ABSENT = {"absent device (reads 00h)", atapi::ERR_NOT_READY, false};
+// An absent master beside a slave answers with DRDY and aborts every
+// command, so DRQ for the packet never comes.
+constexpr empty_position PHANTOM = {"phantom master beside the slave", atapi::ERR_DRQ_TIMEOUT,
+                                    true};
+// No controller at the third channel's ports: they float at FFh, which shows
+// DRQ and DRDY but never one of the three phases.
+constexpr empty_position FLOATING = {"no controller (reads FFh)", atapi::ERR_PHASE_TIMEOUT, true};
+
+const empty_position& position_kind(unsigned selector, const machine_setup& setup) {
+    if (!has_irq_line(channel_of(selector))) {
+        return FLOATING;
+    }
+    const bool drive_on_channel =
+        setup.drive_selector != NO_DRIVE &&
+        (static_cast<unsigned>(setup.drive_selector) >> 1) == (selector >> 1);
+    if (drive_on_channel && device_of(selector) == 0) {
+        return PHANTOM;
+    }
+    return ABSENT;
+}
+
+}  // namespace
+
+void check_timeouts(const machine_setup& setup) {
+    console::print_format("\n== time-outs: test_unit_ready(%u ms) on the empty positions\n",
+                          TIMEOUT_MS);
+    for (unsigned selector = 0; selector < POSITION_COUNT; ++selector) {
+        if (static_cast<int>(selector) == setup.drive_selector) {
+            continue;
+        }
+        const empty_position& kind = position_kind(selector, setup);
+        console::print_format("selector %u, %s:\n", selector, kind.kind);
+        // The library's first look at Status comes before it selects the
+        // device, so the position is selected by hand first.
+        select_device(channel_of(selector), device_of(selector));
+        atapi::open_channel(static_cast<uint8_t>(selector));
+        const uint32_t start = pc_bare::uptime_ms();
+        expect_equal(atapi::test_unit_ready(TIMEOUT_MS), kind.result, "result");
+        const uint32_t took = pc_bare::uptime_ms() - start;
+        console::print_format("     after %u ms\n", took);
+        expect(took <= TIMEOUT_MS + 2 * TICK_MS, "ends by the time-out (the clock moves in ticks)");
+        if (kind.waits) {
+            expect(took + TICK_MS >= TIMEOUT_MS, "not before the time-out");
+        }
+    }
+}
+
+}  // namespace bare_tests

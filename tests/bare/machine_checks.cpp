@@ -1,0 +1,173 @@
+// Checks of the kernel's own services: the DOS clock and the interrupt
+// path from the drive through the remapped slave controller.
+#include "console/clock.h"
+#include "console/output.h"
+#include "pc/bare/hardware.h"
+#include "pc/bare/kernel.h"
+#include "pc/pc.h"
+#include "tests/bare/checks.h"
+#include "tests/bare/raw_ide.h"
+#include "tests/bare/report.h"
+
+namespace bare_tests {
+
+namespace {
+
+constexpr uint32_t SECONDS_PER_DAY = 24 * 60 * 60;
+// One second of the CMOS clock seen through the DOS clock: the DOS clock
+// moves in ticks of about 55 ms, and each end of the second can fall
+// anywhere within a tick.
+constexpr uint32_t ONE_SECOND_MS = 1000;
+constexpr uint32_t TICK_MS = 55;
+constexpr uint32_t CLOCK_STEPS_SAMPLED = 6;
+// The DOS clock's step: 65536 / 1193182 s, shown as 5 or 6 hundredths.
+constexpr uint32_t SMALLEST_STEP = 5;
+constexpr uint32_t LARGEST_STEP = 6;
+constexpr uint32_t HUNDREDTHS_PER_MINUTE = 6000;
+constexpr uint32_t IRQ_WAIT_MS = 1000;
+
+uint32_t second_of_day(const pc::dos_time& time) {
+    return (time.hour * 60u + time.minute) * 60u + time.second;
+}
+
+uint32_t hundredths_of_minute(const pc::dos_time& time) {
+    return time.second * 100u + time.hundredth;
+}
+
+uint8_t cmos_second() {
+    pc::dos_date date;
+    pc::dos_time time;
+    pc_bare::read_real_time_clock(&date, &time);
+    return time.second;
+}
+
+void wait_for_next_cmos_second() {
+    const uint8_t second = cmos_second();
+    while (cmos_second() == second) {
+    }
+}
+
+void check_clock_against_cmos() {
+    pc::dos_date cmos_date;
+    pc::dos_time cmos_time;
+    pc_bare::read_real_time_clock(&cmos_date, &cmos_time);
+    const pc::dos_date date = pc::get_date();
+    const pc::dos_time time = pc::get_time();
+    const uint32_t apart =
+        (second_of_day(time) + SECONDS_PER_DAY - second_of_day(cmos_time)) % SECONDS_PER_DAY;
+    expect(apart <= 1 || apart == SECONDS_PER_DAY - 1,
+           "DOS time of day agrees with the CMOS clock within a second");
+    expect(
+        date.year == cmos_date.year && date.month == cmos_date.month && date.day == cmos_date.day,
+        "DOS date is the CMOS date");
+    console::print_format("     DOS clock %u-%u-%u %u:%u:%u.%u\n", date.year, date.month, date.day,
+                          time.hour, time.minute, time.second, time.hundredth);
+}
+
+void check_clock_steps() {
+    pc::dos_time last = pc::get_time();
+    bool steps_ok = true;
+    for (uint32_t step = 0; step < CLOCK_STEPS_SAMPLED; ++step) {
+        pc::dos_time next = pc::get_time();
+        while (next.hundredth == last.hundredth && next.second == last.second) {
+            next = pc::get_time();
+        }
+        const uint32_t moved =
+            (hundredths_of_minute(next) + HUNDREDTHS_PER_MINUTE - hundredths_of_minute(last)) %
+            HUNDREDTHS_PER_MINUTE;
+        if (moved < SMALLEST_STEP || moved > LARGEST_STEP || next.hundredth > 99) {
+            console::print_format("     step of %u hundredths\n", moved);
+            steps_ok = false;
+        }
+        last = next;
+    }
+    expect(steps_ok, "DOS clock advances in timer ticks of 5 or 6 hundredths");
+}
+
+void check_elapsed_against_cmos_second() {
+    wait_for_next_cmos_second();
+    console::mark_clock();
+    wait_for_next_cmos_second();
+    const uint32_t elapsed = console::elapsed_ms();
+    console::print_format("     one CMOS second measured as %u ms\n", elapsed);
+    expect(elapsed + TICK_MS >= ONE_SECOND_MS && elapsed <= ONE_SECOND_MS + TICK_MS,
+           "elapsed_ms over one CMOS second is 1000 ms within a tick");
+}
+
+// The body the raw interrupt check installs: count, and end the interrupt
+// at both controllers.
+volatile uint32_t raw_interrupts = 0;
+void count_raw_interrupt() {
+    raw_interrupts = raw_interrupts + 1;
+    pc::port_out8(pc_bare::PIC_SLAVE_COMMAND, pc_bare::PIC_END_OF_INTERRUPT);
+    pc::port_out8(pc_bare::PIC_MASTER_COMMAND, pc_bare::PIC_END_OF_INTERRUPT);
+}
+
+bool wait_for_raw_interrupt() {
+    const uint32_t start = pc_bare::uptime_ms();
+    while (raw_interrupts == 0) {
+        if (pc_bare::uptime_ms() - start > IRQ_WAIT_MS) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void check_clock() {
+    section("DOS clock of the kernel");
+    check_clock_against_cmos();
+    check_clock_steps();
+    check_elapsed_against_cmos_second();
+}
+
+// IDENTIFY PACKET DEVICE, sent by hand with device interrupts on, raises
+// the channel's IRQ when its data is ready; it must arrive on the vector
+// DOS has for that line (76h for IRQ 14, 77h for IRQ 15) and nowhere else.
+void check_raw_interrupt(const machine_setup& setup) {
+    if (setup.drive_selector == NO_DRIVE) {
+        return;
+    }
+    const raw_channel& channel = channel_of(static_cast<unsigned>(setup.drive_selector));
+    const uint8_t device = device_of(static_cast<unsigned>(setup.drive_selector));
+    console::print_format("\n== IRQ %u of the drive on vector %X, by hand\n", channel.irq,
+                          channel.vector);
+    software_reset(channel, device);
+
+    pc::disable_interrupts();
+    const pc::interrupt_vector saved_vector = pc::get_interrupt_vector(channel.vector);
+    const uint8_t saved_mask = pc::port_in8(pc_bare::PIC_SLAVE_MASK);
+    raw_interrupts = 0;
+    const uint32_t entries_before = pc_bare::irq_entry_calls();
+    const pc::interrupt_vector entry = pc::irq_entry_vector(count_raw_interrupt);
+    pc::set_interrupt_vector(channel.vector, entry);
+    expect_equal(pc::get_interrupt_vector(channel.vector), entry,
+                 "the vector reads back as installed");
+    pc::port_out8(pc_bare::PIC_SLAVE_MASK,
+                  saved_mask & static_cast<uint8_t>(~channel.slave_mask_bit));
+    pc::enable_interrupts();
+
+    write_device_control(channel, CONTROL_INTERRUPTS_ON);
+    write_register(channel, atapi::REG_COMMAND, atapi::ATA_IDENTIFY_PACKET_DEVICE);
+    const bool arrived = wait_for_raw_interrupt();
+    // Read the identification block so the device finishes the command.
+    uint16_t words[atapi::IDENTIFY_WORDS];
+    read_register(channel, atapi::REG_STATUS);
+    pc::port_in16_string(channel.command_base, words, atapi::IDENTIFY_WORDS);
+    write_device_control(channel, atapi::CONTROL_NIEN);
+
+    pc::disable_interrupts();
+    pc::port_out8(pc_bare::PIC_SLAVE_MASK, saved_mask);
+    pc::set_interrupt_vector(channel.vector, saved_vector);
+    pc::enable_interrupts();
+
+    expect(arrived, "the interrupt arrived on the vector");
+    expect_count(raw_interrupts, 1, "interrupts for one identification block");
+    expect_count(pc_bare::irq_entry_calls() - entries_before, 1,
+                 "runs of the kernel's interrupt entry");
+    expect_equal(read_register(channel, atapi::REG_STATUS) & atapi::STATUS_DRQ, 0,
+                 "DRQ clear after 256 words (block read whole)");
+}
+
+}  // namespace bare_tests

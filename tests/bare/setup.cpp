@@ -1,0 +1,83 @@
+// The set-up words of the kernel command line.
+#include "tests/bare/setup.h"
+
+#include "console/text.h"
+
+namespace bare_tests {
+
+namespace {
+
+constexpr int8_t HIGHEST_DRIVE_SELECTOR = 3;
+
+// QEMU's own identity of its ATAPI CD-ROM.
+constexpr const char* QEMU_MODEL = "QEMU DVD-ROM";
+constexpr const char* QEMU_REVISION = "2.5+";
+
+// The value of "name=value" when the word has that name, else nullptr.
+const char* value_of(const char* word, const char* name) {
+    const size_t length = console::text_length(name);
+    if (!console::begins_with(word, console::text_length(word), name, length) ||
+        word[length] != '=') {
+        return nullptr;
+    }
+    return word + length + 1;
+}
+
+bool parse_drive(const char* value, machine_setup* setup) {
+    if (console::text_length(value) == 4 && console::begins_with(value, 4, "none", 4)) {
+        setup->drive_selector = NO_DRIVE;
+        return true;
+    }
+    if (console::text_length(value) != 1 || value[0] < '0' ||
+        value[0] > '0' + HIGHEST_DRIVE_SELECTOR) {
+        return false;
+    }
+    setup->drive_selector = static_cast<int8_t>(value[0] - '0');
+    return true;
+}
+
+bool parse_yes_no(const char* value, bool* flag) {
+    const size_t length = console::text_length(value);
+    if (length == 3 && console::begins_with(value, length, "yes", 3)) {
+        *flag = true;
+        return true;
+    }
+    if (length == 2 && console::begins_with(value, length, "no", 2)) {
+        *flag = false;
+        return true;
+    }
+    return false;
+}
+
+bool parse_word(const char* word, machine_setup* setup) {
+    if (const char* value = value_of(word, "drive")) {
+        return parse_drive(value, setup);
+    }
+    if (const char* value = value_of(word, "medium")) {
+        return parse_yes_no(value, &setup->medium);
+    }
+    if (const char* value = value_of(word, "model")) {
+        setup->model = value;
+        return true;
+    }
+    if (const char* value = value_of(word, "rev")) {
+        setup->revision = value;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool parse_setup(int argc, char** argv, machine_setup* setup, const char** bad_word) {
+    *setup = {NO_DRIVE, true, QEMU_MODEL, QEMU_REVISION};
+    for (int i = 1; i < argc; ++i) {
+        if (!parse_word(argv[i], setup)) {
+            *bad_word = argv[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace bare_tests
