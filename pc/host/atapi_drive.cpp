@@ -115,6 +115,7 @@ struct drive_state {
     uint8_t cylinder_high = 0;
     uint8_t drive_head = 0;
     uint8_t status = 0;
+    int forced_alternate_status = -1;  // -1: Alternate Status shows Status
     bool interrupt = false;
 
     phase now = phase::idle;
@@ -361,6 +362,7 @@ std::vector<uint8_t> identify_block() {
 void run_command(uint8_t command) {
     clear_interrupt();
     drive.error = 0;
+    drive.forced_alternate_status = -1;
     switch (command) {
         case CMD_DEVICE_RESET:
             drive_reset();
@@ -431,18 +433,39 @@ void drive_reset() {
     drive.transfer_length = 0;
     drive.transferred = 0;
     put_signature();
-    drive.error = SIGNATURE_ERROR;
+    drive.error = current_ide_faults().reset_error_zero ? 0 : SIGNATURE_ERROR;
     drive.drive_head &= DEVICE_BIT;
-    drive.status = STATUS_AFTER_RESET;
+    drive.status = current_ide_faults().reset_sets_err ? ERR : STATUS_AFTER_RESET;
+    drive.forced_alternate_status = -1;
     drive.interrupt = false;
     drive_interrupt_changed();
 }
 
-uint8_t drive_alternate_status() {
+static uint8_t drive_status() {
     if (current_ide_faults().busy_stuck) {
         return BSY;
     }
     return drive.status;
+}
+
+uint8_t drive_alternate_status() {
+    if (drive.forced_alternate_status >= 0 && !current_ide_faults().busy_stuck) {
+        return static_cast<uint8_t>(drive.forced_alternate_status);
+    }
+    return drive_status();
+}
+
+void force_drive_registers(uint8_t status, uint8_t alternate_status, uint8_t error,
+                           uint8_t sector_count, uint8_t sector_number, uint8_t cylinder_low,
+                           uint8_t cylinder_high, uint8_t drive_head) {
+    drive.status = status;
+    drive.forced_alternate_status = alternate_status;
+    drive.error = error;
+    drive.sector_count = sector_count;
+    drive.sector_number = sector_number;
+    drive.cylinder_low = cylinder_low;
+    drive.cylinder_high = cylinder_high;
+    drive.drive_head = drive_head;
 }
 
 uint8_t drive_read_register(uint8_t offset) {
@@ -461,7 +484,7 @@ uint8_t drive_read_register(uint8_t offset) {
             return drive.drive_head;
         case TASK_STATUS:
             clear_interrupt();
-            return drive_alternate_status();
+            return drive_status();
         default:
             return 0xFF;
     }

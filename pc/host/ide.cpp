@@ -140,6 +140,11 @@ const std::vector<uint8_t>& cdrom_data_out() {
     return detail::drive_data_out();
 }
 
+void force_cdrom_registers(const cdrom_registers& r) {
+    detail::force_drive_registers(r.status, r.alternate_status, r.error, r.sector_count,
+                                  r.sector_number, r.cylinder_low, r.cylinder_high, r.drive_head);
+}
+
 void set_ide_faults(const ide_faults& faults) {
     settings.faults = faults;
 }

@@ -76,17 +76,33 @@ const std::vector<uint8_t>& cdrom_data_out();
 constexpr uint16_t OVERSIZED_BLOCK_BYTES = 30000;
 
 struct ide_faults {
-    bool busy_stuck = false;       // Status shows BSY for as long as the switch is on
-    bool drq_never = false;        // PACKET and IDENTIFY PACKET DEVICE never raise DRQ
-    bool unknown_phase = false;    // after the packet: DRQ with CoD, no real phase, for ever
-    bool odd_byte_count = false;   // INQUIRY data is 37 bytes long instead of 36
-    bool oversized_block = false;  // a data-in reply comes as one block of
-                                   // OVERSIZED_BLOCK_BYTES, past the host's limit
-    bool no_interrupt = false;     // the drive never asserts its interrupt
+    bool busy_stuck = false;        // Status shows BSY for as long as the switch is on
+    bool drq_never = false;         // PACKET and IDENTIFY PACKET DEVICE never raise DRQ
+    bool unknown_phase = false;     // after the packet: DRQ with CoD, no real phase, for ever
+    bool odd_byte_count = false;    // INQUIRY data is 37 bytes long instead of 36
+    bool oversized_block = false;   // a data-in reply comes as one block of
+                                    // OVERSIZED_BLOCK_BYTES, past the host's limit
+    bool no_interrupt = false;      // the drive never asserts its interrupt
+    bool reset_error_zero = false;  // a reset leaves Error 0, not 1 (as QEMU's drive does)
+    bool reset_sets_err = false;    // a reset ends with ERR in Status
 };
 
 void set_ide_faults(const ide_faults& faults);
 const ide_faults& current_ide_faults();
+
+// Puts values into the drive's registers as if it had left them there, for
+// tests of what the host makes of a register state.
+struct cdrom_registers {
+    uint8_t status;
+    uint8_t alternate_status;
+    uint8_t error;
+    uint8_t sector_count;
+    uint8_t sector_number;
+    uint8_t cylinder_low;
+    uint8_t cylinder_high;
+    uint8_t drive_head;
+};
+void force_cdrom_registers(const cdrom_registers& registers);
 
 // ------------------------------------------------- interrupt controllers
 

@@ -36,6 +36,9 @@ bool drive_interrupt_requested();
 void set_drive_identity(const std::string& vendor, const std::string& product,
                         const std::string& revision);
 const std::vector<uint8_t>& drive_data_out();
+void force_drive_registers(uint8_t status, uint8_t alternate_status, uint8_t error,
+                           uint8_t sector_count, uint8_t sector_number, uint8_t cylinder_low,
+                           uint8_t cylinder_high, uint8_t drive_head);
 
 // -------------------------------------------- the channel (ide_channel.cpp)
 

@@ -1,0 +1,432 @@
+// The command engine against the emulated drive: readiness, the task-file
+// and packet protocols, data blocks and their bounds, and the faults that
+// end a command with a time-out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "console/clock.h"
+#include "drive_fixture.h"
+
+namespace atapi_test {
+namespace {
+
+using pc_host::port_access_kind;
+
+class engine_test : public drive_test {
+  protected:
+    // Milliseconds of virtual time that pass while run does its work.
+    template <typename F>
+    static uint32_t virtual_ms_of(F run) {
+        const uint32_t before = now_ms();
+        run();
+        return now_ms() - before;
+    }
+
+    static uint32_t now_ms() {
+        const pc::dos_time t = pc::get_time();
+        return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.hundredth * 10u;
+    }
+
+    static size_t count_of(port_access_kind kind) {
+        const auto& accesses = pc_host::recorded_port_accesses();
+        return std::count_if(accesses.begin(), accesses.end(),
+                             [kind](const pc_host::port_access& a) { return a.kind == kind; });
+    }
+
+    static bool any_write() {
+        const auto& a = pc_host::recorded_port_accesses();
+        return std::any_of(a.begin(), a.end(), [](const pc_host::port_access& x) {
+            return x.kind == port_access_kind::out8 || x.kind == port_access_kind::out16;
+        });
+    }
+
+    static uint16_t run_packet(std::vector<uint8_t> packet) {
+        set_packet(std::move(packet));
+        record().timeout = TIMEOUT_MS;
+        return atapi::issue_command(record());
+    }
+
+    static uint16_t test_unit() { return run_packet({0x00}); }
+
+    static void expect_drive_idle() {
+        EXPECT_EQ(alternate_status() & (atapi::STATUS_DRQ | atapi::STATUS_BSY), 0);
+        EXPECT_EQ(atapi::test_unit_ready(TIMEOUT_MS), atapi::RESULT_OK);
+    }
+};
+
+// ------------------------------------------------------------- readiness
+
+struct readiness_case {
+    const char* what;
+    uint8_t status;
+    uint8_t cylinder_low;
+    uint16_t result;
+};
+
+TEST_F(engine_test, ReadinessLooksAtDrdyThenTheSignatureByte) {
+    const readiness_case cases[] = {
+        {"DRDY", 0x50, 0x58, atapi::RESULT_OK},
+        {"no DRDY, signature byte", 0x00, 0x14, atapi::RESULT_OK},
+        {"no DRDY, seek complete, signature byte", 0x10, 0x14, atapi::RESULT_OK},
+        {"no DRDY, byte count left over", 0x00, 0x58, atapi::ERR_NOT_READY},
+        {"no DRDY, nothing", 0x00, 0x00, atapi::ERR_NOT_READY},
+    };
+    for (const readiness_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc_host::force_cdrom_registers({c.status, c.status, 0, 0, 0, c.cylinder_low, 0, 0});
+        pc_host::start_port_recording();
+        EXPECT_EQ(test_unit(), c.result);
+        if (c.result == atapi::ERR_NOT_READY) {
+            EXPECT_FALSE(any_write()) << "no register may be written";
+            EXPECT_EQ(pc_host::recorded_port_accesses().size(), 2u);
+        }
+        pc_host::stop_port_recording();
+    }
+}
+
+struct drdy_wait_case {
+    uint16_t flags;
+    const char* output;
+};
+
+TEST_F(engine_test, DrdyTimeoutUnderWaitDrdyGoesOnAndTracesOnlyWithTrace) {
+    const drdy_wait_case cases[] = {
+        {atapi::WAIT_DRDY, ""},
+        {atapi::WAIT_DRDY | atapi::TRACE, "DRDY not '1' \r\nATAPI Packet Command \r\n"},
+    };
+    for (const drdy_wait_case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        pc_host::reset_machine();
+        pc_host::set_virtual_clock(CLOCK_STEP_MS);
+        pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
+        atapi::open_channel(DRIVE_SELECTOR);
+        record().flags = c.flags;
+        // The drive has just been reset: DRDY stays clear until a command.
+        uint16_t result = 0;
+        const uint32_t spent = virtual_ms_of([&] { result = test_unit(); });
+        EXPECT_EQ(result, atapi::RESULT_OK);
+        EXPECT_GE(spent, TIMEOUT_MS);
+        EXPECT_EQ(pc_host::redirected_output(), c.output);
+    }
+}
+
+TEST_F(engine_test, TraceNamesTheProtocol) {
+    record().flags = atapi::TRACE;
+    record().command = atapi::ATA_IDENTIFY_PACKET_DEVICE;
+    record().timeout = TIMEOUT_MS;
+    EXPECT_EQ(atapi::issue_command(record()), atapi::RESULT_OK);
+    record().command = atapi::ATA_PACKET;
+    EXPECT_EQ(test_unit(), atapi::RESULT_OK);
+    EXPECT_EQ(pc_host::redirected_output(), "ATA Task File Command \r\nATAPI Packet Command \r\n");
+}
+
+// ------------------------------------------------------------- task file
+
+TEST_F(engine_test, DeviceResetEndsWhenBusyClearsEvenWithErr) {
+    pc_host::ide_faults faults;
+    faults.reset_sets_err = true;
+    pc_host::set_ide_faults(faults);
+    EXPECT_EQ(atapi::soft_reset(TIMEOUT_MS), atapi::RESULT_OK);
+    EXPECT_EQ(alternate_status() & atapi::STATUS_ERR, atapi::STATUS_ERR);
+}
+
+TEST_F(engine_test, IdentifyPacketDeviceReadsTheBlockWordByWord) {
+    record().command = atapi::ATA_IDENTIFY_PACKET_DEVICE;
+    record().timeout = TIMEOUT_MS;
+    record().elapsed = 777;
+    record().bytes_in = 5;
+    pc_host::start_port_recording();
+    EXPECT_EQ(atapi::issue_command(record()), atapi::RESULT_OK);
+    EXPECT_EQ(count_of(port_access_kind::in16), 256u);
+    EXPECT_EQ(count_of(port_access_kind::in16_string), 0u);
+    EXPECT_EQ(record().bytes_in, 0u);
+    EXPECT_EQ(record().bytes_out, 0u);
+    EXPECT_EQ(record().elapsed, 777u);
+    EXPECT_EQ(buffer()[0], 0xC0);
+    EXPECT_EQ(buffer()[1], 0x85);
+    // Word 27 on: the model name, two characters a word, the first high.
+    EXPECT_EQ(buffer()[54], 'O');
+    EXPECT_EQ(buffer()[55], 'T');
+    EXPECT_EQ(buffer()[512], SENTINEL);
+    expect_drive_idle();
+}
+
+TEST_F(engine_test, TaskFileErrorGivesErrorAndStatus) {
+    record().command = 0xEC;  // IDENTIFY DEVICE: a packet device aborts it
+    record().timeout = TIMEOUT_MS;
+    EXPECT_EQ(atapi::issue_command(record()), 0x0441);
+}
+
+// ---------------------------------------------------------------- packet
+
+TEST_F(engine_test, CompletionFirstMovesNoDataAndSetsElapsed) {
+    record().elapsed = 0xFFFFFFFF;
+    record().bytes_in = 9;
+    record().bytes_out = 9;
+    EXPECT_EQ(test_unit(), atapi::RESULT_OK);
+    EXPECT_EQ(record().bytes_in, 0u);
+    EXPECT_EQ(record().bytes_out, 0u);
+    EXPECT_LT(record().elapsed, TIMEOUT_MS);
+}
+
+TEST_F(engine_test, ErrAtCompletionGivesErrorTimes256PlusStatus) {
+    pc_host::set_cdrom_medium(false);
+    EXPECT_EQ(test_unit(), 0x2051);  // NOT READY in the sense key bits
+}
+
+struct block_case {
+    const char* what;
+    uint8_t allocation;
+    bool odd_fault;
+    uint16_t flags;
+    uint32_t bytes_in;
+    uint16_t words;
+    uint8_t last_byte;
+};
+
+// A block of an odd byte count moves its last, partly filled word too: the
+// drive keeps DRQ until it has gone, so the next command works.
+TEST_F(engine_test, DataInBlocksMoveEveryWordTheDriveHolds) {
+    const block_case cases[] = {
+        {"36 bytes", 36, false, 0, 36, 18, ' '},
+        {"37 bytes", 37, true, 0, 37, 19, 'Z'},
+        {"5 bytes", 5, false, 0, 5, 3, 36 - 5},
+        {"37 bytes, word input", 37, true, atapi::WORD_INPUT, 37, 19, 'Z'},
+        {"36 bytes, word input", 36, false, atapi::WORD_INPUT, 36, 18, ' '},
+    };
+    for (const block_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill_buffer(SENTINEL);
+        pc_host::ide_faults faults;
+        faults.odd_byte_count = c.odd_fault;
+        pc_host::set_ide_faults(faults);
+        record().flags = c.flags;
+        pc_host::start_port_recording();
+        EXPECT_EQ(run_packet({0x12, 0, 0, 0, c.allocation}), atapi::RESULT_OK);
+        if (c.flags & atapi::WORD_INPUT) {
+            EXPECT_EQ(count_of(port_access_kind::in16), c.words);
+        } else {
+            ASSERT_EQ(count_of(port_access_kind::in16_string), 1u);
+            const auto& a = pc_host::recorded_port_accesses();
+            const auto string_input =
+                std::find_if(a.begin(), a.end(), [](const pc_host::port_access& x) {
+                    return x.kind == port_access_kind::in16_string;
+                });
+            EXPECT_EQ(string_input->value, c.words);
+            EXPECT_EQ(count_of(port_access_kind::in16), 0u);
+        }
+        pc_host::stop_port_recording();
+        EXPECT_EQ(record().bytes_in, c.bytes_in);
+        EXPECT_EQ(buffer()[0], 0x05);
+        EXPECT_EQ(buffer()[c.bytes_in - 1], c.last_byte);
+        if (c.bytes_in % 2 == 1) {
+            EXPECT_EQ(buffer()[c.bytes_in], 0) << "the pad byte of the last word";
+        }
+        EXPECT_EQ(buffer()[2 * c.words], SENTINEL) << "nothing past the last word";
+        record().flags = 0;
+        expect_drive_idle();
+    }
+}
+
+struct two_block_case {
+    uint16_t flags;
+    uint32_t first_lba_at_start;  // the sector whose bytes lie at data_in
+    size_t filled;                // bytes of the buffer written
+};
+
+TEST_F(engine_test, TwoBlocksAppendOrRewind) {
+    constexpr uint32_t LBA = 3;
+    const two_block_case cases[] = {
+        {0, LBA, 4096},
+        {atapi::REWIND_IN, LBA + 1, 2048},
+    };
+    for (const two_block_case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        fill_buffer(SENTINEL);
+        record().flags = c.flags;
+        record().cylinder = 2048;
+        set_read_packet(LBA, 2);
+        record().timeout = TIMEOUT_MS;
+        EXPECT_EQ(atapi::issue_command(record()), atapi::RESULT_OK);
+        EXPECT_EQ(record().bytes_in, 4096u);
+        bool same = true;
+        for (size_t i = 0; i < c.filled; ++i) {
+            const uint32_t lba = c.first_lba_at_start + static_cast<uint32_t>(i / 2048);
+            same = same && buffer()[i] == pc_host::cdrom_sector_byte(lba, i % 2048);
+        }
+        EXPECT_TRUE(same);
+        EXPECT_EQ(buffer()[c.filled], SENTINEL);
+    }
+}
+
+TEST_F(engine_test, BlocksKeepToTheByteCountLimit) {
+    record().cylinder = 15;  // an odd limit is rounded down by the drive
+    EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::RESULT_OK);
+    EXPECT_EQ(record().bytes_in, 36u);
+    EXPECT_EQ(buffer()[8], 'T');
+    EXPECT_EQ(buffer()[35], ' ');
+}
+
+struct fault_case {
+    const char* what;
+    pc_host::ide_faults faults;
+    uint8_t command;
+    uint16_t result;
+};
+
+pc_host::ide_faults busy_stuck() {
+    pc_host::ide_faults f;
+    f.busy_stuck = true;
+    return f;
+}
+pc_host::ide_faults drq_never() {
+    pc_host::ide_faults f;
+    f.drq_never = true;
+    return f;
+}
+pc_host::ide_faults unknown_phase() {
+    pc_host::ide_faults f;
+    f.unknown_phase = true;
+    return f;
+}
+
+TEST_F(engine_test, FaultsEndInTheirTimeouts) {
+    const fault_case cases[] = {
+        {"no DRQ for the packet", drq_never(), atapi::ATA_PACKET, atapi::ERR_DRQ_TIMEOUT},
+        {"no DRQ for IDENTIFY", drq_never(), atapi::ATA_IDENTIFY_PACKET_DEVICE,
+         atapi::ERR_DRQ_TIMEOUT},
+        {"DRQ with CoD after the packet", unknown_phase(), atapi::ATA_PACKET,
+         atapi::ERR_PHASE_TIMEOUT},
+        {"BSY stuck, task file", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE,
+         atapi::ERR_BUSY_TIMEOUT},
+        {"BSY stuck, packet", busy_stuck(), atapi::ATA_PACKET, atapi::ERR_DRQ_TIMEOUT},
+    };
+    for (const fault_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc_host::set_ide_faults({});
+        atapi::open_channel(DRIVE_SELECTOR);
+        EXPECT_EQ(atapi::reset_device(), atapi::RESULT_OK);
+        pc_host::set_ide_faults(c.faults);
+        record().command = c.command;
+        set_packet({0x00});
+        record().timeout = TIMEOUT_MS;
+        uint16_t result = 0;
+        const uint32_t spent = virtual_ms_of([&] { result = atapi::issue_command(record()); });
+        EXPECT_EQ(result, c.result);
+        EXPECT_GE(spent, TIMEOUT_MS);
+        EXPECT_LT(spent, 2 * TIMEOUT_MS);
+    }
+}
+
+TEST_F(engine_test, ResetOfADriveThatStaysBusyTimesOut) {
+    pc_host::set_ide_faults(busy_stuck());
+    uint16_t result = 0;
+    const uint32_t spent = virtual_ms_of([&] { result = atapi::reset_device(); });
+    EXPECT_EQ(result, atapi::ERR_BUSY_TIMEOUT);
+    EXPECT_GE(spent, atapi::RESET_TIMEOUT_MS);
+}
+
+TEST_F(engine_test, PhaseTimeoutKeepsWhatWasStoredBefore) {
+    record().elapsed = 5;
+    pc_host::set_ide_faults(unknown_phase());
+    EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::ERR_PHASE_TIMEOUT);
+    EXPECT_EQ(record().bytes_in, 0u);
+    EXPECT_EQ(record().elapsed, 5u);
+}
+
+// ---------------------------------------------------------------- bounds
+
+TEST_F(engine_test, OversizedBlockFillsTheBufferAndIsReported) {
+    pc_host::ide_faults faults;
+    faults.oversized_block = true;
+    pc_host::set_ide_faults(faults);
+    EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::ERR_DATA_OVERRUN);
+    EXPECT_EQ(record().bytes_in, pc_host::OVERSIZED_BLOCK_BYTES);
+    EXPECT_EQ(buffer()[0], 0x05);
+    EXPECT_EQ(buffer()[8], 'T');
+    EXPECT_EQ(buffer()[atapi::DATA_BUFFER_SIZE - 1], 0) << "the drive's fill, up to the end";
+    pc_host::set_ide_faults({});
+    expect_drive_idle();
+}
+
+TEST_F(engine_test, OversizedBlockWithRewindIsReportedToo) {
+    pc_host::ide_faults faults;
+    faults.oversized_block = true;
+    pc_host::set_ide_faults(faults);
+    record().flags = atapi::REWIND_IN;
+    EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::ERR_DATA_OVERRUN);
+    pc_host::set_ide_faults({});
+    record().flags = 0;
+    expect_drive_idle();
+}
+
+TEST_F(engine_test, BlockNearTheEndStoresWhatFits) {
+    uint8_t* const end = buffer() + atapi::DATA_BUFFER_SIZE;
+    record().data_in = end - 10;
+    set_read_packet(7, 1);
+    record().timeout = TIMEOUT_MS;
+    EXPECT_EQ(atapi::issue_command(record()), atapi::ERR_DATA_OVERRUN);
+    EXPECT_EQ(record().bytes_in, 2048u);
+    for (uint32_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(end[-10 + static_cast<int>(i)], pc_host::cdrom_sector_byte(7, i));
+    }
+    EXPECT_EQ(end[-11], SENTINEL);
+    record().data_in = buffer();
+    expect_drive_idle();
+}
+
+TEST_F(engine_test, OddBlockThatJustFitsKeepsItsPadOutOfBounds) {
+    pc_host::ide_faults faults;
+    faults.odd_byte_count = true;
+    pc_host::set_ide_faults(faults);
+    uint8_t* const end = buffer() + atapi::DATA_BUFFER_SIZE;
+    record().data_in = end - 37;
+    EXPECT_EQ(run_packet({0x12, 0, 0, 0, 37}), atapi::RESULT_OK);
+    EXPECT_EQ(record().bytes_in, 37u);
+    EXPECT_EQ(end[-37], 0x05);
+    EXPECT_EQ(end[-1], 'Z');
+    EXPECT_EQ(end[-38], SENTINEL);
+    record().data_in = buffer();
+}
+
+struct data_out_case {
+    const char* what;
+    uint16_t length;
+    size_t room;  // bytes of the data area before the buffer's end
+    uint16_t result;
+};
+
+TEST_F(engine_test, DataOutSendsTheAnnouncedBytesWithinTheBound) {
+    const data_out_case cases[] = {
+        {"even", 100, atapi::DATA_BUFFER_SIZE, atapi::RESULT_OK},
+        {"odd", 37, atapi::DATA_BUFFER_SIZE, atapi::RESULT_OK},
+        {"past the end", 100, 40, atapi::ERR_DATA_OVERRUN},
+        {"odd, past the end", 37, 11, atapi::ERR_DATA_OVERRUN},
+    };
+    for (const data_out_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t* const source = buffer() + atapi::DATA_BUFFER_SIZE - c.room;
+        for (size_t i = 0; i < std::min<size_t>(c.room, c.length); ++i) {
+            source[i] = static_cast<uint8_t>(i + 1);
+        }
+        record().data_out = source;
+        record().cylinder = 16;  // several blocks
+        set_mode_select_packet(c.length);
+        record().timeout = TIMEOUT_MS;
+        EXPECT_EQ(atapi::issue_command(record()), c.result);
+        EXPECT_EQ(record().bytes_out, c.length);
+        const std::vector<uint8_t>& received = pc_host::cdrom_data_out();
+        ASSERT_EQ(received.size(), c.length);
+        for (size_t i = 0; i < received.size(); ++i) {
+            const uint8_t expected = i < c.room ? static_cast<uint8_t>(i + 1) : 0;
+            EXPECT_EQ(received[i], expected) << "byte " << i;
+        }
+        record().data_out = buffer();
+        record().cylinder = atapi::DEFAULT_BYTE_COUNT_LIMIT;
+        expect_drive_idle();
+    }
+}
+
+}  // namespace
+}  // namespace atapi_test

@@ -1,0 +1,159 @@
+// The interrupt path of packet commands: installing irq_handler and opening
+// the line for each phase, restoring vector and mask on arrival and on
+// time-out, and a channel without a line that leaves the controllers alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "drive_fixture.h"
+
+namespace atapi_test {
+namespace {
+
+using pc_host::port_access;
+using pc_host::port_access_kind;
+
+struct line_case {
+    const char* what;
+    pc_host::cdrom_position position;
+    int channel_index;
+    uint8_t line;
+    uint8_t vector;
+    uint8_t mask_bit;
+};
+
+const line_case LINES[] = {
+    {"line 14", pc_host::cdrom_position::primary_master, 0, 14, 0x76, 0x40},
+    {"line 15", pc_host::cdrom_position::secondary_master, 1, 15, 0x77, 0x80},
+};
+
+class irq_test : public drive_test {
+  protected:
+    static constexpr pc::interrupt_vector SAVED_VECTOR = 0x12345678;
+
+    // Binds the library to the drive's channel through a row naming its line,
+    // with a mask that has other bits set and clear and the line closed.
+    static void bind_with_line(const line_case& c, uint8_t mask) {
+        pc_host::set_cdrom_position(c.position);
+        pc_host::set_cdrom_irq_line(c.line);
+        atapi::adapter_table table = atapi::BUILT_IN_ADAPTERS;
+        table.rows[c.channel_index].irq = c.line;
+        atapi::init_channel(atapi::DEVICE_MASTER, c.channel_index, table);
+        pc::port_out8(atapi::PIC_SLAVE_MASK_PORT, mask);
+        pc::set_interrupt_vector(c.vector, SAVED_VECTOR);
+    }
+
+    static size_t index_of(const port_access& wanted, size_t from = 0) {
+        const auto& a = pc_host::recorded_port_accesses();
+        const auto at = std::find(a.begin() + static_cast<long>(from), a.end(), wanted);
+        return static_cast<size_t>(at - a.begin());
+    }
+
+    static port_access out8(uint16_t port, uint8_t value) {
+        return {port_access_kind::out8, port, value};
+    }
+};
+
+TEST_F(irq_test, EveryPhaseIsAwaitedAsAnInterruptAndAllIsRestored) {
+    for (const line_case& c : LINES) {
+        SCOPED_TRACE(c.what);
+        pc_host::reset_machine();
+        pc_host::set_virtual_clock(CLOCK_STEP_MS);
+        const uint8_t mask = static_cast<uint8_t>(0x25 | c.mask_bit);
+        bind_with_line(c, mask);
+        ASSERT_EQ(atapi::channel_interrupt_line(), c.line);
+
+        pc_host::start_port_recording();
+        atapi::inquiry_data data = inquiry_request(36);
+        EXPECT_EQ(atapi::inquiry(data, TIMEOUT_MS), atapi::RESULT_OK);
+        pc_host::stop_port_recording();
+
+        EXPECT_EQ(data.bytes_received, 36u);
+        EXPECT_STREQ(data.vendor_id, "TORV    ");
+        // One interrupt for the data block, one for the completion.
+        EXPECT_EQ(pc_host::delivered_interrupt_count(), 2);
+        EXPECT_EQ(pc_host::slave_interrupt_mask(), mask);
+        EXPECT_EQ(pc::get_interrupt_vector(c.vector), SAVED_VECTOR);
+        EXPECT_TRUE(pc_host::cpu_interrupts_enabled());
+
+        // Each wait: read the mask, open the line; the handler's end of
+        // interrupt to the slave and then the master; the mask put back.
+        const uint8_t open = static_cast<uint8_t>(mask & ~c.mask_bit);
+        size_t from = 0;
+        for (int wait = 0; wait < 2; ++wait) {
+            const size_t read_mask =
+                index_of({port_access_kind::in8, atapi::PIC_SLAVE_MASK_PORT, mask}, from);
+            const size_t opened = index_of(out8(atapi::PIC_SLAVE_MASK_PORT, open), read_mask);
+            const size_t slave_eoi = index_of(out8(0xA0, 0x20), opened);
+            const size_t master_eoi = index_of(out8(0x20, 0x20), slave_eoi);
+            const size_t restored = index_of(out8(atapi::PIC_SLAVE_MASK_PORT, mask), master_eoi);
+            EXPECT_EQ(opened, read_mask + 1);
+            EXPECT_EQ(slave_eoi, opened + 1) << "the interrupt comes as the line opens";
+            EXPECT_EQ(master_eoi, slave_eoi + 1);
+            EXPECT_EQ(restored, master_eoi + 1);
+            ASSERT_LT(restored, pc_host::recorded_port_accesses().size());
+            from = restored + 1;
+        }
+    }
+}
+
+TEST_F(irq_test, TimeoutEndsTheInterruptAndRestoresAll) {
+    for (const line_case& c : LINES) {
+        SCOPED_TRACE(c.what);
+        pc_host::reset_machine();
+        pc_host::set_virtual_clock(CLOCK_STEP_MS);
+        pc_host::ide_faults faults;
+        faults.no_interrupt = true;
+        pc_host::set_ide_faults(faults);
+        const uint8_t mask = static_cast<uint8_t>(0x0A | c.mask_bit);
+        bind_with_line(c, mask);
+
+        pc_host::start_port_recording();
+        EXPECT_EQ(atapi::test_unit_ready(TIMEOUT_MS), atapi::ERR_IRQ_TIMEOUT);
+        pc_host::stop_port_recording();
+
+        EXPECT_EQ(pc_host::delivered_interrupt_count(), 0);
+        EXPECT_EQ(pc_host::slave_interrupt_mask(), mask);
+        EXPECT_EQ(pc::get_interrupt_vector(c.vector), SAVED_VECTOR);
+        EXPECT_TRUE(pc_host::cpu_interrupts_enabled());
+        const auto& a = pc_host::recorded_port_accesses();
+        ASSERT_GE(a.size(), 3u);
+        EXPECT_EQ(a[a.size() - 3], out8(0xA0, 0x20));
+        EXPECT_EQ(a[a.size() - 2], out8(0x20, 0x20));
+        EXPECT_EQ(a[a.size() - 1], out8(atapi::PIC_SLAVE_MASK_PORT, mask));
+    }
+}
+
+TEST_F(irq_test, InterruptOnTheOtherLineIsNotTakenForOurs) {
+    // The row names line 14, the drive's channel raises 15.
+    pc_host::set_cdrom_irq_line(15);
+    atapi::adapter_table table = atapi::BUILT_IN_ADAPTERS;
+    table.rows[1].irq = 14;
+    atapi::init_channel(atapi::DEVICE_MASTER, 1, table);
+    EXPECT_EQ(atapi::test_unit_ready(TIMEOUT_MS), atapi::ERR_IRQ_TIMEOUT);
+    EXPECT_EQ(pc_host::delivered_interrupt_count(), 0);
+}
+
+TEST_F(irq_test, ChannelWithoutALineLeavesControllersAndVectorsAlone) {
+    // The drive raises line 15 and the BIOS left it open; the library polls.
+    ASSERT_EQ(pc_host::cdrom_irq_line(), 15);
+    const pc::interrupt_vector vector_14 = pc::get_interrupt_vector(0x76);
+    const pc::interrupt_vector vector_15 = pc::get_interrupt_vector(0x77);
+    const uint8_t mask = pc_host::slave_interrupt_mask();
+    pc_host::start_port_recording();
+    atapi::inquiry_data data = inquiry_request(36);
+    EXPECT_EQ(atapi::inquiry(data, TIMEOUT_MS), atapi::RESULT_OK);
+    EXPECT_EQ(atapi::test_unit_ready(TIMEOUT_MS), atapi::RESULT_OK);
+    pc_host::stop_port_recording();
+    for (const port_access& a : pc_host::recorded_port_accesses()) {
+        EXPECT_TRUE(a.port != 0x20 && a.port != 0x21 && a.port != 0xA0 && a.port != 0xA1)
+            << pc_host::describe(a);
+    }
+    EXPECT_EQ(pc::get_interrupt_vector(0x76), vector_14);
+    EXPECT_EQ(pc::get_interrupt_vector(0x77), vector_15);
+    EXPECT_EQ(pc_host::slave_interrupt_mask(), mask);
+    EXPECT_EQ(pc_host::delivered_interrupt_count(), 0);
+}
+
+}  // namespace
+}  // namespace atapi_test
