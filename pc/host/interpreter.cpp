@@ -17,6 +17,7 @@ namespace pc_host::detail {
 namespace {
 
 constexpr const char* LINE_END = "\r\n";
+constexpr const char* LINE_ENDS = "\r\n";  // either ends a command line
 constexpr const char* WORD_DELIMITERS = " \t,;=";
 constexpr char DRIVE_COLON = ':';
 
@@ -105,7 +106,9 @@ void print_line(const std::string& text) {
     pc::write_stdout(line.data(), line.size());
 }
 
-void run_builtin_command(const std::string& command_line) {
+void run_builtin_command(const std::string& text) {
+    // DOS hands the interpreter a command tail that ends at the first CR.
+    const std::string command_line = text.substr(0, text.find_first_of(LINE_ENDS));
     size_t start = command_line.find_first_not_of(WORD_DELIMITERS);
     if (start == std::string::npos) {
         return;  // an empty line does nothing

@@ -44,8 +44,8 @@ struct command_arguments {
 // Writes one line of the interpreter's output, ending in CR LF.
 void print_line(const std::string& text);
 
-// The whole line, as "COMMAND /C text" would run it.
-void run_builtin_command(const std::string& command_line);
+// The line, as "COMMAND /C text" would run it.
+void run_builtin_command(const std::string& text);
 
 // Runs program /c command_line with its output on standard output. False
 // when the program could not be started.

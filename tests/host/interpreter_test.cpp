@@ -216,6 +216,7 @@ TEST_F(InterpreterTest, BuiltInCommandsPrintWhatDosPrintsAndChangeTheDisk) {
               "AUTOEXEC.BAT=auto\n")},
         // anything else
         {{"format c:"}, "Bad command or file name\r\n", BEFORE},
+        {{"del c:\\config.sys\rdel c:\\autoexec.bat"}, "", without(BEFORE, "CONFIG.SYS=config\n")},
         {{"copyx a b"}, "Bad command or file name\r\n", BEFORE},
         {{""}, "", BEFORE},
         {{"   "}, "", BEFORE},
