@@ -162,40 +162,54 @@ mode_t target_mode(const lookup_result& existing) {
     return NEW_FILE_MODE & ~mask;
 }
 
+// Why the target entry cannot take the copy; nullptr when it can.
+const char* target_refusal(const lookup_result& existing) {
+    if (existing.status == lookup_status::missing) {
+        return nullptr;
+    }
+    if (existing.status != lookup_status::found || existing.is_directory) {
+        return MESSAGE_FILE_CREATION_ERROR;
+    }
+    return host_file_is_read_only(existing.host) ? MESSAGE_ACCESS_DENIED : nullptr;
+}
+
+// Fills the new file with the sources in order; 0 or the failing errno.
+int fill(int descriptor, const std::vector<fs::path>& sources) {
+    for (const fs::path& source : sources) {
+        if (!append_file(descriptor, source)) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
 // Writes the sources, in order, into the target file `name` of the folder.
 // The file keeps the host spelling of an existing target, or gets the
-// upper-case DOS name.
+// upper-case DOS name. A single file keeps its date and time, as DOS's
+// COPY does.
 copy_outcome write_target(const copy_target& target, const std::string& name,
                           const std::vector<fs::path>& sources) {
     lookup_result existing = look_up_in_folder(target.folder, target.drive, name);
-    if (existing.status == lookup_status::found) {
-        if (existing.is_directory) {
-            return stop_with(MESSAGE_FILE_CREATION_ERROR);
-        }
-        if (host_file_is_read_only(existing.host)) {
-            return stop_with(MESSAGE_ACCESS_DENIED);
-        }
-    } else if (existing.status != lookup_status::missing) {
-        return stop_with(MESSAGE_FILE_CREATION_ERROR);
+    if (const char* refusal = target_refusal(existing)) {
+        return stop_with(refusal);
     }
     std::string temporary;
     int descriptor = open_temporary(existing.host.parent_path(), target_mode(existing), &temporary);
     if (descriptor < 0) {
         return stop_with(MESSAGE_FILE_CREATION_ERROR);
     }
-    bool ok = true;
-    int failure = 0;
-    for (size_t i = 0; ok && i < sources.size(); ++i) {
-        ok = append_file(descriptor, sources[i]);
-        failure = ok ? 0 : errno;
+    int failure = fill(descriptor, sources);
+    if (::close(descriptor) != 0 && failure == 0) {
+        failure = errno;
     }
-    ok = (::close(descriptor) == 0) && ok;
-    if (ok) {
-        std::error_code error;
-        fs::last_write_time(temporary, fs::last_write_time(sources.back(), error), error);
-        ok = ::rename(temporary.c_str(), existing.host.c_str()) == 0;
+    if (failure == 0 && sources.size() == 1) {
+        std::error_code ignored;
+        fs::last_write_time(temporary, fs::last_write_time(sources[0], ignored), ignored);
     }
-    if (!ok) {
+    if (failure == 0 && ::rename(temporary.c_str(), existing.host.c_str()) != 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
         ::unlink(temporary.c_str());
         return stop_with(failure == ENOSPC ? MESSAGE_DISK_FULL : MESSAGE_FILE_CREATION_ERROR);
     }

@@ -69,6 +69,14 @@ bool is_host_directory(const fs::path& path) {
     return fs::is_directory(path, error);
 }
 
+// Pipes, sockets and devices on the host are nothing DOS could list; a
+// pipe would even stop a copy for good.
+bool is_file_or_folder(const fs::path& path) {
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    return !error && (fs::is_regular_file(status) || fs::is_directory(status));
+}
+
 lookup_result failure(lookup_status status) {
     lookup_result result;
     result.status = status;
@@ -221,7 +229,7 @@ std::vector<folder_entry> list_folder(const fs::path& folder, uint8_t drive) {
             continue;  // entry_in_folder picks the one spelling DOS sees
         }
         lookup_result entry = entry_in_folder(folder, *root, name);
-        if (entry.status == lookup_status::found) {
+        if (entry.status == lookup_status::found && is_file_or_folder(entry.host)) {
             by_name[name] = folder_entry{name, entry.host, entry.link, entry.is_directory};
         }
     }

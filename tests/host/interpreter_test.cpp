@@ -283,6 +283,14 @@ TEST_F(InterpreterTest, LinksInsideTheDriveAreNamesOfTheirOwn) {
     EXPECT_TRUE(fs::is_symlink(drive_c_ / "OUT"));
 }
 
+TEST_F(InterpreterTest, HostPipesAreNoFilesToCopyOrOpen) {
+    ASSERT_EQ(::mkfifo((drive_c_ / "PIPE.TXT").c_str(), 0666), 0);
+    pc::run_interpreter("copy c:\\*.txt c:\\dos");
+    EXPECT_EQ(pc_host::redirected_output(), "C:\\LOCKED.TXT\r\n" + COPIED_1);
+    EXPECT_EQ(pc::file_open("C:\\PIPE.TXT", pc::open_access::read).error,
+              pc::DOS_ERROR_ACCESS_DENIED);
+}
+
 TEST_F(InterpreterTest, CopyOntoAnExistingFileKeepsItsPermissions) {
     ::chmod((drive_c_ / "AUTOEXEC.BAT").c_str(), 0640);
     pc::run_interpreter("copy c:\\config.sys c:\\autoexec.bat");
