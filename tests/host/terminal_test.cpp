@@ -1,0 +1,203 @@
+// A real run on a pseudo-terminal: the drawing opens, keys typed as a
+// terminal sends them arrive as DOS key codes, and every way out puts the
+// terminal back in its own mode. The pty is the test's own; no test draws
+// on the terminal the tests were started from.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "pc/pc.h"
+#include "pc/program.h"
+
+namespace {
+
+constexpr int KEY_GAP_MS = 120;  // well above the Esc delay
+constexpr int START_TIMEOUT_MS = 5000;
+
+// Shows the code of every key read as two hex digits and a blank, until 'q'.
+int show_key_codes(int, char**) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    for (;;) {
+        const uint8_t key = pc::dos_read_key();
+        if (key == 'q') {
+            return 5;
+        }
+        const char text[3] = {HEX[key >> 4], HEX[key & 0x0F], ' '};
+        pc::write_stdout(text, sizeof text);
+    }
+}
+
+class TerminalRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/terminal_test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        termios mode{};
+        cfmakeraw(&mode);
+        mode.c_lflag |= ICANON | ECHO | ISIG;
+        mode.c_oflag |= OPOST | ONLCR;
+        mode.c_iflag |= ICRNL;
+        winsize size{30, 100, 0, 0};
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &mode), 0);
+        ASSERT_EQ(tcgetattr(slave, &before), 0);
+    }
+
+    void TearDown() override {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        close(master);
+        close(slave);
+        std::filesystem::remove_all(folder);
+    }
+
+    void start(pc::program_entry entry) {
+        const std::string dump = (folder / "screen.txt").string();
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+            dup2(slave, 0);
+            dup2(slave, 1);
+            close(master);
+            setenv("TERM", "xterm", 1);
+            setenv("LC_ALL", "C.UTF-8", 1);
+            setenv("PC_SCREEN_DUMP", dump.c_str(), 1);
+            unsetenv("PC_STDOUT");
+            char name[] = "keys";
+            char* argv[] = {name, nullptr};
+            pc::run_program(entry, 1, argv);
+        }
+        // The drawing has started once the terminal sees output.
+        ASSERT_TRUE(drain(START_TIMEOUT_MS, true)) << "the program drew nothing";
+        drain(KEY_GAP_MS);
+    }
+
+    // Reads what the program draws for `ms` (or until the first bytes, with
+    // `first_only`); true when anything came.
+    bool drain(int ms, bool first_only = false) {
+        bool got = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd readable{master, POLLIN, 0};
+            if (poll(&readable, 1, 10) > 0) {
+                char buffer[4096];
+                if (read(master, buffer, sizeof buffer) > 0) {
+                    got = true;
+                    if (first_only) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return got;
+    }
+
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        drain(KEY_GAP_MS);
+    }
+
+    int wait_for_end() {
+        int status = 0;
+        for (int tries = 0; tries < 500; ++tries) {
+            drain(10);
+            if (waitpid(child, &status, WNOHANG) == child) {
+                child = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+            }
+        }
+        return -1000;
+    }
+
+    std::string dump_row(int row) const {
+        std::ifstream in(folder / "screen.txt", std::ios::binary);
+        std::string line;
+        for (int i = 0; i <= row && std::getline(in, line); ++i) {
+        }
+        return line;
+    }
+
+    void expect_mode_restored() const {
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), before.c_lflag & (ICANON | ECHO | ISIG));
+        EXPECT_EQ(after.c_iflag & ICRNL, before.c_iflag & ICRNL);
+        EXPECT_EQ(after.c_oflag & OPOST, before.c_oflag & OPOST);
+    }
+
+    std::filesystem::path folder;
+    int master = -1;
+    int slave = -1;
+    termios before{};
+    pid_t child = 0;
+};
+
+TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
+    start(show_key_codes);
+    const char* const typed[] = {
+        "\x1b[A",     // Up, known to curses
+        "\x1bOP",     // F1
+        "\x1b[1;2P",  // Shift+F1
+        "\x1b[[A",    // the Linux console's F1, decoded after curses
+        "\x1b[25~",   // rxvt's Shift+F3
+        "\x1b[24~",   // F12: the PC's 08h has none, dropped whole
+        "y", "\x7f",  // Backspace as the terminal sends it
+        "\r",         // Enter
+        "\xc3\xa9",   // e acute, code page 437 0x82
+        "\x1b",       // Esc alone; last, so that even a slow reader that gets it
+                      // together with the q cannot take it for a sequence
+        "q"};
+    for (const char* each : typed) {
+        type(each);
+    }
+    EXPECT_EQ(wait_for_end(), 5);
+    EXPECT_EQ(dump_row(0).substr(0, 48), "00 48 00 3B 00 54 00 3B 00 56 79 08 0D 82 1B    ");
+    expect_mode_restored();
+}
+
+TEST_F(TerminalRun, CtrlCEndsTheProgramAsDosBreakDoes) {
+    start(show_key_codes);
+    type("a");
+    type("\x03");
+    EXPECT_EQ(wait_for_end(), 0);
+    EXPECT_EQ(dump_row(0).substr(0, 8), "61 ^C   ");
+    expect_mode_restored();
+}
+
+TEST_F(TerminalRun, TerminationSignalRestoresTheTerminal) {
+    start(show_key_codes);
+    kill(child, SIGTERM);
+    EXPECT_EQ(wait_for_end(), 128 + SIGTERM);
+    expect_mode_restored();
+}
+
+TEST_F(TerminalRun, CrashRestoresTheTerminalAndStillCrashes) {
+    start([](int, char**) -> int {
+        pc::dos_read_key();
+        raise(SIGSEGV);
+        return 0;
+    });
+    type("x");
+    EXPECT_EQ(wait_for_end(), -SIGSEGV);
+    expect_mode_restored();
+}
+
+}  // namespace
