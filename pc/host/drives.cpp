@@ -3,6 +3,7 @@
 #include "pc/host/drives.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@ namespace pc_host::detail {
 namespace {
 
 constexpr size_t DRIVE_COUNT = DRIVE_Z;
+constexpr const char* LETTER_SEPARATORS = ":, ";
 
 struct drive_table {
     std::array<std::optional<std::filesystem::path>, DRIVE_COUNT> folders;
@@ -61,10 +63,11 @@ bool read_drive_folders(std::string* error) {
     return true;
 }
 
+// Letters, optionally written "E:" and parted by commas or blanks.
 bool read_network_drives(std::string* error) {
     std::string value = setting_value("PC_NETWORK_DRIVES");
     for (char letter : value) {
-        if (drive_of_letter(letter) == 0) {
+        if (drive_of_letter(letter) == 0 && std::strchr(LETTER_SEPARATORS, letter) == nullptr) {
             *error = bad_setting_message("PC_NETWORK_DRIVES", value, "drive letters A-Z");
             return false;
         }

@@ -169,7 +169,7 @@ TEST_F(DriveSettingsTest, EnvironmentMapsDrivesAndPicksTheCurrentOne) {
     fs::create_directories(root_ / "D");
     write_file(root_ / "D" / "FILE.TXT", "d");
     ::setenv("PC_DRIVE_D", (root_ / "D").c_str(), 1);
-    ::setenv("PC_NETWORK_DRIVES", "fG", 1);
+    ::setenv("PC_NETWORK_DRIVES", "f:, G", 1);
     ::setenv("PC_CURRENT_DRIVE", "d:", 1);
     std::string error;
     ASSERT_TRUE(configure(&error)) << error;
@@ -177,6 +177,7 @@ TEST_F(DriveSettingsTest, EnvironmentMapsDrivesAndPicksTheCurrentOne) {
     EXPECT_EQ(pc::file_attributes("\\FILE.TXT"), 0);
     bool removable = false;
     EXPECT_EQ(pc::drive_is_removable(D, &removable), pc::DOS_OK);
+    EXPECT_EQ(pc::drive_is_removable(6, &removable), pc::DOS_ERROR_INVALID_DRIVE);
     EXPECT_EQ(pc::drive_is_removable(7, &removable), pc::DOS_ERROR_INVALID_DRIVE);
     pc::select_drive(7);
     EXPECT_EQ(pc::current_drive(), 7);
@@ -191,6 +192,7 @@ TEST_F(DriveSettingsTest, MalformedSettingsAreRefusedByName) {
         {"PC_DRIVE_D", (root_ / "no-such-folder").string()},
         {"PC_DRIVE_D", (drive_c_ / "Dir" / "ReadMe.txt").string()},
         {"PC_NETWORK_DRIVES", "E1"},
+        {"PC_NETWORK_DRIVES", "E;F"},
         {"PC_CURRENT_DRIVE", "Q"},
         {"PC_CURRENT_DRIVE", "CD"},
         {"PC_CURRENT_DRIVE", "3"},
