@@ -2,6 +2,7 @@
 #include "pc/host/screen.h"
 
 #include "pc/host/internal.h"
+#include "pc/host/terminal.h"
 
 namespace pc_host::detail {
 
@@ -178,12 +179,14 @@ void bios_set_cursor_shape(uint8_t start_line, uint8_t end_line) {
     pc_host::detail::the_screen.shape_start = start_line;
     pc_host::detail::the_screen.shape_end = end_line;
     pc_host::detail::changed();
+    pc_host::detail::terminal_changed();
 }
 
 void bios_set_cursor(uint8_t row, uint8_t column) {
     pc_host::detail::the_screen.row = row;
     pc_host::detail::the_screen.column = column;
     pc_host::detail::changed();
+    pc_host::detail::terminal_changed();
 }
 
 void bios_write_char_attr(uint8_t character, uint8_t attribute) {
@@ -194,6 +197,7 @@ void bios_write_char_attr(uint8_t character, uint8_t attribute) {
     }
     the_screen.cells[the_screen.row][the_screen.column] = {character, attribute};
     changed();
+    terminal_changed();
 }
 
 }  // namespace pc

@@ -160,9 +160,10 @@ class RunProgramTest : public ::testing::Test {
 };
 
 // The child of a death test: a machine of its own, no terminal to draw on.
-void run_in_child(pc::program_entry entry, const std::string& dump_file) {
+void run_in_child(pc::program_entry entry, const std::string& dump_file,
+                  const char* stdout_setting = "screen") {
     unsetenv("TERM");
-    setenv("PC_STDOUT", "screen", 1);
+    setenv("PC_STDOUT", stdout_setting, 1);
     setenv("PC_SCREEN_DUMP", dump_file.c_str(), 1);
     char name[] = "zkinst";
     char* argv[] = {name, nullptr};
@@ -191,6 +192,29 @@ TEST_F(RunProgramTest, RedirectedStdinIsReadByteByByteAndEndsInEsc) {
         ::testing::ExitedWithCode(4), "");
     EXPECT_EQ(dump_text().substr(0, 3), "yN ");
 }
+
+// PC_STDOUT=redirect, or unset while the host's stdout is no terminal: the
+// bytes go to the host's stdout and the screen stays blank.
+class RedirectedRun : public RunProgramTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RedirectedRun, OutputGoesToTheHostsStdoutAndNotOnTheScreen) {
+    const std::filesystem::path output = folder / "stdout";
+    EXPECT_EXIT(
+        {
+            FILE* redirected = freopen(output.c_str(), "w", stdout);
+            (void)redirected;
+            run_in_child(draws_and_ends, dump.string(), GetParam());
+        },
+        ::testing::ExitedWithCode(1), "");
+    std::ifstream in(output, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "ok");
+    EXPECT_EQ(dump_text().substr(0, 81), "Z" + std::string(79, ' ') + "\n");
+    EXPECT_EQ(dump_text().substr(81, 80), std::string(80, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RedirectedRun, ::testing::Values("redirect", ""));
 
 TEST_F(RunProgramTest, MalformedSettingStopsBeforeTheProgramWithExitCodeTwo) {
     EXPECT_EXIT(
