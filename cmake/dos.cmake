@@ -49,6 +49,7 @@ set(ZK_DOS_BACKEND_SOURCES
     ${ZK_DOS_SOURCE_DIR}/clock.cpp ${ZK_DOS_SOURCE_DIR}/drives.cpp
     ${ZK_DOS_SOURCE_DIR}/files.cpp ${ZK_DOS_SOURCE_DIR}/multiplex.cpp
     ${ZK_DOS_SOURCE_DIR}/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
+    ${ZK_DOS_SOURCE_DIR}/command_tail.cpp
     ${ZK_DOS_SOURCE_DIR}/memory.cpp)
 set_source_files_properties(${ZK_DOS_SOURCE_DIR}/memory.cpp PROPERTIES
   COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")

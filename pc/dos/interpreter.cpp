@@ -2,6 +2,8 @@
 //
 // The interpreter is COMSPEC when it is set and starts; otherwise the first
 // COMMAND.COM found along PATH.
+#include "pc/dos/interpreter.h"
+
 #include "pc/dos/environment.h"
 #include "pc/dos/real_mode.h"
 #include "pc/pc.h"
@@ -132,25 +134,39 @@ bool exec_along_path(const exec_parameters* parameters) {
     }
 }
 
-}  // namespace
-
-namespace pc {
-
-void run_interpreter(const char* command_line) {
+// The parameter block for EXEC, with the tail built from the command line.
+const exec_parameters* prepare_exec(const char* command_line) {
     static command_tail tail;
     static exec_parameters parameters;
-    static char comspec[PATH_SIZE];
     build_tail(command_line, &tail);
     uint16_t segment = pc_dos::program_segment();
     parameters.environment = 0;
     parameters.command_tail = {pc_dos::offset_of(&tail), segment};
     parameters.first_fcb = {pc_dos::PSP_FIRST_FCB, segment};
     parameters.second_fcb = {pc_dos::PSP_SECOND_FCB, segment};
+    return &parameters;
+}
+
+}  // namespace
+
+namespace pc_dos {
+
+bool run_interpreter_program(const char* program, const char* command_line) {
+    return exec(program, prepare_exec(command_line));
+}
+
+}  // namespace pc_dos
+
+namespace pc {
+
+void run_interpreter(const char* command_line) {
+    static char comspec[PATH_SIZE];
+    const exec_parameters* parameters = prepare_exec(command_line);
     if (pc_dos::environment_value("COMSPEC", comspec, sizeof comspec) && comspec[0] != 0 &&
-        exec(comspec, &parameters)) {
+        exec(comspec, parameters)) {
         return;
     }
-    exec_along_path(&parameters);
+    exec_along_path(parameters);
 }
 
 }  // namespace pc

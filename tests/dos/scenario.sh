@@ -35,13 +35,13 @@ fi
 # ------------------------------------------------------------- the machines
 
 # make_drives SIDE: C: from the fixture with the scenario's changes, A: the
-# disk with the program, our screen dump and the keys on it.
+# disk with the program, our screen dump, the REN shim and the keys on it.
 make_drives() {
   local side=$work/$1
   mkdir -p "$side/C" "$side/A" "$side/Z" "$side/CD"
   cp -r "$here/fixtures/$fixture/." "$side/C/"
   cp -r "$here/fixtures/disk/." "$side/A/"
-  cp "$dos_dir/$program.COM" "$dos_dir/SCRDUMP.COM" "$side/A/"
+  cp "$dos_dir/$program.COM" "$dos_dir/SCRDUMP.COM" "$dos_dir/RENSHIM.COM" "$side/A/"
   if [ "$keys" != "-" ]; then
     printf "$keys" >"$side/A/KEYS.TXT"
   else
@@ -64,6 +64,11 @@ run_dosbox() {
     echo "mount c \"$side/C\""
     echo "mount a \"$side/A\" -t floppy"
     if [ "$cdrom" = yes ]; then echo "mount d \"$side/CD\" -t cdrom"; fi
+    # DOSBox 0.74's REN fails on a drive that is not current (see
+    # ren_shim.cpp), so the programs' commands go through RENSHIM.COM to
+    # DOSBox's shell.
+    echo "set REAL_COMSPEC=%COMSPEC%"
+    echo "set COMSPEC=A:\\RENSHIM.COM"
     echo "c:"
     echo "cls"
     echo "A:\\$program.COM < A:\\KEYS.TXT"
@@ -101,10 +106,17 @@ run_host() {
 
 make_drives dosbox
 make_drives host
+# The two runs share nothing, so they run side by side.
 stamp_before=$(dosbox_stamp)
-run_dosbox
-stamp_after=$(dosbox_stamp)
+run_dosbox &
+dosbox_job=$!
 run_host
+if ! wait $dosbox_job; then
+  echo "the DOSBox session failed (log: $work/dosbox/dosbox.log)" >&2
+  cat "$work/dosbox/dosbox.log" >&2
+  exit 1
+fi
+stamp_after=$(dosbox_stamp)
 
 # ------------------------------------------------------------ comparing
 
@@ -131,27 +143,7 @@ actual_name() {
   (cd "$1" && find . -type f -ipath "./$2" -printf '%P\n' | head -1)
 }
 
-# DOSBox 0.74's REN looks for a new name without a drive on the current
-# drive, not beside the old file. zkinst runs "ren c:\config.new config.sys"
-# while its own drive A: is current, so in DOSBox the rename fails (silently)
-# and the new files keep their .NEW names. When exactly that happened, the
-# runner does the two renames on the DOSBox side so that the contents that
-# zkinst wrote are compared with the host's renamed files.
-undo_dosbox_rename_failure() {
-  local c=$work/dosbox/C new final
-  [ "$program" = ZKINST ] || return 0
-  for pair in CONFIG.NEW:CONFIG.SYS AUTOEXEC.NEW:AUTOEXEC.BAT; do
-    new=$(actual_name "$c" "${pair%:*}")
-    final=$(actual_name "$c" "${pair#*:}")
-    if [ -n "$new" ] && [ -z "$final" ] && [ -z "$(actual_name "$work/host/C" "${pair%:*}")" ]; then
-      echo "note: DOSBox's REN left C:\\${pair%:*} unrenamed (its known fault); compared as C:\\${pair#*:}"
-      mv "$c/$new" "$c/${pair#*:}"
-    fi
-  done
-}
-
 compare_drive_c() {
-  undo_dosbox_rename_failure
   tree_of "$work/dosbox/C" >"$work/dosbox/tree"
   tree_of "$work/host/C" >"$work/host/tree"
   if ! diff -u "$work/dosbox/tree" "$work/host/tree" >"$work/tree.diff"; then

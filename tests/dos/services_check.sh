@@ -1,29 +1,46 @@
 #!/usr/bin/env bash
 # Runs SVCCHECK.COM in DOSBox and compares what it prints with
-# expected_services.txt.
+# expected_services.txt. A second run has COMSPEC naming a missing file and
+# COMMAND.COM only in the last folder of PATH: the interpreter must still be
+# found, so that run must print the same (but for the exit code line).
 #   services_check.sh DOS_DIR    (the build's folder of .COM files)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dos_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/C/SUB" "$work/A" "$work/D"
-cp "$dos_dir/SVCCHECK.COM" "$work/C/"
-printf 'ab' >"$work/C/KEYS.TXT"
+for c in C C2; do
+  mkdir -p "$work/$c/SUB"
+  cp "$dos_dir/SVCCHECK.COM" "$work/$c/"
+  printf 'ab' >"$work/$c/KEYS.TXT"
+done
+mkdir -p "$work/A" "$work/D"
 cat >"$work/autoexec" <<END
 mount c "$work/C"
 mount a "$work/A" -t floppy
 mount d "$work/D" -t cdrom
 c:
 C:\\SVCCHECK.COM < C:\\KEYS.TXT > C:\\OUT.TXT
-if errorlevel 8 goto done
+if errorlevel 8 goto second
 if errorlevel 7 echo exit_code 7>> C:\\OUT.TXT
-:done
+:second
+z:
+mount -u c
+mount c "$work/C2"
+c:
+set COMSPEC=C:\\SUB\\COMMAND.COM
+set PATH=C:\\SUB;C:\\MISSING;Z:\\
+C:\\SVCCHECK.COM < C:\\KEYS.TXT > C:\\OUT2.TXT
 END
 "$here/dosbox_session" "$work" "$work/autoexec"
 tr -d '\r' <"$work/C/OUT.TXT" >"$work/actual.txt"
 if ! diff -u "$here/expected_services.txt" "$work/actual.txt"; then
   echo "SVCCHECK.COM answered differently from what DOSBox should give (diff above)" >&2
+  exit 1
+fi
+tr -d '\r' <"$work/C2/OUT2.TXT" >"$work/second.txt"
+if ! diff -u <(grep -v '^exit_code' "$here/expected_services.txt") "$work/second.txt"; then
+  echo "SVCCHECK.COM answered differently with COMSPEC missing (diff above)" >&2
   exit 1
 fi
 echo "SVCCHECK.COM: all $(wc -l <"$work/actual.txt") answers as expected"

@@ -5,6 +5,7 @@
 //
 // Usage: SCRDUMP file   (the first word of the command tail; SCREEN.DMP
 // when none is given). Exit code 0, or 1 when the file cannot be written.
+#include "pc/dos/command_tail.h"
 #include "pc/dos/real_mode.h"
 #include "pc/pc.h"
 #include "pc/program.h"
@@ -26,25 +27,18 @@ char file_name[NAME_SIZE];
 bool write_failed = false;
 
 void read_file_name() {
-    uint16_t segment = pc_dos::program_segment();
-    uint8_t length = pc_dos::far_read8(segment, pc_dos::PSP_COMMAND_TAIL);
-    uint16_t at = pc_dos::PSP_COMMAND_TAIL + 1;
-    uint16_t end = uint16_t(at + length);
-    while (at < end && pc_dos::far_read8(segment, at) == ' ') {
-        ++at;
+    char tail[NAME_SIZE];
+    pc_dos::command_tail(tail, sizeof tail);
+    const char* word = tail;
+    while (*word == ' ') {
+        ++word;
+    }
+    if (*word == 0) {
+        word = DEFAULT_NAME;
     }
     uint16_t used = 0;
-    for (; at < end && used + 1 < NAME_SIZE; ++at) {
-        char c = char(pc_dos::far_read8(segment, at));
-        if (c == ' ' || c == '\r') {
-            break;
-        }
-        file_name[used++] = c;
-    }
-    if (used == 0) {
-        for (const char* name = DEFAULT_NAME; *name != 0; ++name) {
-            file_name[used++] = *name;
-        }
+    for (; word[used] != 0 && word[used] != ' '; ++used) {
+        file_name[used] = word[used];
     }
     file_name[used] = 0;
 }
