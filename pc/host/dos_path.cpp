@@ -40,21 +40,43 @@ std::optional<fs::path> confined(const fs::path& candidate, const fs::path& root
     return resolved;
 }
 
-// The host entry of a folder that carries this DOS name. Where the host
-// holds several spellings of one name ("a.txt" and "A.TXT"), the upper-case
-// one wins, else the first in byte order, so the choice never changes.
+// Where the host holds several spellings of one DOS name ("a.txt" and
+// "A.TXT"), the upper-case one wins, else the first in byte order, so the
+// choice never changes.
+bool better_spelling(const std::string& candidate, const std::string& current,
+                     const std::string& dos_name) {
+    if (current == dos_name) {
+        return false;
+    }
+    return candidate == dos_name || candidate < current;
+}
+
+// Every DOS name of a host folder with the host name that carries it.
+std::map<std::string, std::string> dos_spellings(const fs::path& folder) {
+    std::map<std::string, std::string> spellings;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string host_name = it->path().filename().string();
+        if (!is_valid_dos_name(host_name)) {
+            continue;
+        }
+        std::string dos_name = canonical_dos_name(host_name);
+        auto [place, added] = spellings.emplace(dos_name, host_name);
+        if (!added && better_spelling(host_name, place->second, dos_name)) {
+            place->second = host_name;
+        }
+    }
+    return spellings;
+}
+
+// The host entry of a folder that carries this DOS name.
 std::optional<fs::path> find_host_entry(const fs::path& folder, const std::string& dos_name) {
     std::optional<std::string> best;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string host_name = it->path().filename().string();
-        if (!is_valid_dos_name(host_name) || canonical_dos_name(host_name) != dos_name) {
-            continue;
-        }
-        if (host_name == dos_name) {
-            return folder / host_name;
-        }
-        if (!best || host_name < *best) {
+        if (is_valid_dos_name(host_name) && canonical_dos_name(host_name) == dos_name &&
+            (!best || better_spelling(host_name, *best, dos_name))) {
             best = host_name;
         }
     }
@@ -83,27 +105,35 @@ lookup_result failure(lookup_status status) {
     return result;
 }
 
-// The entry of `name` (a valid DOS name, upper case) in a looked-up folder.
-lookup_result entry_in_folder(const fs::path& folder, const fs::path& root,
-                              const std::string& name) {
-    lookup_result result;
-    result.name = name;
-    std::optional<fs::path> entry = find_host_entry(folder, name);
-    if (!entry) {
-        result.status = lookup_status::missing;
-        result.host = folder / name;
-        result.link = result.host;
-        return result;
-    }
-    result.link = *entry;
-    std::optional<fs::path> resolved = confined(*entry, root);
+// A host entry that carries a DOS name, its links followed as far as they
+// stay inside the drive.
+lookup_result resolve_entry(const fs::path& entry, const fs::path& root, const std::string& name) {
+    std::optional<fs::path> resolved = confined(entry, root);
     if (!resolved) {
         return failure(lookup_status::bad_folder);
     }
     std::error_code error;
+    lookup_result result;
+    result.name = name;
+    result.link = entry;
     result.host = *resolved;
     result.status = fs::exists(*resolved, error) ? lookup_status::found : lookup_status::missing;
     result.is_directory = is_host_directory(*resolved);
+    return result;
+}
+
+// The entry of `name` (a valid DOS name, upper case) in a looked-up folder.
+lookup_result entry_in_folder(const fs::path& folder, const fs::path& root,
+                              const std::string& name) {
+    std::optional<fs::path> entry = find_host_entry(folder, name);
+    if (entry) {
+        return resolve_entry(*entry, root, name);
+    }
+    lookup_result result;
+    result.status = lookup_status::missing;
+    result.name = name;
+    result.host = folder / name;
+    result.link = result.host;
     return result;
 }
 
@@ -214,28 +244,15 @@ lookup_result look_up_in_folder(const fs::path& folder, uint8_t drive, const std
 
 std::vector<folder_entry> list_folder(const fs::path& folder, uint8_t drive) {
     const fs::path* root = drive_folder(drive);
-    std::map<std::string, folder_entry> by_name;
-    std::error_code error;
-    if (root == nullptr) {
-        return {};
-    }
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string host_name = it->path().filename().string();
-        if (!is_valid_dos_name(host_name)) {
-            continue;
-        }
-        std::string name = canonical_dos_name(host_name);
-        if (by_name.count(name) != 0) {
-            continue;  // entry_in_folder picks the one spelling DOS sees
-        }
-        lookup_result entry = entry_in_folder(folder, *root, name);
-        if (entry.status == lookup_status::found && is_file_or_folder(entry.host)) {
-            by_name[name] = folder_entry{name, entry.host, entry.link, entry.is_directory};
-        }
-    }
     std::vector<folder_entry> entries;
-    for (auto& [name, entry] : by_name) {
-        entries.push_back(entry);
+    if (root == nullptr) {
+        return entries;
+    }
+    for (const auto& [name, host_name] : dos_spellings(folder)) {
+        lookup_result entry = resolve_entry(folder / host_name, *root, name);
+        if (entry.status == lookup_status::found && is_file_or_folder(entry.host)) {
+            entries.push_back(folder_entry{name, entry.host, entry.link, entry.is_directory});
+        }
     }
     return entries;
 }

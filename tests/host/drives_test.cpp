@@ -83,6 +83,29 @@ TEST_F(DrivesTest, DosPathsResolveCaseBlindAndStayInsideTheDrive) {
     EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 
+// The host may hold spellings DOS cannot tell apart; one of them is always
+// the file, the same one for a lookup and for a wildcard listing.
+TEST_F(DrivesTest, OneHostSpellingStandsForADosName) {
+    write_file(drive_c_ / "dup.txt", "lower");
+    write_file(drive_c_ / "Dup.Txt", "mixed");
+    write_file(drive_c_ / "DUP.TXT", "upper");
+    auto content = [](const char* path) {
+        pc::file_result opened = pc::file_open(path, pc::open_access::read);
+        char text[8] = {};
+        pc::file_read(opened.handle, text, sizeof text - 1);
+        pc::file_close(opened.handle);
+        return std::string(text);
+    };
+    EXPECT_EQ(content("c:\\dup.txt"), "upper");
+    pc::run_interpreter("copy c:\\dup.* c:\\dir");
+    EXPECT_EQ(read_file(drive_c_ / "Dir" / "DUP.TXT"), "upper");
+    fs::remove(drive_c_ / "DUP.TXT");
+    EXPECT_EQ(content("C:\\DUP.TXT"), "mixed");
+    pc::run_interpreter("del c:\\dup.txt");
+    EXPECT_EQ(read_file(drive_c_ / "dup.txt"), "lower");
+    EXPECT_FALSE(fs::exists(drive_c_ / "Dup.Txt"));
+}
+
 TEST_F(DrivesTest, NothingIsCreatedOutsideTheDrive) {
     const char* refused[] = {"C:\\LINK.TXT", "C:\\UP.TXT", "C:\\LINKDIR\\NEW.TXT",
                              "C:\\..\\outside\\NEW.TXT"};
