@@ -54,6 +54,10 @@ void check_drive_position(const atapi::task_file_snapshot& snapshot, uint8_t dev
 
 void check_signatures(const machine_setup& setup) {
     section("open_channel 0-5, software reset, ATAPI signature");
+    departure(
+        "a software reset ends some time after SRST is released, and the device selected "
+        "before it keeps answering, not device 0; the test waits and selects the position "
+        "itself");
     for (unsigned selector = 0; selector < POSITION_COUNT; ++selector) {
         const raw_channel& channel = channel_of(selector);
         const bool drive_here = static_cast<int>(selector) == setup.drive_selector;

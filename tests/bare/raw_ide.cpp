@@ -3,6 +3,7 @@
 
 #include "atapi/command.h"
 #include "console/clock.h"
+#include "pc/bare/kernel.h"
 #include "pc/pc.h"
 
 using atapi::REG_ALTERNATE_STATUS;
@@ -18,6 +19,19 @@ namespace {
 // SRST has to stay set at least 5 us; each port read takes about 1 us on
 // the ISA bus, so a few reads of Alternate Status hold it long enough.
 constexpr unsigned SRST_HOLD_READS = 8;
+
+// ATA wants at least 2 ms after SRST is released before the host looks at
+// BSY. QEMU finishes its reset some time after the port write, and the
+// device selected before the reset keeps answering afterwards (while
+// Drive/Head reads DEV 0); so the test waits two timer ticks (55 to 110 ms)
+// before it looks, and then selects the device it wants.
+constexpr uint32_t RESET_SETTLE_TICKS = 2;
+
+void settle_after_reset() {
+    const uint32_t start = pc_bare::timer_ticks();
+    while (pc_bare::timer_ticks() - start < RESET_SETTLE_TICKS) {
+    }
+}
 
 }  // namespace
 
@@ -66,9 +80,10 @@ bool software_reset(const raw_channel& channel, uint8_t device) {
         read_alternate_status(channel);
     }
     write_device_control(channel, atapi::CONTROL_NIEN);
+    settle_after_reset();
     const bool settled = wait_status(channel, atapi::STATUS_BSY, 0, RESET_TIMEOUT_MS);
     select_device(channel, device);
-    return settled;
+    return settled && wait_status(channel, atapi::STATUS_BSY, 0, RESET_TIMEOUT_MS);
 }
 
 bool start_raw_packet(const raw_channel& channel, uint8_t device,
