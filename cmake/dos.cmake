@@ -139,5 +139,7 @@ else()
   message(STATUS "ZKPROBE.COM: not built yet (no zkprobe core library)")
 endif()
 
-# Our screen-dump tool for the DOSBox tests.
+# Our tools for DOSBox: the screen dump of the tests, and the shim in front
+# of DOSBox's shell that makes its REN work on a drive that is not current.
 zk_dos_program(SCRDUMP.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/screen_dump.cpp)
+zk_dos_program(RENSHIM.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/ren_shim.cpp)

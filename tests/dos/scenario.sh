@@ -65,8 +65,8 @@ run_dosbox() {
     echo "mount a \"$side/A\" -t floppy"
     if [ "$cdrom" = yes ]; then echo "mount d \"$side/CD\" -t cdrom"; fi
     # DOSBox 0.74's REN fails on a drive that is not current (see
-    # ren_shim.cpp), so the programs' commands go through RENSHIM.COM to
-    # DOSBox's shell.
+    # pc/dos/tools/ren_shim.cpp), so the programs' commands go through
+    # RENSHIM.COM to DOSBox's shell.
     echo "set REAL_COMSPEC=%COMSPEC%"
     echo "set COMSPEC=A:\\RENSHIM.COM"
     echo "c:"
