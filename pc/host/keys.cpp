@@ -85,7 +85,7 @@ void wait_for_key() {
             read_stdin_byte();
             return;
         case key_source::terminal:
-            while (!terminal_read_keys(true, &the_keys.pending)) {
+            while (!terminal_read_keys(true, &the_keys.pending) && !terminal_input_ended()) {
             }
             return;
     }
@@ -104,7 +104,7 @@ bool key_ready() {
             return the_keys.input_ended || stdin_has_input();
         case key_source::terminal:
             terminal_changed();
-            return terminal_read_keys(false, &the_keys.pending);
+            return terminal_read_keys(false, &the_keys.pending) || terminal_input_ended();
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -59,6 +60,7 @@ struct terminal_state {
     colour_depth colours = colour_depth::none;
     uint64_t drawn_generation = 0;
     bool drawn_once = false;
+    bool input_ended = false;
     std::chrono::steady_clock::time_point last_draw;
 };
 
@@ -348,7 +350,10 @@ bool open_terminal() {
         return false;
     }
     set_term(screen);
-    the_terminal = terminal_state{true, tty, screen, colour_depth::none, 0, false, {}};
+    the_terminal = terminal_state{};
+    the_terminal.open = true;
+    the_terminal.tty = tty;
+    the_terminal.screen = screen;
     restore_fd = fd;
     restore_sequence_length = 0;
     append_capability("sgr0");
@@ -380,6 +385,10 @@ void close_terminal() {
     delscreen(the_terminal.screen);
     std::fclose(the_terminal.tty);
     the_terminal = terminal_state{};
+}
+
+bool terminal_input_ended() {
+    return the_terminal.open && the_terminal.input_ended;
 }
 
 bool terminal_is_open() {
@@ -418,7 +427,11 @@ bool terminal_read_keys(bool wait, std::deque<uint8_t>* keys) {
     const size_t before = keys->size();
     wtimeout(stdscr, wait ? -1 : 0);
     wint_t key = 0;
+    errno = 0;
     const int got = wget_wch(stdscr, &key);
+    if (got == ERR && wait && errno != EINTR) {
+        the_terminal.input_ended = true;
+    }
     if (got == KEY_CODE_YES) {
         if (key == KEY_RESIZE) {
             clear();

@@ -29,5 +29,8 @@ void terminal_beep();
 // codes to `keys`. With `wait`, blocks until a key arrives. False when no
 // key was added.
 bool terminal_read_keys(bool wait, std::deque<uint8_t>* keys);
+// True once the terminal gives no more input (it was closed under us); the
+// keyboard then reads as used-up input.
+bool terminal_input_ended();
 
 }  // namespace pc_host::detail
