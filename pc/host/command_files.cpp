@@ -25,6 +25,10 @@ void locate(file_set* set, const dos_path& path, bool folder_means_all) {
         set->status = lookup_status::found;
         return;
     }
+    if (path.components.empty()) {
+        set->status = lookup_status::bad_name;  // the root folder is no file
+        return;
+    }
     set->folder_components.assign(path.components.begin(), path.components.end() - 1);
     set->folder = look_up_folder(path, set->folder_components.size()).host;
     set->pattern = entry.name;

@@ -131,6 +131,8 @@ TEST_F(InterpreterTest, BuiltInCommandsPrintWhatDosPrintsAndChangeTheDisk) {
         {{"ren c:\\config.new CONFIG.NEW"}, "Duplicate file name or file not found\r\n", BEFORE},
         {{"ren c:\\missing.txt x.txt"}, "Duplicate file name or file not found\r\n", BEFORE},
         {{"ren c:\\dos newdos"}, "Duplicate file name or file not found\r\n", BEFORE},
+        {{"ren c: newdos"}, "Duplicate file name or file not found\r\n", BEFORE},
+        {{"ren c:\\ newdos"}, "Duplicate file name or file not found\r\n", BEFORE},
         {{"ren c:\\config.new toolongname.sys"},
          "Duplicate file name or file not found\r\n",
          BEFORE},
