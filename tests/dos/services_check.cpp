@@ -2,6 +2,8 @@
 // "name value" line per result on standard output, for the test to compare
 // with what DOSBox is known to answer (see expected_services.txt).
 //
+// Last it leaves marks on the screen for SCRDUMP.COM to find.
+//
 // Started as C:\SVCCHECK.COM with C: a folder, A: a folder mounted as a
 // floppy, D: a folder mounted as a CD-ROM, E: unmounted, C: current, and
 // standard input redirected from a file holding "ab".
@@ -135,6 +137,15 @@ void check_interrupt_entry() {
     report("vector_restored", pc::get_interrupt_vector(SPARE_VECTOR) == saved);
 }
 
+// Marks for the screen dump that runs after us: an X in yellow on blue at
+// row 5, column 10, and the cursor hidden at row 7, column 3.
+void leave_screen_marks() {
+    pc::bios_set_cursor(5, 10);
+    pc::bios_write_char_attr('X', 0x1E);
+    pc::bios_set_cursor_shape(0x20, 0x00);
+    pc::bios_set_cursor(7, 3);
+}
+
 int check(int argc, char** argv) {
     report("argc", uint32_t(argc));
     report_text("argv0", argv[0]);
@@ -153,6 +164,7 @@ int check(int argc, char** argv) {
     pc::run_interpreter("md C:\\MADE");
     report("interpreter_made_directory", is_directory("C:\\MADE"));
     report("still_running_after_interpreter", 1);
+    leave_screen_marks();
     return 7;
 }
 

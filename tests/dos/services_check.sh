@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for c in C C2; do
   mkdir -p "$work/$c/SUB"
-  cp "$dos_dir/SVCCHECK.COM" "$work/$c/"
+  cp "$dos_dir/SVCCHECK.COM" "$dos_dir/SCRDUMP.COM" "$work/$c/"
   printf 'ab' >"$work/$c/KEYS.TXT"
 done
 mkdir -p "$work/A" "$work/D"
@@ -21,9 +21,10 @@ mount a "$work/A" -t floppy
 mount d "$work/D" -t cdrom
 c:
 C:\\SVCCHECK.COM < C:\\KEYS.TXT > C:\\OUT.TXT
-if errorlevel 8 goto second
+if errorlevel 8 goto dump
 if errorlevel 7 echo exit_code 7>> C:\\OUT.TXT
-:second
+:dump
+C:\\SCRDUMP.COM C:\\SCREEN.DMP
 z:
 mount -u c
 mount c "$work/C2"
@@ -43,4 +44,14 @@ if ! diff -u <(grep -v '^exit_code' "$here/expected_services.txt") "$work/second
   echo "SVCCHECK.COM answered differently with COMSPEC missing (diff above)" >&2
   exit 1
 fi
-echo "SVCCHECK.COM: all $(wc -l <"$work/actual.txt") answers as expected"
+# SCRDUMP.COM must find the marks SVCCHECK.COM left through the BIOS.
+dump=$work/C/SCREEN.DMP
+mark=$(sed -n 6p "$dump" | cut -c11)
+mark_attribute=$(sed -n 31p "$dump" | cut -c21-22)
+cursor=$(sed -n 51p "$dump")
+if [ "$(wc -l <"$dump")" != 51 ] || [ "$mark" != X ] || [ "$mark_attribute" != 1E ] ||
+  [ "$cursor" != "cursor 7 3 hidden" ]; then
+  echo "the screen dump does not show the marks: '$mark' '$mark_attribute' '$cursor'" >&2
+  exit 1
+fi
+echo "SVCCHECK.COM: all $(wc -l <"$work/actual.txt") answers as expected, both runs; the screen dump shows its marks"
