@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs SVCCHECK.COM in DOSBox and compares what it prints with
-# expected_services.txt. A second run has COMSPEC naming a missing file and
-# COMMAND.COM only in the last folder of PATH: the interpreter must still be
-# found, so that run must print the same (but for the exit code line).
+# expected_services.txt. SCRDUMP.COM then dumps the screen, which must show
+# the marks SVCCHECK.COM left through the BIOS. A second run, on a fresh C:,
+# has COMSPEC naming a missing file and COMMAND.COM only in the last folder
+# of PATH: the interpreter must still be found, so that run must print the
+# same (but for the exit code line).
 #   services_check.sh DOS_DIR    (the build's folder of .COM files)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
