@@ -119,6 +119,34 @@ void count_call() {
     body_calls = uint16_t(body_calls + 1);
 }
 
+constexpr uint8_t TIMER_VECTOR = 0x08;
+constexpr uint16_t MASTER_PIC_COMMAND = 0x20;
+constexpr uint8_t END_OF_INTERRUPT = 0x20;
+constexpr uint16_t TICKS_WANTED = 3;
+constexpr uint32_t TICK_WAIT_LIMIT = 50000000;
+
+volatile uint16_t ticks = 0;
+void count_tick() {
+    ticks = uint16_t(ticks + 1);
+    pc::port_out8(MASTER_PIC_COMMAND, END_OF_INTERRUPT);
+}
+
+// The timer's hardware interrupt (IRQ 0) arrives whenever it likes: the
+// entry must take it in the middle of our code and return to it unharmed.
+// While it is ours the BIOS sees no ticks, so the wait counts loop passes.
+void check_hardware_interrupt() {
+    pc::interrupt_vector saved = pc::get_interrupt_vector(TIMER_VECTOR);
+    pc::disable_interrupts();
+    pc::set_interrupt_vector(TIMER_VECTOR, pc::irq_entry_vector(count_tick));
+    pc::enable_interrupts();
+    for (uint32_t pass = 0; pass < TICK_WAIT_LIMIT && ticks < TICKS_WANTED; ++pass) {
+    }
+    pc::disable_interrupts();
+    pc::set_interrupt_vector(TIMER_VECTOR, saved);
+    pc::enable_interrupts();
+    report("timer_ticks_through_entry", ticks >= TICKS_WANTED);
+}
+
 void check_interrupt_entry() {
     // The entry is reached through a spare software vector: it must call the
     // body with our data addressable and come back with every register kept.
@@ -161,6 +189,7 @@ int check(int argc, char** argv) {
            time.hour < 24 && time.minute < 60 && time.second < 60 && time.hundredth < 100);
     check_keys();
     check_interrupt_entry();
+    check_hardware_interrupt();
     pc::run_interpreter("md C:\\MADE");
     report("interpreter_made_directory", is_directory("C:\\MADE"));
     report("still_running_after_interpreter", 1);

@@ -4,7 +4,8 @@
 # the marks SVCCHECK.COM left through the BIOS. A second run, on a fresh C:,
 # has COMSPEC naming a missing file and COMMAND.COM only in the last folder
 # of PATH: the interpreter must still be found, so that run must print the
-# same (but for the exit code line).
+# same (but for the exit code line). A last run with only 8 KB of memory
+# free must end at once with "Not enough memory" and exit code 1.
 #   services_check.sh DOS_DIR    (the build's folder of .COM files)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,6 +35,9 @@ c:
 set COMSPEC=C:\\SUB\\COMMAND.COM
 set PATH=C:\\SUB;C:\\MISSING;Z:\\
 C:\\SVCCHECK.COM < C:\\KEYS.TXT > C:\\OUT2.TXT
+loadfix -624 > NUL
+C:\\SVCCHECK.COM > C:\\LOWMEM.TXT
+if errorlevel 1 echo exit_code 1>> C:\\LOWMEM.TXT
 END
 "$here/dosbox_session" "$work" "$work/autoexec"
 tr -d '\r' <"$work/C/OUT.TXT" >"$work/actual.txt"
@@ -46,6 +50,13 @@ if ! diff -u <(grep -v '^exit_code' "$here/expected_services.txt") "$work/second
   echo "SVCCHECK.COM answered differently with COMSPEC missing (diff above)" >&2
   exit 1
 fi
+# With 8 KB of memory left the startup must refuse to run.
+if [ "$(tr -d '\r' <"$work/C2/LOWMEM.TXT")" != "$(printf 'Not enough memory\nexit_code 1')" ]; then
+  echo "with too little memory SVCCHECK.COM did not refuse to run; it printed:" >&2
+  cat "$work/C2/LOWMEM.TXT" >&2
+  exit 1
+fi
+
 # SCRDUMP.COM must find the marks SVCCHECK.COM left through the BIOS.
 dump=$work/C/SCREEN.DMP
 mark=$(sed -n 6p "$dump" | cut -c11)
