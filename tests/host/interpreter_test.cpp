@@ -338,11 +338,11 @@ class ExternalInterpreterTest : public InterpreterTest {
 
 TEST_F(ExternalInterpreterTest, ComspecGetsSlashCAndTheLineAsOneArgument) {
     pc_host::set_comspec(make_script("printf '%s|%s|%s\\n' \"$#\" \"$1\" \"$2\"\necho oops "
-                                     ">&2\nread line; echo \"in[$line]\"\n")
+                                     ">&2\nread line; echo \"in[$line]\"\nprintf 'dos\\r\\n'\n")
                              .string());
     pc::run_interpreter("del c:\\*.* ; echo \"hi\" > $HOME");
     EXPECT_EQ(pc_host::redirected_output(),
-              "2|/c|del c:\\*.* ; echo \"hi\" > $HOME\r\noops\r\nin[]\r\n");
+              "2|/c|del c:\\*.* ; echo \"hi\" > $HOME\r\noops\r\nin[]\r\ndos\r\n");
     EXPECT_EQ(tree(drive_c_), DRIVE_C_BEFORE);  // the built-in one did not run
 }
 
