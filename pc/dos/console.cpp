@@ -19,6 +19,8 @@ constexpr uint8_t IOCTL_INPUT_STATUS = 0x06;
 constexpr uint16_t DEVICE_INFO_IS_DEVICE = 0x0080;
 constexpr uint8_t INPUT_STATUS_READY = 0xFF;
 
+// The most one write hands DOS (a count that stays clear of the 64 KB wrap).
+constexpr uint16_t LARGEST_WRITE = 0xFFF0;
 constexpr uint16_t STDIN_HANDLE = 0;
 constexpr uint16_t STDOUT_HANDLE = 1;
 constexpr uint8_t KEY_ESC = 27;
@@ -76,7 +78,7 @@ void dos_direct_output(uint8_t character) {
 
 void write_stdout(const char* data, size_t length) {
     while (length > 0) {
-        uint16_t chunk = length > 0xFFF0 ? 0xFFF0 : uint16_t(length);
+        uint16_t chunk = length > LARGEST_WRITE ? LARGEST_WRITE : uint16_t(length);
         pc_dos::registers r;
         r.ax = pc_dos::function(DOS_WRITE_HANDLE);
         r.bx = STDOUT_HANDLE;

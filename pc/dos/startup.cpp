@@ -7,6 +7,14 @@
 // zk_memory_paragraphs, zk_stack_top and the BSS bounds come from the
 // linker script.
 asm(R"(
+    .set PSP_MEMORY_TOP, 0x02
+    .set DOS, 0x21
+    .set DOS_PRINT_STRING, 0x09
+    .set DOS_RESIZE_BLOCK, 0x4A
+    .set DOS_TERMINATE, 0x4C
+    .set EXIT_NO_MEMORY, 1
+    .set ARGC, 1
+
     .pushsection .startup, "ax", @progbits
     .code16
     .globl _start
@@ -15,7 +23,7 @@ _start:
     movw %cs, %ax
     addw $zk_memory_paragraphs, %ax
     jc zk_no_memory
-    cmpw 0x0002, %ax
+    cmpw PSP_MEMORY_TOP, %ax
     ja zk_no_memory
     movl $zk_stack_top, %esp
     movw $__bss_start, %di
@@ -24,20 +32,21 @@ _start:
     xorw %ax, %ax
     rep stosb
     movw $zk_memory_paragraphs, %bx
-    movb $0x4A, %ah
-    int $0x21
+    movb $DOS_RESIZE_BLOCK, %ah
+    int $DOS
     calll zk_prepare_main
     pushl %eax
-    pushl $1
+    pushl $ARGC
     calll main
-    movb $0x4C, %ah
-    int $0x21
+    movb $DOS_TERMINATE, %ah
+    int $DOS
 zk_no_memory:
     movw $zk_no_memory_text, %dx
-    movb $0x09, %ah
-    int $0x21
-    movw $0x4C01, %ax
-    int $0x21
+    movb $DOS_PRINT_STRING, %ah
+    int $DOS
+    movb $EXIT_NO_MEMORY, %al
+    movb $DOS_TERMINATE, %ah
+    int $DOS
 zk_no_memory_text:
     .ascii "Not enough memory\r\n$"
     .code16gcc

@@ -21,6 +21,7 @@ void zk_irq_entry();
 // stack in our segment for the call. Interrupts stay off until iret, so the
 // entry is never nested and one saved SS:ESP suffices.
 asm(R"(
+    .set IRQ_STACK_SIZE, 512
     .pushsection .bss.zk_irq_stack, "aw", @nobits
     .balign 4
 zk_irq_saved_esp:
@@ -29,7 +30,7 @@ zk_irq_saved_ss:
     .skip 2
     .balign 4
 zk_irq_stack:
-    .skip 512
+    .skip IRQ_STACK_SIZE
 zk_irq_stack_top:
     .popsection
 
