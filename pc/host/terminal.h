@@ -23,6 +23,8 @@ void terminal_draw();
 // The screen changed: redraws unless the last drawing is very recent
 // (key reads and the end always draw, so nothing stays hidden).
 void terminal_changed();
+// Draws everything afresh (the terminal was resized).
+void terminal_redraw();
 void terminal_beep();
 
 // Reads what the terminal has for the keyboard and appends the DOS key
