@@ -21,6 +21,11 @@ constexpr int64_t MS_PER_MINUTE = 60 * MS_PER_SECOND;
 constexpr int64_t MS_PER_HOUR = 60 * MS_PER_MINUTE;
 constexpr int64_t MS_PER_DAY = 24 * MS_PER_HOUR;
 
+// The civil calendar in eras of 400 years, each year counted from March.
+constexpr int64_t YEARS_PER_ERA = 400;
+constexpr int64_t DAYS_PER_ERA = 146097;
+constexpr int64_t DAYS_FROM_ERA_START_TO_1970 = 719468;  // 0000-03-01 to 1970-01-01
+
 enum class clock_mode {
     host,         // the host's local time, read afresh each time
     fixed_start,  // a set start that runs on in real time
@@ -41,18 +46,18 @@ clock_state the_clock;
 // era-based count: years start in March so the leap day comes last).
 int64_t days_from_date(int64_t year, int month, int day) {
     year -= month <= 2 ? 1 : 0;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int64_t year_of_era = year - era * 400;
+    const int64_t era = (year >= 0 ? year : year - (YEARS_PER_ERA - 1)) / YEARS_PER_ERA;
+    const int64_t year_of_era = year - era * YEARS_PER_ERA;
     const int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
     const int64_t day_of_era =
         year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
+    return era * DAYS_PER_ERA + day_of_era - DAYS_FROM_ERA_START_TO_1970;
 }
 
 pc::dos_date date_from_days(int64_t days) {
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t day_of_era = days - era * 146097;
+    days += DAYS_FROM_ERA_START_TO_1970;
+    const int64_t era = (days >= 0 ? days : days - (DAYS_PER_ERA - 1)) / DAYS_PER_ERA;
+    const int64_t day_of_era = days - era * DAYS_PER_ERA;
     const int64_t year_of_era =
         (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
     const int64_t day_of_year =
@@ -60,7 +65,7 @@ pc::dos_date date_from_days(int64_t days) {
     const int64_t month_index = (5 * day_of_year + 2) / 153;
     const int64_t day = day_of_year - (153 * month_index + 2) / 5 + 1;
     const int64_t month = month_index < 10 ? month_index + 3 : month_index - 9;
-    const int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+    const int64_t year = year_of_era + era * YEARS_PER_ERA + (month <= 2 ? 1 : 0);
     return {static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
 }
 

@@ -20,6 +20,8 @@ namespace pc_host::detail {
 namespace {
 
 constexpr int HOST_STDIN = 0;
+constexpr uint8_t EXIT_CODE_OF_BREAK = 0;  // what DOS's default break handler leaves
+constexpr char BREAK_ECHO[] = "^C\r\n";
 
 enum class key_source { queue, host_stdin, terminal };
 
@@ -32,11 +34,10 @@ struct key_state {
 key_state the_keys;
 
 // Ctrl-C from the keyboard: DOS echoes ^C and its break handling ends the
-// program. Like DOS's default break handler the exit code is 0.
+// program (termination type "Ctrl-C abort", return code 0).
 [[noreturn]] void break_program() {
-    static constexpr char ECHO[] = "^C\r\n";
-    pc::write_stdout(ECHO, sizeof ECHO - 1);
-    pc::end_process(0);
+    pc::write_stdout(BREAK_ECHO, sizeof BREAK_ECHO - 1);
+    pc::end_process(EXIT_CODE_OF_BREAK);
 }
 
 void check_for_break() {
