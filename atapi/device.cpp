@@ -4,6 +4,7 @@
 
 #include "atapi/channel.h"
 #include "atapi/engine.h"
+#include "atapi/engine_parts.h"
 
 namespace atapi {
 
@@ -26,6 +27,7 @@ constexpr size_t RAW_VENDOR_ID = 8;
 constexpr size_t RAW_PRODUCT_ID = 16;
 constexpr size_t RAW_PRODUCT_REVISION = 32;
 constexpr size_t RAW_VENDOR_SPECIFIC = 36;
+constexpr size_t RAW_DECODED_BYTES = 56;
 
 constexpr uint8_t DEVICE_TYPE_BITS = 0x1F;
 constexpr unsigned REMOVABLE_SHIFT = 7;
@@ -47,6 +49,17 @@ void copy_text(char* text, unsigned size, const uint8_t* raw) {
         text[i] = static_cast<char>(raw[i]);
     }
     text[size - 1] = '\0';
+}
+
+// The bytes the decode reads, taken from the data area as far as it goes
+// (a data_in placed near the end of the data buffer has fewer); the rest
+// reads as zero.
+void take_raw_bytes(uint8_t* raw, uint8_t* data_in) {
+    const data_area area = data_area_from(data_in);
+    const size_t room = static_cast<size_t>(area.limit - area.start);
+    for (size_t i = 0; i < RAW_DECODED_BYTES; ++i) {
+        raw[i] = i < room ? area.start[i] : 0;
+    }
 }
 
 void decode_inquiry(inquiry_data& data, const uint8_t* raw) {
@@ -86,7 +99,9 @@ uint16_t inquiry(inquiry_data& data, uint32_t timeout_ms) {
 
     // Decoded whatever the result: bytes the device did not send are what
     // the data area held before.
-    decode_inquiry(data, record.data_in);
+    uint8_t raw[RAW_DECODED_BYTES];
+    take_raw_bytes(raw, record.data_in);
+    decode_inquiry(data, raw);
     data.raw_data = record.data_in;
     data.bytes_received = record.bytes_in;
     return result;

@@ -57,6 +57,18 @@ TEST_F(device_test, InquiryDecodesEveryFieldAlsoAfterAFailedCommand) {
     EXPECT_EQ(record().packet[2], 0x83);
 }
 
+TEST_F(device_test, InquiryNearTheEndOfTheBufferDecodesOnlyWhatLiesInIt) {
+    uint8_t* const end = atapi::data_buffer() + atapi::DATA_BUFFER_SIZE;
+    record().data_in = end - 40;
+    atapi::inquiry_data data = inquiry_request(36);
+    EXPECT_EQ(atapi::inquiry(data, TIMEOUT_MS), atapi::RESULT_OK);
+    EXPECT_STREQ(data.product_revision, "1.0 ");
+    // Bytes 36 to 39 lie in the buffer, 40 to 55 past it: those read as 0.
+    EXPECT_EQ(std::string(data.vendor_specific), std::string(4, static_cast<char>(SENTINEL)));
+    EXPECT_EQ(data.raw_data, end - 40);
+    record().data_in = atapi::data_buffer();
+}
+
 TEST_F(device_test, InquiryAsksForVitalProductDataWithBitZeroOnly) {
     atapi::inquiry_data data = inquiry_request(36);
     data.evpd = 0xFF;

@@ -139,6 +139,10 @@ struct program_case {
     int exit_code;
 };
 
+void PrintTo(const program_case& c, std::ostream* out) {
+    *out << c.what;
+}
+
 const std::string DRIVE_READY = std::string(DRIVE) + READY;
 
 const program_case PROGRAM_CASES[] = {
@@ -183,7 +187,7 @@ TEST_P(zkprobe_program_run, DescribesEveryPositionAndTellsWhetherADriveWasFound)
     EXPECT_EQ(run.exit_code, c.exit_code);
 }
 
-INSTANTIATE_TEST_SUITE_P(settings, zkprobe_program_run, testing::ValuesIn(PROGRAM_CASES),
+INSTANTIATE_TEST_SUITE_P(machines, zkprobe_program_run, testing::ValuesIn(PROGRAM_CASES),
                          [](const testing::TestParamInfo<program_case>& param_info) {
                              return std::string(param_info.param.what);
                          });

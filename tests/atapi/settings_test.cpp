@@ -1,0 +1,87 @@
+// The virtual PC's drive settings: PC_CDROM, PC_CDROM_MEDIUM, PC_CDROM_IRQ.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "pc/host/ide.h"
+#include "pc/host/machine.h"
+
+namespace atapi_test {
+namespace {
+
+using pc_host::cdrom_position;
+
+struct settings_case {
+    const char* position;  // nullptr: not set
+    const char* medium;
+    const char* irq;
+    bool accepted;
+    cdrom_position expected_position;
+    bool expected_medium;
+    uint8_t expected_line;
+    const char* error_names;  // the setting a refusal names
+};
+
+class settings_test : public testing::Test {
+  protected:
+    void SetUp() override { pc_host::reset_machine(); }
+    void TearDown() override { clear(); }
+    static void clear() {
+        unsetenv("PC_CDROM");
+        unsetenv("PC_CDROM_MEDIUM");
+        unsetenv("PC_CDROM_IRQ");
+    }
+    static void put(const char* name, const char* value) {
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        }
+    }
+};
+
+TEST_F(settings_test, DriveSettingsAreReadOrRefused) {
+    const settings_case cases[] = {
+        {nullptr, nullptr, nullptr, true, cdrom_position::secondary_master, true, 15, ""},
+        {"primary-master", "no", nullptr, true, cdrom_position::primary_master, false, 14, ""},
+        {"primary-slave", "yes", "none", true, cdrom_position::primary_slave, true, 0, ""},
+        {"secondary-slave", nullptr, "14", true, cdrom_position::secondary_slave, true, 14, ""},
+        {"third-master", nullptr, nullptr, true, cdrom_position::third_master, true, 0, ""},
+        {"third-slave", nullptr, "15", true, cdrom_position::third_slave, true, 15, ""},
+        {"none", nullptr, nullptr, true, cdrom_position::none, true, 0, ""},
+        {"Primary-Master", nullptr, nullptr, false, {}, true, 0, "PC_CDROM"},
+        {"", nullptr, nullptr, false, {}, true, 0, "PC_CDROM"},
+        {nullptr, "1", nullptr, false, {}, true, 0, "PC_CDROM_MEDIUM"},
+        {nullptr, nullptr, "12", false, {}, true, 0, "PC_CDROM_IRQ"},
+    };
+    for (const settings_case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.position ? c.position : "-") << " " << (c.medium ? c.medium : "-") << " "
+                     << (c.irq ? c.irq : "-"));
+        pc_host::reset_machine();
+        clear();
+        put("PC_CDROM", c.position);
+        put("PC_CDROM_MEDIUM", c.medium);
+        put("PC_CDROM_IRQ", c.irq);
+        std::string error;
+        EXPECT_EQ(pc_host::configure_from_environment(&error), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(pc_host::current_cdrom_position(), c.expected_position);
+            EXPECT_EQ(pc_host::cdrom_medium_loaded(), c.expected_medium);
+            EXPECT_EQ(pc_host::cdrom_irq_line(), c.expected_line);
+        } else {
+            EXPECT_EQ(error.rfind(std::string(c.error_names) + ":", 0), 0u) << error;
+        }
+    }
+}
+
+TEST_F(settings_test, PositionNamesGoBothWays) {
+    for (int i = 0; i <= static_cast<int>(cdrom_position::none); ++i) {
+        const auto position = static_cast<cdrom_position>(i);
+        cdrom_position parsed = cdrom_position::none;
+        ASSERT_TRUE(pc_host::parse_cdrom_position(pc_host::cdrom_position_name(position), &parsed));
+        EXPECT_EQ(parsed, position);
+    }
+}
+
+}  // namespace
+}  // namespace atapi_test
