@@ -9,9 +9,11 @@
 #   all         every row, its characters and attributes.
 #   except:N    every row but row N, for a row where DOSBox's console
 #               differs from DOS's own (see scenarios.txt).
-#   rows:A-B    rows A to B only: the rows the program drew after the last
-#               interpreter message; the rows above were scrolled by the
-#               interpreters' different messages.
+#   rows:A-B    rows A to B only, columns 0 to 78: the rows the program drew
+#               after the last interpreter message; the rows above were
+#               scrolled by the interpreters' different messages. Column 79
+#               is left out because the program clears a row only up to
+#               column 78, so what stands there was left by the scrolled text.
 #   flow        the text flowing through standard output: rows that are an
 #               interpreter's message are left out of both screens, and the
 #               remaining rows are compared from the bottom up, as far as the
@@ -80,8 +82,9 @@ case "$mode" in
     range=${mode#rows:}
     first=$((${range%-*} + 1))
     last=$((${range#*-} + 1))
-    sed -n "${first},${last}p" "$work/dosbox" >"$work/dosbox.part"
-    sed -n "${first},${last}p" "$work/host" >"$work/host.part"
+    up_to_column_78() { LC_ALL=C awk -F'\t' '{ print substr($1, 1, 79) "\t" substr($2, 1, 158) }'; }
+    sed -n "${first},${last}p" "$work/dosbox" | up_to_column_78 >"$work/dosbox.part"
+    sed -n "${first},${last}p" "$work/host" | up_to_column_78 >"$work/host.part"
     cmp -s "$work/dosbox.part" "$work/host.part" ||
       report "screen rows $range" "$work/dosbox.part" "$work/host.part"
     ;;
