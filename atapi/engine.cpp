@@ -103,7 +103,36 @@ uint16_t announced_byte_count() {
     return static_cast<uint16_t>(low | (high << BYTE_BITS));
 }
 
-uint16_t run_packet(ata_command& record) {
+// The areas and the running total of one packet command's data blocks.
+struct transfer_state {
+    data_area in;
+    data_area out;
+    uint32_t total;
+    bool overrun;
+};
+
+// Moves the block of a data phase and stores the running total.
+void move_block(ata_command& record, uint16_t phase, transfer_state& transfer) {
+    const uint16_t byte_count = announced_byte_count();
+    if (phase == PHASE_DATA_IN) {
+        if (!read_block(transfer.in, byte_count, record.flags & WORD_INPUT)) {
+            transfer.overrun = true;
+        }
+        if (record.flags & REWIND_IN) {
+            transfer.in.next = transfer.in.start;
+        }
+        transfer.total += byte_count;
+        record.bytes_in = transfer.total;
+        return;
+    }
+    if (!write_block(transfer.out, byte_count)) {
+        transfer.overrun = true;
+    }
+    transfer.total += byte_count;
+    record.bytes_out = transfer.total;
+}
+
+void start_packet(const ata_command& record) {
     const register_map& ports = channel_registers();
     trace(record, TRACE_PACKET);
     pc::port_out8(ports.error, record.features);
@@ -111,17 +140,19 @@ uint16_t run_packet(ata_command& record) {
     pc::port_out8(ports.cylinder_high, high_byte(record.cylinder));
     pc::port_out8(ports.drive_head, record.drive_head);
     pc::port_out8(ports.status, record.command);
+}
 
+uint16_t run_packet(ata_command& record) {
+    const register_map& ports = channel_registers();
+    start_packet(record);
     if (!(pc::port_in8(ports.status) & STATUS_DRQ) && wait_drq() == WAIT_TIMED_OUT) {
         return ERR_DRQ_TIMEOUT;
     }
     send_packet(record);
     console::mark_clock();
 
-    data_area in = data_area_from(record.data_in);
-    data_area out = data_area_from(record.data_out);
-    uint32_t total = 0;
-    bool overrun = false;
+    transfer_state transfer = {data_area_from(record.data_in), data_area_from(record.data_out), 0,
+                               false};
     for (;;) {
         if (channel_interrupt_line() != INTERRUPT_LINE_NONE && wait_irq() == WAIT_TIMED_OUT) {
             return ERR_IRQ_TIMEOUT;
@@ -136,21 +167,10 @@ uint16_t run_packet(ata_command& record) {
             return device_error(error, pc::port_in8(ports.status));
         }
         if (phase == PHASE_COMPLETE) {
-            return overrun ? ERR_DATA_OVERRUN : RESULT_OK;
+            // Blocks cut short at the data area's end still ran to completion.
+            return transfer.overrun ? ERR_DATA_OVERRUN : RESULT_OK;
         }
-        const uint16_t byte_count = announced_byte_count();
-        if (phase == PHASE_DATA_IN) {
-            overrun |= !read_block(in, byte_count, record.flags & WORD_INPUT);
-            if (record.flags & REWIND_IN) {
-                in.next = in.start;
-            }
-            total += byte_count;
-            record.bytes_in = total;
-        } else {
-            overrun |= !write_block(out, byte_count);
-            total += byte_count;
-            record.bytes_out = total;
-        }
+        move_block(record, phase, transfer);
     }
 }
 
