@@ -87,6 +87,7 @@ void clear_screen() {
     the_screen.row = 0;
     the_screen.column = 0;
     changed();
+    terminal_changed();
 }
 
 bool teletype_output(uint8_t byte) {
