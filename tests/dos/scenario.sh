@@ -82,6 +82,10 @@ run_dosbox() {
     echo ":end"
   } >"$work/autoexec"
   DOSBOX="${DOSBOX:-dosbox}" "$here/dosbox_session" "$work/dosbox" "$work/autoexec"
+  if [ ! -f "$side/A/SCREEN.DMP" ] || [ ! -f "$side/A/EXIT.TXT" ]; then
+    echo "the DOSBox session ended before the screen dump" >&2
+    return 1
+  fi
   mv "$side/A/SCREEN.DMP" "$side/screen.dmp"
   tr -dc 0-9 <"$side/A/EXIT.TXT" >"$side/exit"
   rm "$side/A/EXIT.TXT"
