@@ -51,7 +51,10 @@ make_drives() {
   for change in ${changes//,/ }; do
     case "$change" in
       -*) rm "$side/C/${change#-}" ;;
-      +*) printf 'REM kept by the test\r\n' >"$side/C/${change#+}" ;;
+      +*)
+        mkdir -p "$(dirname "$side/C/${change#+}")"
+        printf 'REM kept by the test\r\n' >"$side/C/${change#+}"
+        ;;
     esac
   done
 }
