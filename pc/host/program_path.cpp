@@ -2,7 +2,10 @@
 #include "pc/host/program_path.h"
 
 #include <system_error>
+#include <vector>
 
+#include "pc/host/dos_name.h"
+#include "pc/host/dos_path.h"
 #include "pc/host/machine.h"
 #include "pc/host/settings.h"
 
@@ -10,23 +13,12 @@ namespace pc_host::detail {
 
 namespace {
 
-constexpr char DOS_SEPARATOR = '\\';
 constexpr char FIRST_PRINTABLE = 0x21;  // a DOS path holds no blanks
 constexpr char LAST_PRINTABLE = 0x7E;
+constexpr uint8_t FIRST_DRIVE = 1;  // A:
+constexpr uint8_t LAST_DRIVE = 26;  // Z:
 
 std::string configured_path;
-
-char upper_ascii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
-}
-
-std::string upper_ascii(const std::string& text) {
-    std::string result = text;
-    for (char& c : result) {
-        c = upper_ascii(c);
-    }
-    return result;
-}
 
 bool is_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -57,20 +49,18 @@ std::filesystem::path canonical_or_empty(const std::filesystem::path& path) {
 // The DOS path of `file` relative to a drive root, or empty when it lies
 // outside that root.
 std::string dos_path_inside(const std::filesystem::path& file, const std::filesystem::path& root,
-                            char letter) {
+                            uint8_t drive) {
     const std::filesystem::path relative = file.lexically_relative(root);
     if (relative.empty() || *relative.begin() == "..") {
         return std::string();
     }
-    std::string dos_path{upper_ascii(letter), ':'};
+    std::vector<std::string> components;
     for (const std::filesystem::path& part : relative) {
-        if (part == ".") {
-            continue;
+        if (part != ".") {
+            components.push_back(part.string());
         }
-        dos_path += DOS_SEPARATOR;
-        dos_path += upper_ascii(part.string());
     }
-    return dos_path;
+    return dos_path_text(drive, components);
 }
 
 std::filesystem::path this_executable() {
@@ -103,12 +93,13 @@ bool configure_program_path_from_environment(std::string* error) {
 std::string dos_path_of_executable(const std::filesystem::path& executable) {
     const std::filesystem::path file = canonical_or_empty(executable);
     if (!file.empty()) {
-        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        for (uint8_t drive = FIRST_DRIVE; drive <= LAST_DRIVE; ++drive) {
+            const char letter = static_cast<char>('A' + drive - FIRST_DRIVE);
             const std::filesystem::path root = host_path_of(std::string{letter, ':', '\\'});
             if (root.empty()) {
                 continue;
             }
-            const std::string dos_path = dos_path_inside(file, canonical_or_empty(root), letter);
+            const std::string dos_path = dos_path_inside(file, canonical_or_empty(root), drive);
             if (!dos_path.empty()) {
                 return dos_path;
             }
