@@ -91,7 +91,8 @@ void set_ide_faults(const ide_faults& faults);
 const ide_faults& current_ide_faults();
 
 // Puts values into the drive's registers as if it had left them there, for
-// tests of what the host makes of a register state.
+// tests of what the host makes of a register state. They show while the
+// drive is the selected device; the next command replaces them.
 struct cdrom_registers {
     uint8_t status;
     uint8_t alternate_status;
