@@ -32,8 +32,9 @@ COMMON_MESSAGES='^(File not found|Path not found|Access denied|Unable to create 
 
 # rows DUMP: "characters<TAB>attributes" for each of the 25 rows. A blank
 # cell shows only its background, so of its attribute only the background
-# (bits 4-6) is kept: what the foreground bits of a cleared cell hold depends on what
-# stood there before, and so on how far the interpreters' messages scrolled.
+# (bits 4-6) is kept: the foreground bits of a cleared cell are whatever
+# stood there before, and so depend on how far the interpreters' messages
+# scrolled.
 rows() {
   paste <(sed -n 1,25p "$1") <(sed -n 26,50p "$1") | LC_ALL=C awk -F'\t' '
     BEGIN { hex = "0123456789ABCDEF" }
