@@ -130,12 +130,15 @@ int draws_and_ends(int, char**) {
     pc::end_process(1);
 }
 
+// Echoes keys up to the first Esc; then input that is used up must still
+// report a key waiting and read as Esc again (exit code 4, else 6).
 int reads_keys_until_esc(int, char**) {
     uint8_t key = 0;
     while ((key = pc::dos_read_key()) != 27) {
         pc::dos_direct_output(key);
     }
-    return 4;
+    const bool still_waiting = pc::dos_key_waiting();
+    return still_waiting && pc::dos_read_key() == 27 ? 4 : 6;
 }
 
 class RunProgramTest : public ::testing::Test {
