@@ -78,7 +78,8 @@ uint16_t run_task_file(ata_command& record) {
         return ERR_DRQ_TIMEOUT;
     }
     const bool identify = record.command == ATA_IDENTIFY_PACKET_DEVICE;
-    if (identify && (pc::port_in8(ports.status) & STATUS_DRQ)) {
+    const bool data_ready = pc::port_in8(ports.status) & STATUS_DRQ;
+    if (identify && data_ready) {
         data_area area = data_area_from(record.data_in);
         if (!read_block(area, IDENTIFY_BYTES, true)) {
             return ERR_DATA_OVERRUN;
