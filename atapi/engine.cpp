@@ -15,8 +15,6 @@ constexpr char TRACE_DRDY_TIMEOUT[] = "DRDY not '1' \n";
 constexpr char TRACE_TASK_FILE[] = "ATA Task File Command \n";
 constexpr char TRACE_PACKET[] = "ATAPI Packet Command \n";
 
-constexpr unsigned BYTE_BITS = 8;
-constexpr uint16_t LOW_BYTE = 0x00FF;
 constexpr uint16_t IDENTIFY_BYTES = 2 * IDENTIFY_WORDS;
 
 uint8_t low_byte(uint16_t value) {

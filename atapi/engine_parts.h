@@ -5,6 +5,10 @@
 
 namespace atapi {
 
+// The halves of a 16-bit word: the low byte is the first on the bus.
+constexpr unsigned BYTE_BITS = 8;
+constexpr uint16_t LOW_BYTE = 0x00FF;
+
 // The time limit set_time_limit keeps for every wait of a command.
 uint32_t current_time_limit();
 

@@ -13,9 +13,6 @@ namespace atapi {
 
 namespace {
 
-constexpr unsigned BYTE_BITS = 8;
-constexpr uint16_t LOW_BYTE = 0x00FF;
-
 uint16_t words_of(uint16_t byte_count) {
     return static_cast<uint16_t>((static_cast<uint32_t>(byte_count) + 1) / 2);
 }
