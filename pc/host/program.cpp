@@ -1,6 +1,8 @@
 // How a program starts on the host: the machine from the PC_* settings, the
 // screen drawn in the terminal, and at every end the screen dump and the
 // terminal put back.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +53,11 @@ int run_program(program_entry entry, int, char** argv) {
     // A closed pipe on stdout must not end the program with the terminal
     // still raw; the bytes are lost instead, as on DOS.
     std::signal(SIGPIPE, SIG_IGN);
-    pc_host::detail::open_terminal();
+    // A run with neither stdin nor stdout on a terminal is fully scripted:
+    // it leaves the user's terminal alone (parallel test runs too).
+    if (::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO)) {
+        pc_host::detail::open_terminal();
+    }
     pc_host::detail::send_redirected_output_to_host();
     pc_host::detail::use_host_keyboard();
     try {

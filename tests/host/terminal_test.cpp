@@ -67,8 +67,15 @@ class TerminalRun : public ::testing::Test {
         std::filesystem::remove_all(folder);
     }
 
-    void start(pc::program_entry entry) {
+    // Runs the program with the pty as its controlling terminal; with
+    // `scripted_keys`, stdin is a file of those keys and stdout a file too.
+    void launch(pc::program_entry entry, const char* scripted_keys = nullptr) {
         const std::string dump = (folder / "screen.txt").string();
+        const std::filesystem::path keys = folder / "keys";
+        const std::filesystem::path output = folder / "stdout";
+        if (scripted_keys != nullptr) {
+            std::ofstream(keys) << scripted_keys;
+        }
         child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -76,6 +83,12 @@ class TerminalRun : public ::testing::Test {
             ioctl(slave, TIOCSCTTY, 0);
             dup2(slave, 0);
             dup2(slave, 1);
+            if (scripted_keys != nullptr) {
+                FILE* input = freopen(keys.c_str(), "r", stdin);
+                FILE* redirected = freopen(output.c_str(), "w", stdout);
+                (void)input;
+                (void)redirected;
+            }
             close(master);
             setenv("TERM", "xterm", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
@@ -85,6 +98,10 @@ class TerminalRun : public ::testing::Test {
             char* argv[] = {name, nullptr};
             pc::run_program(entry, 1, argv);
         }
+    }
+
+    void start(pc::program_entry entry) {
+        launch(entry);
         // The drawing has started once the terminal sees output.
         ASSERT_TRUE(drain(START_TIMEOUT_MS, true)) << "the program drew nothing";
         drain(KEY_GAP_MS);
@@ -152,19 +169,18 @@ class TerminalRun : public ::testing::Test {
 
 TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
     start(show_key_codes);
-    const char* const typed[] = {
-        "\x1b[A",     // Up, known to curses
-        "\x1bOP",     // F1
-        "\x1b[1;2P",  // Shift+F1
-        "\x1b[[A",    // the Linux console's F1, decoded after curses
-        "\x1b[25~",   // rxvt's Shift+F3
-        "\x1b[24~",   // F12: the PC's 08h has none, dropped whole
-        "y", "\x7f",  // Backspace as the terminal sends it
-        "\r",         // Enter
-        "\xc3\xa9",   // e acute, code page 437 0x82
-        "\x1b",       // Esc alone; last, so that even a slow reader that gets it
-                      // together with the q cannot take it for a sequence
-        "q"};
+    const char* const typed[] = {"\x1b[A",     // Up, known to curses
+                                 "\x1bOP",     // F1
+                                 "\x1b[1;2P",  // Shift+F1
+                                 "\x1b[[A",    // the Linux console's F1, decoded after curses
+                                 "\x1b[25~",   // rxvt's Shift+F3
+                                 "\x1b[24~",   // F12: the PC's 08h has none, dropped whole
+                                 "y", "\x7f",  // Backspace as the terminal sends it
+                                 "\r",         // Enter
+                                 "\xc3\xa9",   // e acute, code page 437 0x82
+                                 "\x1b",  // Esc alone; last, so that even a slow reader that gets
+                                          // it together with the q cannot take it for a sequence
+                                 "q"};
     for (const char* each : typed) {
         type(each);
     }
@@ -179,6 +195,20 @@ TEST_F(TerminalRun, CtrlCEndsTheProgramAsDosBreakDoes) {
     type("\x03");
     EXPECT_EQ(wait_for_end(), 0);
     EXPECT_EQ(dump_row(0).substr(0, 8), "61 ^C   ");
+    expect_mode_restored();
+}
+
+TEST_F(TerminalRun, ScriptedRunLeavesTheTerminalAlone) {
+    // Neither stdin nor stdout is the terminal: no drawing, although TERM is
+    // set and the controlling terminal would open.
+    launch(show_key_codes, "abq");
+    EXPECT_EQ(wait_for_end(), 5);
+    EXPECT_FALSE(drain(KEY_GAP_MS)) << "the program wrote to the terminal";
+    // With PC_STDOUT unset and stdout no terminal, the output is redirected.
+    std::ifstream in(folder / "stdout", std::ios::binary);
+    std::stringstream output;
+    output << in.rdbuf();
+    EXPECT_EQ(output.str(), "61 62 ");
     expect_mode_restored();
 }
 
