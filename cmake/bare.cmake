@@ -6,7 +6,8 @@
 set(ZK_BARE_FLAGS
     -m32 -march=i586 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie -fno-pic
     -fno-stack-protector -fno-threadsafe-statics -fno-asynchronous-unwind-tables
-    -fno-unwind-tables -mgeneral-regs-only -fcf-protection=none)
+    -fno-unwind-tables -mgeneral-regs-only -fcf-protection=none -ffunction-sections
+    -fdata-sections)
 set(ZK_BARE_LINK_SCRIPT ${PROJECT_SOURCE_DIR}/pc/bare/kernel.ld)
 
 # The kernel needs g++ with a 32-bit libgcc (g++-multilib); without it the
@@ -43,8 +44,10 @@ set_target_properties(bare_kernel PROPERTIES OUTPUT_NAME zk_bare_kernel SUFFIX .
                                              LINK_DEPENDS ${ZK_BARE_LINK_SCRIPT})
 target_include_directories(bare_kernel PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(bare_kernel PRIVATE ${ZK_BARE_FLAGS})
-target_link_options(bare_kernel PRIVATE -m32 -nostdlib -static -no-pie -Wl,--build-id=none -Wl,--no-warn-rwx-segments
-                    -Wl,-T,${ZK_BARE_LINK_SCRIPT})
+# Unused sections go, so a console routine the kernel never calls needs no
+# machine service of its own.
+target_link_options(bare_kernel PRIVATE -m32 -nostdlib -static -no-pie -Wl,--gc-sections
+                    -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-T,${ZK_BARE_LINK_SCRIPT})
 target_link_libraries(bare_kernel PRIVATE gcc)
 # The memory routines must stay loops, not calls to themselves.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/pc/bare/memory.cpp TARGET_DIRECTORY bare_kernel

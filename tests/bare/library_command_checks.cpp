@@ -18,6 +18,8 @@ constexpr uint32_t COMMAND_TIMEOUT_MS = 1000;
 // IDENTIFY PACKET DEVICE: word 0 of an ATAPI CD-ROM with removable medium,
 // 12-byte packets and DRQ within 50 us, as QEMU gives it.
 constexpr uint16_t IDENTIFY_GENERAL_CONFIGURATION = 0x85C0;
+constexpr unsigned FIRMWARE_FIRST_WORD = 23;
+constexpr unsigned FIRMWARE_LENGTH = 8;
 constexpr unsigned MODEL_FIRST_WORD = 27;
 constexpr unsigned MODEL_LENGTH = 40;
 
@@ -161,6 +163,11 @@ void check_identify(const machine_setup& setup) {
     ata_string(model, record.data_in, MODEL_FIRST_WORD, MODEL_LENGTH);
     pad_with_blanks(expected_model, setup.model, MODEL_LENGTH);
     expect_text(model, expected_model, "model, words 27-46");
+    char firmware[FIRMWARE_LENGTH + 1];
+    char expected_firmware[FIRMWARE_LENGTH + 1];
+    ata_string(firmware, record.data_in, FIRMWARE_FIRST_WORD, FIRMWARE_LENGTH);
+    pad_with_blanks(expected_firmware, setup.revision, FIRMWARE_LENGTH);
+    expect_text(firmware, expected_firmware, "firmware revision, words 23-26");
     // The device holds DRQ until the host has read all 256 words; with DRQ
     // clear and the buffer's stale bytes gone from the last word, the block
     // came in whole.

@@ -13,7 +13,7 @@ struct machine_setup {
     int8_t drive_selector;  // 0-3: open_channel selector of the CD-ROM; NO_DRIVE
     bool medium;
     const char* model;     // IDENTIFY PACKET DEVICE model, without its blank padding
-    const char* revision;  // INQUIRY product revision
+    const char* revision;  // INQUIRY product revision, IDENTIFY firmware revision
 };
 
 // Reads the words after argv[0]; false, with the bad word in *bad_word, for a
