@@ -27,6 +27,10 @@ char command_line[COMMAND_LINE_SIZE];
 
 }  // namespace
 
+// The assembly below writes the selectors as numbers: GDT entry 1 is the
+// code segment, entry 2 the data segment.
+static_assert(pc_bare::CODE_SELECTOR == 0x08 && pc_bare::DATA_SELECTOR == 0x10);
+
 // The multiboot header (magic, flags 3: page-aligned modules and memory
 // information, checksum), the flat GDT and the entry. EAX holds the loader's
 // magic and EBX the information block; both survive the .bss fill.

@@ -42,6 +42,11 @@ extern const uint32_t bare_exception_stubs[pc_bare::CPU_EXCEPTION_COUNT];
 [[noreturn]] void bare_report_exception(uint32_t vector, uint32_t error, uint32_t eip);
 }
 
+// The stubs are plain assembly, which cannot name the constants of
+// hardware.h; these keep the numbers written there in step.
+static_assert(pc_bare::PIC_MASTER_COMMAND == 0x20 && pc_bare::PIC_SLAVE_COMMAND == 0xA0);
+static_assert(pc_bare::PIC_END_OF_INTERRUPT == 0x20 && pc_bare::DATA_SELECTOR == 0x10);
+
 // The stubs. Exceptions with an error code (8, 10-14, 17, 21, 29, 30) have it
 // on the stack already; the others push 0 in its place. The hardware entry
 // saves every register, loads the kernel's data selector into DS and ES and
