@@ -3,7 +3,6 @@
 // READY, and the device reset.
 #include "atapi/atapi.h"
 #include "console/output.h"
-#include "console/text.h"
 #include "pc/pc.h"
 #include "tests/bare/checks.h"
 #include "tests/bare/raw_ide.h"
