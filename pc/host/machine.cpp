@@ -1,5 +1,7 @@
 // The virtual PC as a whole: a fresh machine, its settings, and running a
 // program's main in-process with its way out through end_process.
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "pc/host/clock.h"
@@ -22,6 +24,17 @@ constexpr uint8_t EXIT_CODE_MASK = 0xFF;  // DOS keeps the low byte
 // objects with destructors on its frames, so unwinding through it is safe.
 struct process_end {
     uint8_t exit_code;
+};
+
+// How many run_guarded calls are under way; an end_process with none to
+// catch it is a fault of the caller (a test that called a flow directly).
+int guarded_runs = 0;
+
+struct guarded_run_scope {
+    guarded_run_scope() { ++guarded_runs; }
+    ~guarded_run_scope() { --guarded_runs; }
+    guarded_run_scope(const guarded_run_scope&) = delete;
+    guarded_run_scope& operator=(const guarded_run_scope&) = delete;
 };
 
 }  // namespace
@@ -61,6 +74,7 @@ run_result run_guarded(pc::program_entry entry) {
     std::vector<char> argument(path.begin(), path.end());
     argument.push_back('\0');
     char* argv[] = {argument.data(), nullptr};
+    const detail::guarded_run_scope scope;
     try {
         const int code = entry(1, argv);
         return {code & detail::EXIT_CODE_MASK, false};
@@ -74,6 +88,11 @@ run_result run_guarded(pc::program_entry entry) {
 namespace pc {
 
 void end_process(uint8_t exit_code) {
+    if (pc_host::detail::guarded_runs == 0) {
+        std::fprintf(stderr, "pc::end_process(%u) outside pc_host::run_guarded\n",
+                     static_cast<unsigned>(exit_code));
+        std::abort();
+    }
     throw pc_host::detail::process_end{exit_code};
 }
 

@@ -57,6 +57,21 @@ TEST_F(ProgramTest, EndProcessUnwindsToRunGuardedWithItsCode) {
     EXPECT_EQ(pc_host::screen_row(0).substr(0, 3), "bye");  // the machine stays as left
 }
 
+TEST_F(ProgramTest, EndProcessWithNoRunToCatchItStopsWithAClearMessage) {
+    EXPECT_DEATH(pc::end_process(3), "pc::end_process\\(3\\) outside pc_host::run_guarded");
+}
+
+TEST_F(ProgramTest, NestedRunsEachCatchTheirOwnEnd) {
+    static pc_host::run_result inner;
+    const pc_host::run_result outer = pc_host::run_guarded([](int, char**) -> int {
+        inner = pc_host::run_guarded(ends_through_end_process);
+        pc::end_process(9);
+    });
+    EXPECT_EQ(inner.exit_code, 7);
+    EXPECT_EQ(outer.exit_code, 9);
+    EXPECT_TRUE(outer.ended_by_end_process);
+}
+
 TEST_F(ProgramTest, ReturnFromMainGivesTheLowByteAsDosKeepsIt) {
     const pc_host::run_result result = pc_host::run_guarded(returns_minus_one);
     EXPECT_EQ(result.exit_code, 255);
