@@ -19,5 +19,6 @@ void check_test_unit_ready(const machine_setup& setup);
 void check_device_reset(const machine_setup& setup);
 void check_interrupt_path(const machine_setup& setup);
 void check_timeouts(const machine_setup& setup);
+void check_slow_read(const machine_setup& setup);
 
 }  // namespace bare_tests

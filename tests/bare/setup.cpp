@@ -49,6 +49,27 @@ bool parse_yes_no(const char* value, bool* flag) {
     return false;
 }
 
+// A count of 1 to 5 decimal digits that fits 16 bits.
+bool parse_count(const char* value, uint16_t* count) {
+    constexpr unsigned MOST_DIGITS = 5;
+    const size_t length = console::text_length(value);
+    if (length == 0 || length > MOST_DIGITS) {
+        return false;
+    }
+    uint32_t number = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (value[i] < '0' || value[i] > '9') {
+            return false;
+        }
+        number = number * 10 + static_cast<uint32_t>(value[i] - '0');
+    }
+    if (number > UINT16_MAX) {
+        return false;
+    }
+    *count = static_cast<uint16_t>(number);
+    return true;
+}
+
 bool parse_word(const char* word, machine_setup* setup) {
     if (const char* value = value_of(word, "drive")) {
         return parse_drive(value, setup);
@@ -64,13 +85,16 @@ bool parse_word(const char* word, machine_setup* setup) {
         setup->revision = value;
         return true;
     }
+    if (const char* value = value_of(word, "latency")) {
+        return parse_count(value, &setup->read_latency_ms);
+    }
     return false;
 }
 
 }  // namespace
 
 bool parse_setup(int argc, char** argv, machine_setup* setup, const char** bad_word) {
-    *setup = {NO_DRIVE, true, QEMU_MODEL, QEMU_REVISION};
+    *setup = {NO_DRIVE, true, QEMU_MODEL, QEMU_REVISION, 0};
     for (int i = 1; i < argc; ++i) {
         if (!parse_word(argv[i], setup)) {
             *bad_word = argv[i];

@@ -1,6 +1,6 @@
 // The machine set-up a boot runs under, as the CTest registration passes it
 // on the kernel command line: drive=0..3|none medium=yes|no model=TEXT
-// rev=TEXT. The kernel compares what it sees against it.
+// rev=TEXT latency=MS. The kernel compares what it sees against it.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,9 @@ constexpr int8_t NO_DRIVE = -1;
 struct machine_setup {
     int8_t drive_selector;  // 0-3: open_channel selector of the CD-ROM; NO_DRIVE
     bool medium;
-    const char* model;     // IDENTIFY PACKET DEVICE model, without its blank padding
-    const char* revision;  // INQUIRY product revision, IDENTIFY firmware revision
+    const char* model;         // IDENTIFY PACKET DEVICE model, without its blank padding
+    const char* revision;      // INQUIRY product revision, IDENTIFY firmware revision
+    uint16_t read_latency_ms;  // how long each read of the medium holds BSY; 0: no delay
 };
 
 // Reads the words after argv[0]; false, with the bad word in *bad_word, for a
