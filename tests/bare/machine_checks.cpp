@@ -68,22 +68,30 @@ void check_clock_against_cmos() {
                           time.hour, time.minute, time.second, time.hundredth);
 }
 
+// Each change of the DOS time is 5 or 6 hundredths for every timer tick
+// that passed since the last one (a loaded host may hand the guest two
+// ticks between two looks); never a finer step.
 void check_clock_steps() {
     pc::dos_time last = pc::get_time();
+    uint32_t last_ticks = pc_bare::timer_ticks();
     bool steps_ok = true;
     for (uint32_t step = 0; step < CLOCK_STEPS_SAMPLED; ++step) {
         pc::dos_time next = pc::get_time();
         while (next.hundredth == last.hundredth && next.second == last.second) {
             next = pc::get_time();
         }
+        const uint32_t ticks = pc_bare::timer_ticks();
+        const uint32_t passed = ticks - last_ticks;
         const uint32_t moved =
             (hundredths_of_minute(next) + HUNDREDTHS_PER_MINUTE - hundredths_of_minute(last)) %
             HUNDREDTHS_PER_MINUTE;
-        if (moved < SMALLEST_STEP || moved > LARGEST_STEP || next.hundredth > 99) {
-            console::print_format("     step of %u hundredths\n", moved);
+        if (moved < SMALLEST_STEP * passed || moved > LARGEST_STEP * passed ||
+            next.hundredth > 99) {
+            console::print_format("     step of %u hundredths in %u ticks\n", moved, passed);
             steps_ok = false;
         }
         last = next;
+        last_ticks = ticks;
     }
     expect(steps_ok, "DOS clock advances in timer ticks of 5 or 6 hundredths");
 }
