@@ -15,6 +15,7 @@ void check_signatures(const machine_setup& setup);
 void check_drive_address();
 void check_identify(const machine_setup& setup);
 void check_inquiry(const machine_setup& setup);
+void check_data_blocks(const machine_setup& setup);
 void check_test_unit_ready(const machine_setup& setup);
 void check_device_reset(const machine_setup& setup);
 void check_interrupt_path(const machine_setup& setup);

@@ -40,6 +40,7 @@ int run(int argc, char** argv) {
     check_drive_address();
     check_identify(setup);
     check_inquiry(setup);
+    check_data_blocks(setup);
     check_test_unit_ready(setup);
     check_device_reset(setup);
     check_interrupt_path(setup);
