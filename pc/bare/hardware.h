@@ -48,6 +48,9 @@ constexpr uint8_t PIT_CHANNEL0_SQUARE_WAVE = 0x36;  // channel 0, low/high byte,
 constexpr uint8_t PIT_DIVISOR_65536 = 0x00;
 constexpr uint64_t PIT_INPUT_HZ = 1193182;
 constexpr uint64_t PIT_TICK_DIVISOR = 65536;
+// One tick in whole milliseconds, rounded up (54.9 ms).
+constexpr uint32_t TIMER_TICK_MS =
+    static_cast<uint32_t>((PIT_TICK_DIVISOR * 1000 + PIT_INPUT_HZ - 1) / PIT_INPUT_HZ);
 
 // ------------------------------------------------ CMOS real-time clock
 

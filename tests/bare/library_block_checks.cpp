@@ -6,6 +6,7 @@
 #include "console/output.h"
 #include "pc/bare/kernel.h"
 #include "tests/bare/checks.h"
+#include "tests/bare/library_setup.h"
 #include "tests/bare/raw_ide.h"
 #include "tests/bare/report.h"
 
@@ -13,9 +14,7 @@ namespace bare_tests {
 
 namespace {
 
-constexpr uint32_t COMMAND_TIMEOUT_MS = 1000;
 constexpr uint8_t INQUIRY_LENGTH = atapi::INQUIRY_STANDARD_LENGTH;
-constexpr uint8_t STALE_BYTE = 0xEE;
 
 struct block_case {
     const char* name;
@@ -33,13 +32,6 @@ constexpr block_case CASES[] = {
 };
 
 uint8_t reference[INQUIRY_LENGTH];
-
-void fill_data_buffer() {
-    uint8_t* buffer = atapi::data_buffer();
-    for (size_t i = 0; i < atapi::DATA_BUFFER_SIZE; ++i) {
-        buffer[i] = STALE_BYTE;
-    }
-}
 
 uint16_t inquiry_with(uint16_t limit, uint16_t flags, atapi::inquiry_data* data) {
     atapi::ata_command& record = atapi::command_record();
@@ -89,11 +81,8 @@ void check_case(const block_case& c) {
 }
 
 void check_blocks_through_interrupts(const machine_setup& setup) {
-    const unsigned selector = static_cast<unsigned>(setup.drive_selector);
-    const raw_channel& channel = channel_of(selector);
-    atapi::adapter_table table = atapi::BUILT_IN_ADAPTERS;
-    table.rows[selector >> 1].irq = channel.irq;
-    atapi::init_channel(device_of(selector), static_cast<int>(selector >> 1), table);
+    const raw_channel& channel = drive_channel(setup);
+    open_drive_with_interrupts(setup);
     console::print_format("limit 16 through IRQ %u:\n", channel.irq);
 
     write_device_control(channel, CONTROL_INTERRUPTS_ON);
@@ -112,13 +101,10 @@ void check_blocks_through_interrupts(const machine_setup& setup) {
 }  // namespace
 
 void check_data_blocks(const machine_setup& setup) {
-    if (setup.drive_selector == NO_DRIVE) {
+    if (!open_drive(setup)) {
         return;
     }
     section("INQUIRY in several data blocks (small byte count limit)");
-    const raw_channel& channel = channel_of(static_cast<unsigned>(setup.drive_selector));
-    select_device(channel, device_of(static_cast<unsigned>(setup.drive_selector)));
-    atapi::open_channel(static_cast<uint8_t>(setup.drive_selector));
 
     atapi::inquiry_data whole;
     if (!expect_equal(inquiry_with(atapi::DEFAULT_BYTE_COUNT_LIMIT, 0, &whole), atapi::RESULT_OK,

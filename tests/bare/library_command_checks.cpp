@@ -5,14 +5,13 @@
 #include "console/output.h"
 #include "pc/pc.h"
 #include "tests/bare/checks.h"
+#include "tests/bare/library_setup.h"
 #include "tests/bare/raw_ide.h"
 #include "tests/bare/report.h"
 
 namespace bare_tests {
 
 namespace {
-
-constexpr uint32_t COMMAND_TIMEOUT_MS = 1000;
 
 // IDENTIFY PACKET DEVICE: word 0 of an ATAPI CD-ROM with removable medium,
 // 12-byte packets and DRQ within 50 us, as QEMU gives it.
@@ -27,35 +26,11 @@ constexpr uint8_t INQUIRY_FIRST_BYTES[INQUIRY_ODD_LENGTH] = {0x05, 0x80, 0x00, 0
 constexpr const char* QEMU_VENDOR = "QEMU    ";
 constexpr const char* QEMU_PRODUCT = "QEMU DVD-ROM    ";
 constexpr unsigned REVISION_LENGTH = 4;
-constexpr uint8_t STALE_BYTE = 0xEE;  // fills the data buffer before a command
 
 // TEST UNIT READY without a medium: Error 20h (sense key 2, NOT READY) and
 // Status 41h (DRDY, ERR).
 constexpr uint16_t NOT_READY_NO_MEDIUM = 0x2041;
 constexpr uint16_t IDLE_STATUS = atapi::STATUS_DRDY | atapi::STATUS_DSC;  // 50h
-
-const raw_channel& drive_channel(const machine_setup& setup) {
-    return channel_of(static_cast<unsigned>(setup.drive_selector));
-}
-
-// The library looks at Status before a command writes Drive/Head, so it
-// sees whichever device was selected last on the channel; the test selects
-// the drive first, as a caller of the library has to.
-bool open_drive(const machine_setup& setup) {
-    if (setup.drive_selector == NO_DRIVE) {
-        return false;
-    }
-    select_device(drive_channel(setup), device_of(static_cast<unsigned>(setup.drive_selector)));
-    atapi::open_channel(static_cast<uint8_t>(setup.drive_selector));
-    return true;
-}
-
-void fill_data_buffer() {
-    uint8_t* buffer = atapi::data_buffer();
-    for (size_t i = 0; i < atapi::DATA_BUFFER_SIZE; ++i) {
-        buffer[i] = STALE_BYTE;
-    }
-}
 
 // text, blank-padded to width, NUL-terminated, into out (width + 1 bytes).
 void pad_with_blanks(char* out, const char* text, unsigned width) {
@@ -105,8 +80,7 @@ void expect_whole_inquiry(const machine_setup& setup, const char* what) {
 bool odd_block_ends(const machine_setup& setup) {
     const raw_channel& channel = drive_channel(setup);
     uint8_t packet[atapi::PACKET_SIZE] = {atapi::SCSI_INQUIRY, 0, 0, 0, INQUIRY_ODD_LENGTH};
-    if (!expect(start_raw_packet(channel, device_of(static_cast<unsigned>(setup.drive_selector)),
-                                 packet),
+    if (!expect(start_raw_packet(channel, device_of(drive_selector(setup)), packet),
                 "INQUIRY 5 by hand reaches its data phase")) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "pc/bare/kernel.h"
 #include "pc/pc.h"
 #include "tests/bare/checks.h"
+#include "tests/bare/library_setup.h"
 #include "tests/bare/raw_ide.h"
 #include "tests/bare/report.h"
 
@@ -14,18 +15,10 @@ namespace bare_tests {
 
 namespace {
 
-constexpr uint32_t COMMAND_TIMEOUT_MS = 1000;
 constexpr uint32_t IRQ_TIMEOUT_MS = 300;
 // QEMU raises one interrupt per data-in block and one at completion; an
 // INQUIRY of 36 bytes has one block.
 constexpr uint32_t INTERRUPTS_PER_INQUIRY = 2;
-
-// The built-in table with the drive's row naming its interrupt line.
-atapi::adapter_table table_with_line(unsigned channel_index, uint8_t irq) {
-    atapi::adapter_table table = atapi::BUILT_IN_ADAPTERS;
-    table.rows[channel_index].irq = irq;
-    return table;
-}
 
 struct controller_state {
     pc::interrupt_vector vector;
@@ -54,12 +47,10 @@ void check_interrupt_path(const machine_setup& setup) {
     if (setup.drive_selector == NO_DRIVE) {
         return;
     }
-    const unsigned selector = static_cast<unsigned>(setup.drive_selector);
-    const raw_channel& channel = channel_of(selector);
+    const raw_channel& channel = drive_channel(setup);
     console::print_format("\n== interrupt path: init_channel with IRQ %u, vector %X\n", channel.irq,
                           channel.vector);
-    atapi::init_channel(device_of(selector), static_cast<int>(selector >> 1),
-                        table_with_line(selector >> 1, channel.irq));
+    open_drive_with_interrupts(setup);
     expect_count(atapi::channel_interrupt_line(), channel.irq, "the library's interrupt line");
 
     // Leave one unrelated slave line open, so a restore that rebuilt the
@@ -84,8 +75,7 @@ void check_interrupt_path(const machine_setup& setup) {
     expect_equal(inquiry_36(&data, IRQ_TIMEOUT_MS), atapi::ERR_IRQ_TIMEOUT, "INQUIRY result");
     const uint32_t took = pc_bare::uptime_ms() - start;
     console::print_format("     after %u ms\n", took);
-    expect(took + pc_bare::PIT_TICK_DIVISOR * 1000 / pc_bare::PIT_INPUT_HZ >= IRQ_TIMEOUT_MS,
-           "not before the time-out");
+    expect(took + TICK_MS >= IRQ_TIMEOUT_MS, "not before the time-out");
     expect_restored(before, channel);
     // The device is left in the middle of the command: the library's reset
     // brings it back.

@@ -8,6 +8,7 @@
 #include "pc/bare/hardware.h"
 #include "pc/bare/kernel.h"
 #include "tests/bare/checks.h"
+#include "tests/bare/library_setup.h"
 #include "tests/bare/raw_ide.h"
 #include "tests/bare/report.h"
 
@@ -18,8 +19,6 @@ namespace {
 constexpr uint8_t SCSI_READ_10 = 0x28;
 constexpr size_t READ_10_LENGTH_LOW = 8;  // transfer length in blocks, low byte
 constexpr uint32_t CD_BLOCK_BYTES = 2048;
-constexpr uint32_t TICK_MS =
-    static_cast<uint32_t>(pc_bare::PIT_TICK_DIVISOR * 1000 / pc_bare::PIT_INPUT_HZ) + 1;
 
 // READ (10) of one block at address 0.
 uint16_t read_first_block(uint32_t timeout_ms) {
@@ -36,14 +35,12 @@ uint16_t read_first_block(uint32_t timeout_ms) {
 }  // namespace
 
 void check_slow_read(const machine_setup& setup) {
-    if (setup.drive_selector == NO_DRIVE || setup.read_latency_ms == 0) {
+    if (setup.read_latency_ms == 0 || !open_drive(setup)) {
         return;
     }
     const uint32_t latency = setup.read_latency_ms;
     console::print_format("\n== a medium that holds BSY %u ms per read\n", latency);
-    const raw_channel& channel = channel_of(static_cast<unsigned>(setup.drive_selector));
-    select_device(channel, device_of(static_cast<unsigned>(setup.drive_selector)));
-    atapi::open_channel(static_cast<uint8_t>(setup.drive_selector));
+    const raw_channel& channel = drive_channel(setup);
 
     const uint32_t short_timeout = latency / 3;
     console::print_format("READ (10) with a time-out of %u ms:\n", short_timeout);

@@ -5,6 +5,7 @@
 #include "pc/bare/hardware.h"
 #include "pc/bare/kernel.h"
 #include "tests/bare/checks.h"
+#include "tests/bare/library_setup.h"
 #include "tests/bare/raw_ide.h"
 #include "tests/bare/report.h"
 
@@ -13,8 +14,6 @@ namespace bare_tests {
 namespace {
 
 constexpr uint32_t TIMEOUT_MS = 400;
-constexpr uint32_t TICK_MS =
-    static_cast<uint32_t>(pc_bare::PIT_TICK_DIVISOR * 1000 / pc_bare::PIT_INPUT_HZ) + 1;
 
 // What an empty position is on QEMU's pc machine, and how a packet command
 // there ends.
@@ -40,8 +39,7 @@ const empty_position& position_kind(unsigned selector, const machine_setup& setu
         return FLOATING;
     }
     const bool drive_on_channel =
-        setup.drive_selector != NO_DRIVE &&
-        (static_cast<unsigned>(setup.drive_selector) >> 1) == (selector >> 1);
+        setup.drive_selector != NO_DRIVE && (drive_selector(setup) >> 1) == (selector >> 1);
     if (drive_on_channel && device_of(selector) == 0) {
         return PHANTOM;
     }

@@ -21,7 +21,7 @@ constexpr uint32_t SECONDS_PER_DAY = 24 * 60 * 60;
 // can fall behind but never run ahead: the lower bound is loose, and still
 // catches a timer running at a wrong rate.
 constexpr uint32_t ONE_SECOND_MS = 1000;
-constexpr uint32_t CLOCK_AHEAD_SLACK_MS = 2 * 55;
+constexpr uint32_t CLOCK_AHEAD_SLACK_MS = 2 * pc_bare::TIMER_TICK_MS;
 constexpr uint32_t CLOCK_LEAST_MS = 600;
 constexpr uint32_t CLOCK_STEPS_SAMPLED = 6;
 // The DOS clock's step: 65536 / 1193182 s, shown as 5 or 6 hundredths.
