@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,53 @@ TEST_F(CommitTest, FileIsNotReplacedWhenTheBackupDoesNotHoldIt) {
                                             "del c:\\autoexec.new", "del C:\\config.new"}))
             << c.name;
         EXPECT_FALSE(file_exists("AUTOEXEC.NEW")) << c.name;
+        EXPECT_EQ(unhook::autoexec_committed, 0) << c.name;
+        EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT was not modified.") << c.name;
+    }
+}
+
+// The first free name, but a backup copy that goes wrong: an interpreter
+// that runs out of disk half-way through the copy, or one that does
+// nothing. The file must stay and the result screen must not name a backup.
+TEST_F(CommitTest, FileIsNotReplacedWhenTheBackupCopyFails) {
+    struct interpreter_case {
+        const char* name;
+        std::string script;  // a host shell script, run as "script /c command"
+        std::string backup;  // what .KQ0 holds afterwards; "-": absent
+    };
+    const interpreter_case cases[] = {
+        {"backup cut short",
+         "case \"$2\" in\n"
+         "  'copy c:\\autoexec.bat c:\\autoexec.kq0') head -c 9 \"$C/AUTOEXEC.BAT\" > "
+         "\"$C/AUTOEXEC.KQ0\" ;;\n"
+         "  *) exit 1 ;;\n"
+         "esac\n",
+         std::string(OLD_AUTOEXEC).substr(0, 9)},
+        {"interpreter does nothing", "exit 0\n", "-"},
+    };
+    for (const interpreter_case& c : cases) {
+        fresh_machine();
+        write_file("AUTOEXEC.BAT", OLD_AUTOEXEC);
+        write_file("CONFIG.SYS", PLAIN_CONFIG);
+        const std::filesystem::path script =
+            drive_c.parent_path() / (drive_c.filename().string() + ".sh");
+        {
+            std::ofstream out(script);
+            out << "#!/bin/sh\nC='" << drive_c.string() << "'\n" << c.script;
+        }
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        pc_host::set_comspec(script.string());
+        const pc_host::run_result result = run_unhook("YY");
+        std::filesystem::remove(script);
+
+        EXPECT_EQ(result.exit_code, 0) << c.name;
+        EXPECT_EQ(commands(),
+                  (std::vector<std::string>{"cls", "copy c:\\autoexec.bat c:\\autoexec.kq0",
+                                            "del c:\\autoexec.new", "del C:\\config.new"}))
+            << c.name << ": no replace after a failed backup";
+        EXPECT_EQ(read_file("AUTOEXEC.BAT"), OLD_AUTOEXEC) << c.name;
+        EXPECT_EQ(file_exists("AUTOEXEC.KQ0") ? read_file("AUTOEXEC.KQ0") : "-", c.backup)
+            << c.name;
         EXPECT_EQ(unhook::autoexec_committed, 0) << c.name;
         EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT was not modified.") << c.name;
     }

@@ -30,13 +30,6 @@ class FailureTest : public unhook_machine {
         EXPECT_EQ(pc_host::cursor_column(), 0) << name;
         EXPECT_TRUE(pc_host::cursor_visible()) << name;
     }
-    void expect_startup_files_unchanged(const std::string& name) {
-        EXPECT_EQ(read_file("AUTOEXEC.BAT"), AUTOEXEC) << name;
-        EXPECT_EQ(read_file("CONFIG.SYS"), CONFIG) << name;
-        for (const char* backup : {"AUTOEXEC.KQ0", "CONFIG.KQ0"}) {
-            EXPECT_FALSE(file_exists(backup)) << name << ": " << backup;
-        }
-    }
 };
 
 TEST_F(FailureTest, FileThatDoesNotOpen) {
