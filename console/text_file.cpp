@@ -18,6 +18,7 @@ void start_stream(text_file& file, int16_t handle) {
     file.handle = handle;
     file.open = true;
     file.at_end = false;
+    file.read_failed = false;
     file.write_failed = false;
     file.read_position = 0;
     file.read_length = 0;
@@ -25,7 +26,7 @@ void start_stream(text_file& file, int16_t handle) {
 
 // The next byte of the file without taking it, refilling the buffer when it
 // is used up; NO_BYTE at the end of the file or after a Ctrl-Z. A read error
-// counts as the end of the file.
+// ends the reading too, and is remembered in read_failed.
 int peek_byte(text_file& file) {
     if (file.at_end) {
         return NO_BYTE;
@@ -34,6 +35,9 @@ int peek_byte(text_file& file) {
         const int32_t got = pc::file_read(file.handle, file.buffer, TEXT_FILE_BUFFER_SIZE);
         file.read_position = 0;
         file.read_length = got > 0 ? static_cast<uint16_t>(got) : 0;
+        if (got < 0) {
+            file.read_failed = true;
+        }
         if (file.read_length == 0) {
             file.at_end = true;
             return NO_BYTE;

@@ -19,7 +19,8 @@ constexpr size_t TEXT_FILE_BUFFER_SIZE = 512;
 struct text_file {
     int16_t handle;
     bool open;
-    bool at_end;        // Ctrl-Z or the end of the file was reached
+    bool at_end;        // Ctrl-Z, the end of the file or a read error was reached
+    bool read_failed;   // DOS refused a read: the lines read are not the whole file
     bool write_failed;  // a write failed; later writes fail too
     uint16_t read_position;
     uint16_t read_length;
@@ -36,6 +37,10 @@ bool create_for_update(text_file& file, const char* dos_path);
 // characters, up to and including the newline when it fits; a longer line
 // comes in pieces. The buffer is NUL-terminated after the bytes read.
 // Returns the number of bytes read; 0 at the end of the file.
+//
+// A read that DOS refuses ends the reading as the end of the file does, and
+// sets read_failed. A caller that copies a file line by line tests it after
+// the last line, so that a copy cut short is never put in the file's place.
 size_t read_line(text_file& file, char* buffer, size_t capacity);
 
 // Writes length bytes, each "\n" as CR LF, straight through to DOS: nothing

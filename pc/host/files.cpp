@@ -35,6 +35,7 @@ struct file_state {
     std::array<std::optional<open_file>, HANDLE_TABLE_SIZE> handles;
     int writes_left = NEVER_FAIL;
     int write_calls = 0;
+    int reads_left = NEVER_FAIL;
 };
 
 file_state& files() {
@@ -197,6 +198,7 @@ void reset_files() {
     }
     files().writes_left = NEVER_FAIL;
     files().write_calls = 0;
+    files().reads_left = NEVER_FAIL;
 }
 
 }  // namespace pc_host::detail
@@ -204,11 +206,15 @@ void reset_files() {
 namespace pc_host {
 
 void fail_writes_after(int count) {
-    detail::files().writes_left = count < 0 ? -1 : count;
+    detail::files().writes_left = count < 0 ? detail::NEVER_FAIL : count;
 }
 
 int write_call_count() {
     return detail::files().write_calls;
+}
+
+void fail_reads_after(int count) {
+    detail::files().reads_left = count < 0 ? detail::NEVER_FAIL : count;
 }
 
 int open_handle_count() {
@@ -257,6 +263,12 @@ int32_t file_read(int16_t handle, void* buffer, uint16_t length) {
     open_file* file = file_of(handle);
     if (file == nullptr || !can_read(*file)) {
         return -1;
+    }
+    if (files().reads_left == 0) {
+        return -1;  // a damaged sector: DOS reports the read as failed
+    }
+    if (files().reads_left > 0) {
+        --files().reads_left;
     }
     auto* bytes = static_cast<uint8_t*>(buffer);
     uint16_t done = 0;

@@ -54,6 +54,9 @@ std::filesystem::path host_path_of(const std::string& dos_path);
 void fail_writes_after(int count);
 // Number of pc::file_write calls so far (including failed ones).
 int write_call_count();
+// The next `count` reads go through; every read after them fails as a
+// damaged disk does (-1, nothing read). Negative: never fail (the default).
+void fail_reads_after(int count);
 // Handles the program left open.
 int open_handle_count();
 

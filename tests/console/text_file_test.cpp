@@ -30,8 +30,9 @@ class text_file_test : public drive_test {
             }
             pieces.emplace_back(buffer.data(), length);
         }
-        // The end stays the end.
+        // The end stays the end, and is no read error.
         EXPECT_EQ(console::read_line(file, buffer.data(), capacity), 0u);
+        EXPECT_FALSE(file.read_failed);
         EXPECT_TRUE(console::close_file(file));
         return pieces;
     }
@@ -116,6 +117,54 @@ TEST_F(text_file_test, a_small_buffer_takes_capacity_minus_one_per_read) {
     write_host_file(FILE_NAME, "abc\r\nd\r\n");
     EXPECT_EQ(read_all(2), (std::vector<std::string>{"a", "b", "c", "\n", "d", "\n"}));
     EXPECT_EQ(read_all(3), (std::vector<std::string>{"ab", "c\n", "d\n"}));
+}
+
+TEST_F(text_file_test, a_read_error_ends_the_reading_and_says_so) {
+    // Ten lines of 60 bytes: the first read takes 512 bytes, up to the
+    // middle of the ninth line.
+    std::string bytes;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 10; ++i) {
+        const std::string line = repeated(static_cast<char>('a' + i), 58);
+        bytes += line + "\r\n";
+        lines.push_back(line + "\n");
+    }
+    struct damage_case {
+        const char* name;
+        int good_reads;
+        std::vector<std::string> pieces;
+    };
+    const damage_case cases[] = {
+        {"at once", 0, {}},
+        {"after the first buffer",
+         1,
+         {lines[0], lines[1], lines[2], lines[3], lines[4], lines[5], lines[6], lines[7],
+          repeated('i', 32)}},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_host_file(FILE_NAME, bytes);
+        console::text_file file;
+        ASSERT_TRUE(console::open_for_update(file, FILE_PATH));
+        pc_host::fail_reads_after(c.good_reads);
+        std::vector<std::string> pieces;
+        char buffer[console::LINE_BUFFER_SIZE];
+        for (size_t length; (length = console::read_line(file, buffer, sizeof buffer)) != 0;) {
+            pieces.emplace_back(buffer, length);
+        }
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_TRUE(file.read_failed);
+        // The disk reads again, but the stream does not carry on past the gap.
+        pc_host::fail_reads_after(-1);
+        EXPECT_EQ(console::read_line(file, buffer, sizeof buffer), 0u);
+        EXPECT_TRUE(file.read_failed);
+        EXPECT_TRUE(console::close_file(file));
+    }
+    // A stream opened afresh starts without the mark.
+    console::text_file file;
+    ASSERT_TRUE(console::open_for_update(file, FILE_PATH));
+    EXPECT_FALSE(file.read_failed);
+    EXPECT_TRUE(console::close_file(file));
 }
 
 TEST_F(text_file_test, writes_each_newline_as_cr_lf) {

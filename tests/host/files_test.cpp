@@ -191,5 +191,28 @@ TEST_F(FilesTest, FullDiskTakesNothingAfterTheAllowedWrites) {
     EXPECT_EQ(pc_host::write_call_count(), 0);
 }
 
+TEST_F(FilesTest, DamagedDiskFailsTheReadsAfterTheAllowedOnes) {
+    write_file(drive_c_ / "DATA.BIN", "0123456789");
+    pc::file_result opened = pc::file_open("C:\\DATA.BIN", pc::open_access::read);
+    ASSERT_EQ(opened.error, pc::DOS_OK);
+    pc_host::fail_reads_after(1);
+    char text[8] = {};
+    EXPECT_EQ(pc::file_read(opened.handle, text, 4), 4);
+    EXPECT_EQ(pc::file_read(opened.handle, text, 4), -1);
+    EXPECT_EQ(pc::file_read(opened.handle, text, 4), -1);
+    EXPECT_EQ(pc::file_read(99, text, 4), -1);  // a bad handle is refused on its own
+    pc_host::fail_reads_after(-1);
+    EXPECT_EQ(pc::file_read(opened.handle, text, 8), 6);
+    EXPECT_EQ(std::string(text, 6), "456789");
+
+    pc_host::fail_reads_after(0);
+    pc_host::reset_machine();
+    write_file(drive_c_ / "DATA.BIN", "0123456789");
+    pc_host::map_drive('C', drive_c_);
+    opened = pc::file_open("C:\\DATA.BIN", pc::open_access::read);
+    EXPECT_EQ(pc::file_read(opened.handle, text, 4), 4);  // the fault went with the reset
+    pc::file_close(opened.handle);
+}
+
 }  // namespace
 }  // namespace host_fs_test
