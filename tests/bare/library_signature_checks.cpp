@@ -29,9 +29,10 @@ constexpr expected_register SIGNATURE[] = {
 
 void print_snapshot(const atapi::task_file_snapshot& s) {
     console::print_format(
-        "     Status %X Drive/Head %X Cyl %X%X Sector %X/%X Error %X DA %X Alt %X\n", s.status,
-        s.drive_head, s.cylinder_high, s.cylinder_low, s.sector_number, s.sector_count, s.error,
-        s.drive_address, s.alternate_status);
+        "     Status %2.2X Drive/Head %2.2X Cylinder %2.2X%2.2X Sector %2.2X/%2.2X Error %2.2X "
+        "Drive Address %2.2X Alternate %2.2X\n",
+        s.status, s.drive_head, s.cylinder_high, s.cylinder_low, s.sector_number, s.sector_count,
+        s.error, s.drive_address, s.alternate_status);
 }
 
 void check_drive_position(const atapi::task_file_snapshot& snapshot, uint8_t device) {

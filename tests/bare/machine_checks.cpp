@@ -64,8 +64,9 @@ void check_clock_against_cmos() {
     expect(
         date.year == cmos_date.year && date.month == cmos_date.month && date.day == cmos_date.day,
         "DOS date is the CMOS date");
-    console::print_format("     DOS clock %u-%u-%u %u:%u:%u.%u\n", date.year, date.month, date.day,
-                          time.hour, time.minute, time.second, time.hundredth);
+    console::print_format("     DOS clock %u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u.%2.2u\n", date.year,
+                          date.month, date.day, time.hour, time.minute, time.second,
+                          time.hundredth);
 }
 
 // Each change of the DOS time is 5 or 6 hundredths for every timer tick
