@@ -61,8 +61,13 @@ constexpr uint8_t SLAVE_MASK_IRQ_15 = 0x80;
 // too; bytes_in and bytes_out count the bytes the device announced.
 uint16_t issue_command(ata_command& record);
 
+// The longest time limit a wait keeps to. The clock measures modulo one
+// minute and moves in steps of about 55 ms, so a longer limit might never be
+// passed and its wait would never end; a longer time-out is cut to this.
+constexpr uint32_t LONGEST_TIME_LIMIT_MS = 59000;
+
 // The time limit of every wait, in milliseconds; issue_command sets it from
-// the record's timeout.
+// the record's timeout (at most LONGEST_TIME_LIMIT_MS).
 void set_time_limit(uint32_t milliseconds);
 
 // Status waits: WAIT_DONE when the bit is as wanted, WAIT_TIMED_OUT once

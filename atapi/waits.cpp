@@ -44,7 +44,7 @@ uint16_t phase_of(uint16_t bits) {
 }  // namespace
 
 void set_time_limit(uint32_t milliseconds) {
-    time_limit = milliseconds;
+    time_limit = milliseconds < LONGEST_TIME_LIMIT_MS ? milliseconds : LONGEST_TIME_LIMIT_MS;
 }
 
 uint32_t current_time_limit() {

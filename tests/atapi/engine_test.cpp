@@ -319,6 +319,41 @@ TEST_F(engine_test, FaultsEndInTheirTimeouts) {
     }
 }
 
+// The clock measures modulo one minute: a time-out of a minute or more would
+// never be passed, so the waits keep to the longest limit it can measure.
+TEST_F(engine_test, TimeoutsOfAMinuteOrMoreStillEnd) {
+    struct long_timeout_case {
+        const char* what;
+        pc_host::ide_faults faults;
+        uint8_t command;
+        uint32_t timeout;
+        uint16_t result;
+    };
+    const long_timeout_case cases[] = {
+        {"BSY stuck, one minute", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE, 60000,
+         atapi::ERR_BUSY_TIMEOUT},
+        {"BSY stuck, largest", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE, 0xFFFFFFFF,
+         atapi::ERR_BUSY_TIMEOUT},
+        {"no phase, two minutes", unknown_phase(), atapi::ATA_PACKET, 120000,
+         atapi::ERR_PHASE_TIMEOUT},
+    };
+    for (const long_timeout_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc_host::set_ide_faults({});
+        EXPECT_EQ(atapi::reset_device(), atapi::RESULT_OK);
+        pc_host::set_ide_faults(c.faults);
+        record().command = c.command;
+        set_packet({0x00});
+        record().timeout = c.timeout;
+        uint16_t result = 0;
+        const uint32_t spent = virtual_ms_of([&] { result = atapi::issue_command(record()); });
+        EXPECT_EQ(result, c.result);
+        EXPECT_GE(spent, atapi::LONGEST_TIME_LIMIT_MS);
+        EXPECT_LT(spent, 60000u);
+        EXPECT_EQ(record().timeout, c.timeout) << "the record keeps what the caller asked";
+    }
+}
+
 TEST_F(engine_test, ResetOfADriveThatStaysBusyTimesOut) {
     pc_host::set_ide_faults(busy_stuck());
     uint16_t result = 0;
