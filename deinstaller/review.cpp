@@ -105,6 +105,9 @@ uint16_t review_startup_file(const review_profile& profile, uint8_t start_row) {
             fail(WRITE_FAILURE_ROW, WRITE_FAILURE_MESSAGE);
         }
     }
+    if (state.file.read_failed) {
+        fail(READ_FAILURE_ROW, READ_FAILURE_MESSAGE);
+    }
     close_files();
     run_closing_phase(profile, state.lines_disabled);
     return state.match_count;

@@ -14,12 +14,16 @@ constexpr uint8_t WRITE_FAILURE_ROW = 24;
 constexpr uint8_t FAILURE_COLUMN = 2;
 
 constexpr const char WRITE_FAILURE_MESSAGE[] = "Disk write error";
+// A read of the startup file that DOS refused: the new copy would be only
+// part of the file, so it must never take the file's place.
+constexpr uint8_t READ_FAILURE_ROW = WRITE_FAILURE_ROW;
+constexpr const char READ_FAILURE_MESSAGE[] = "Disk read error";
 
 // Copies the profile's file line by line into its new copy, asks about
 // every matching line and writes the disabled form for each Y, then runs
 // the closing phase. Returns the number of matches. Ends the program on
-// every failure and on Esc at a line question; the file itself is never
-// written here.
+// every failure (a refused read of the file included) and on Esc at a line
+// question; the file itself is never written here.
 uint16_t review_startup_file(const review_profile& profile, uint8_t start_row);
 
 uint16_t review_autoexec(uint8_t start_row);

@@ -104,6 +104,46 @@ TEST_F(FailureTest, ConfigMessagesEndWithALineEnd) {
     EXPECT_EQ(out.substr(out.size() - 33), "Can't File Open = C:\\CONFIG.SYS\r\n");
 }
 
+TEST_F(FailureTest, ReadThatFailsNeverReplacesTheFile) {
+    // More than one 512-byte read: a read refused after the first one cuts
+    // the copy short behind the line the user disables.
+    std::string filler;
+    while (filler.size() < 600) {
+        filler += "REM ------------------------------------------------\r\n";
+    }
+    const std::string autoexec = AUTOEXEC + filler;
+    const std::string config = CONFIG + filler;
+    struct read_case {
+        const char* name;
+        std::string autoexec;
+        int good_reads;
+        std::vector<std::string> commands;
+    };
+    const read_case cases[] = {
+        {"AUTOEXEC.BAT unreadable", autoexec, 0, {"cls"}},
+        {"AUTOEXEC.BAT cut short", autoexec, 1, {"cls"}},
+        // AUTOEXEC.BAT takes two reads: its text and the end of the file.
+        {"CONFIG.SYS cut short", "PATH C:\\DOS\r\n", 3, {"cls", "del c:\\autoexec.new"}},
+    };
+    for (const read_case& c : cases) {
+        fresh_machine();
+        write_file("AUTOEXEC.BAT", c.autoexec);
+        write_file("CONFIG.SYS", config);
+        pc_host::fail_reads_after(c.good_reads);
+        const pc_host::run_result result = run_unhook("YYYY");
+
+        EXPECT_EQ(result.exit_code, 0) << c.name;
+        EXPECT_TRUE(result.ended_by_end_process) << c.name;
+        expect_failure_screen(24, "Disk read error", c.name);
+        EXPECT_EQ(commands(), c.commands) << c.name;
+        EXPECT_EQ(read_file("AUTOEXEC.BAT"), c.autoexec) << c.name;
+        EXPECT_EQ(read_file("CONFIG.SYS"), config) << c.name;
+        EXPECT_FALSE(file_exists("AUTOEXEC.KQ0")) << c.name;
+        EXPECT_FALSE(file_exists("CONFIG.KQ0")) << c.name;
+        EXPECT_EQ(pc_host::open_handle_count(), 0) << c.name;
+    }
+}
+
 TEST_F(FailureTest, WriteThatFailsAtAnyLine) {
     // Both files hold three lines; a write fails at each of them in turn
     // while the user answers Y throughout.
