@@ -20,24 +20,40 @@ namespace fs = std::filesystem;
 
 constexpr char DRIVE_COLON = ':';
 constexpr char DOS_SEPARATOR = '\\';
+// Links that lead to a missing target, one after the other, before the
+// chain counts as a loop, as the host's own limit for links does.
+constexpr int MAX_DANGLING_LINKS = 40;
 
 bool is_separator(char c) {
     return c == '\\' || c == '/';
 }
 
 // The path with every symbolic link resolved, when it stays inside root.
+// A link whose target does not exist is left as it stands by the resolving,
+// so its target is followed by hand: it too must lie inside root.
 std::optional<fs::path> confined(const fs::path& candidate, const fs::path& root) {
-    std::error_code error;
-    fs::path resolved = fs::weakly_canonical(candidate, error);
-    if (error) {
-        return std::nullopt;
+    fs::path resolved = candidate;
+    for (int links = 0; links <= MAX_DANGLING_LINKS; ++links) {
+        std::error_code error;
+        resolved = fs::weakly_canonical(resolved, error);
+        if (error) {
+            return std::nullopt;
+        }
+        auto [root_end, unused] =
+            std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+        if (root_end != root.end()) {
+            return std::nullopt;
+        }
+        if (!fs::is_symlink(fs::symlink_status(resolved, error))) {
+            return resolved;
+        }
+        fs::path target = fs::read_symlink(resolved, error);
+        if (error) {
+            return std::nullopt;
+        }
+        resolved = resolved.parent_path() / target;
     }
-    auto [root_end, unused] =
-        std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
-    if (root_end != root.end()) {
-        return std::nullopt;
-    }
-    return resolved;
+    return std::nullopt;
 }
 
 // Where the host holds several spellings of one DOS name ("a.txt" and

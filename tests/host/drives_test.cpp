@@ -27,6 +27,9 @@ class DrivesTest : public TempDriveTest {
         fs::create_symlink(outside_, drive_c_ / "LINKDIR");
         fs::create_symlink("../outside/secret.txt", drive_c_ / "UP.TXT");
         fs::create_symlink(drive_c_ / "Dir" / "ReadMe.txt", drive_c_ / "INSIDE.TXT");
+        // Links to targets that do not exist (yet), one leading out.
+        fs::create_symlink(outside_ / "new.txt", drive_c_ / "DANGLE.TXT");
+        fs::create_symlink("Dir/LATER.TXT", drive_c_ / "LATER.TXT");
     }
 };
 
@@ -54,6 +57,8 @@ TEST_F(DrivesTest, DosPathsResolveCaseBlindAndStayInsideTheDrive) {
         {"C:\\LINK.TXT", pc::DOS_ERROR_PATH_NOT_FOUND, nullptr},
         {"C:\\UP.TXT", pc::DOS_ERROR_PATH_NOT_FOUND, nullptr},
         {"C:\\LINKDIR\\SECRET.TXT", pc::DOS_ERROR_PATH_NOT_FOUND, nullptr},
+        {"C:\\DANGLE.TXT", pc::DOS_ERROR_PATH_NOT_FOUND, nullptr},
+        {"C:\\LATER.TXT", pc::DOS_ERROR_FILE_NOT_FOUND, "Dir/LATER.TXT"},
         {absolute_host.c_str(), pc::DOS_ERROR_PATH_NOT_FOUND, nullptr},
         {"C:\\NODIR\\README.TXT", pc::DOS_ERROR_PATH_NOT_FOUND, nullptr},
         {"C:\\DIR\\README.TXT\\", pc::DOS_ERROR_PATH_NOT_FOUND, nullptr},
@@ -108,13 +113,23 @@ TEST_F(DrivesTest, OneHostSpellingStandsForADosName) {
 
 TEST_F(DrivesTest, NothingIsCreatedOutsideTheDrive) {
     const char* refused[] = {"C:\\LINK.TXT", "C:\\UP.TXT", "C:\\LINKDIR\\NEW.TXT",
-                             "C:\\..\\outside\\NEW.TXT"};
+                             "C:\\..\\outside\\NEW.TXT", "C:\\DANGLE.TXT"};
     for (const char* path : refused) {
         SCOPED_TRACE(path);
         EXPECT_EQ(pc::file_create(path).error, pc::DOS_ERROR_PATH_NOT_FOUND);
+        EXPECT_EQ(pc::file_create_new(path).error, pc::DOS_ERROR_PATH_NOT_FOUND);
     }
+    pc::run_interpreter("copy c:\\dir\\readme.txt c:\\dangle.txt");
+    pc::run_interpreter("md c:\\dangle.txt");
     EXPECT_EQ(read_file(outside_ / "secret.txt"), "secret");
     EXPECT_EQ(listing(outside_), "secret.txt\n");
+    EXPECT_TRUE(fs::is_symlink(drive_c_ / "DANGLE.TXT"));
+
+    // A link whose target inside the drive is still missing makes that file.
+    pc::file_result created = pc::file_create_new("C:\\LATER.TXT");
+    ASSERT_EQ(created.error, pc::DOS_OK);
+    pc::file_close(created.handle);
+    EXPECT_TRUE(fs::is_regular_file(drive_c_ / "Dir" / "LATER.TXT"));
 }
 
 TEST_F(DrivesTest, FileAttributesNameTheKindOfEntry) {
