@@ -6,6 +6,7 @@
 
 #include "console/format.h"
 #include "console/text.h"
+#include "installer/drive_numbers.h"
 #include "installer/drive_plan.h"
 #include "installer/line_rules.h"
 #include "installer/program_stop.h"
@@ -46,9 +47,9 @@ constexpr line_rule CONFIG_RULE = {CONFIG_KEYWORDS, CONFIG_FOLLOW_UPS, count_of(
 
 constexpr char APPENDED_LINES_FORMAT[] =
     "DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\nLastDrive=%c\n";
-constexpr uint8_t FIRST_PLANNED_LETTER = 6;  // F
-constexpr uint8_t LAST_PLANNED_LETTER = 26;  // Z
-constexpr char LETTER_BEFORE_A = 'A' - 1;
+// The LastDrive= letter must lie from F to Z.
+constexpr uint8_t FIRST_PLANNED_LETTER = 'F' - DRIVE_LETTER_BASE;
+constexpr uint8_t LAST_PLANNED_LETTER = LAST_DRIVE;
 constexpr char LINE_END[] = "\n";
 
 // Room for a line end and the two appended lines.
@@ -67,7 +68,7 @@ void append_driver_lines(rewrite_files& files, bool ends_mid_line) {
     if (ends_mid_line) {
         length = console::copy_bytes(lines, LINE_END, 1);
     }
-    const char letter = static_cast<char>(LETTER_BEFORE_A + letter_number);
+    const char letter = static_cast<char>(DRIVE_LETTER_BASE + letter_number);
     length += console::format_text(lines + length, APPENDED_LINES_SIZE - length,
                                    APPENDED_LINES_FORMAT, letter);
     write_or_stop(files, lines, length);

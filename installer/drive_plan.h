@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include "installer/drive_numbers.h"
+
 namespace zkinst {
 
-constexpr uint8_t FIRST_DRIVE = 1;  // A:
-constexpr uint8_t LAST_DRIVE = 26;  // Z:
 constexpr uint8_t NO_LOCAL_DRIVE = 0;
 
 // Asks DOS whether the drive's medium is removable. 0 when DOS answers at

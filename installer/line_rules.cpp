@@ -14,8 +14,6 @@ constexpr console::pattern LEFT_ALONE_PREFIXES[] = {
     {"@", 1},
     {"prompt", 6},
 };
-constexpr size_t LEFT_ALONE_PREFIX_COUNT =
-    sizeof(LEFT_ALONE_PREFIXES) / sizeof(LEFT_ALONE_PREFIXES[0]);
 
 // Moves length bytes up by distance within one buffer, last byte first, so
 // the bytes are not overwritten before they are moved.

@@ -6,6 +6,7 @@
 
 #include "console/keyboard.h"
 #include "console/text.h"
+#include "installer/drive_numbers.h"
 #include "pc/pc.h"
 
 namespace zkinst {
@@ -13,13 +14,10 @@ namespace zkinst {
 namespace {
 
 constexpr char DRIVE_SEPARATOR = ':';
-constexpr uint8_t DRIVE_NUMBER_BASE = 'A' - 1;  // 'A' gives drive 1
-constexpr uint8_t FIRST_DRIVE = 1;
-constexpr uint8_t LAST_DRIVE = 26;
 
 void select_drive_letter(char letter) {
     const uint8_t upper = console::to_upper_ascii(static_cast<uint8_t>(letter));
-    const int drive = static_cast<int>(upper) - DRIVE_NUMBER_BASE;
+    const int drive = static_cast<int>(upper) - DRIVE_LETTER_BASE;
     if (drive >= FIRST_DRIVE && drive <= LAST_DRIVE) {
         pc::select_drive(static_cast<uint8_t>(drive));
     }
