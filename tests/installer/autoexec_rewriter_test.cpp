@@ -130,29 +130,18 @@ TEST_F(autoexec_rewriter, an_active_mscdex_gets_the_c_dos_line_even_without_the_
     EXPECT_FALSE(exists_c("DOS/MSCDEX.EXE"));
 }
 
-class autoexec_rewriter_failure : public installer_machine {
-  protected:
-    pc_host::run_result rewrite_failing() {
-        pc_host::set_current_drive(DRIVE_A);
-        return run_step(zkinst::rewrite_autoexec_bat);
-    }
-    void expect_stopped(const pc_host::run_result& result, const std::string& message) {
-        EXPECT_TRUE(result.ended_by_end_process);
-        EXPECT_EQ(result.exit_code, 1);
-        EXPECT_EQ(output(), message);
-        EXPECT_EQ(pc::current_drive(), DRIVE_C);
-        EXPECT_EQ(pc_host::open_handle_count(), 0);
-    }
-};
+class autoexec_rewriter_failure : public installer_machine {};
 
 TEST_F(autoexec_rewriter_failure, a_missing_or_read_only_autoexec_bat_stops_without_a_choice) {
-    expect_stopped(rewrite_failing(), "Can't File Open = C:\\AUTOEXEC.BAT\r\n");
+    expect_stopped(run_step_from_a(zkinst::rewrite_autoexec_bat),
+                   "Can't File Open = C:\\AUTOEXEC.BAT\r\n");
     EXPECT_FALSE(exists_c("AUTOEXEC.NEW"));
 
     start_afresh();
     write_c("AUTOEXEC.BAT", "@ECHO OFF\r\n");
     make_read_only(on_c("AUTOEXEC.BAT"));
-    expect_stopped(rewrite_failing(), "Can't File Open = C:\\AUTOEXEC.BAT\r\n");
+    expect_stopped(run_step_from_a(zkinst::rewrite_autoexec_bat),
+                   "Can't File Open = C:\\AUTOEXEC.BAT\r\n");
     EXPECT_FALSE(exists_c("AUTOEXEC.NEW"));
     EXPECT_EQ(read_c("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
 }
@@ -160,28 +149,18 @@ TEST_F(autoexec_rewriter_failure, a_missing_or_read_only_autoexec_bat_stops_with
 TEST_F(autoexec_rewriter_failure, an_autoexec_new_that_cannot_be_created_stops_without_a_choice) {
     write_c("AUTOEXEC.BAT", "@ECHO OFF\r\n");
     std::filesystem::create_directories(on_c("AUTOEXEC.NEW"));
-    expect_stopped(rewrite_failing(), "Can't File Open = C:\\autoexec.new\r\n");
+    expect_stopped(run_step_from_a(zkinst::rewrite_autoexec_bat),
+                   "Can't File Open = C:\\autoexec.new\r\n");
     EXPECT_EQ(read_c("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
 }
 
 TEST_F(autoexec_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_code_1) {
     const std::string autoexec = dos_text(DOS6_AUTOEXEC_LINES + std::string(300, 'x') + "\n");
-    int failing_write = 0;
-    for (;; ++failing_write) {
-        SCOPED_TRACE("writes before the failure: " + std::to_string(failing_write));
-        write_c("AUTOEXEC.BAT", autoexec);
-        pc_host::fail_writes_after(failing_write);
-        const pc_host::run_result result = rewrite_failing();
-        if (!result.ended_by_end_process) {
-            break;
-        }
-        // The first position is the extension line itself: a failure there
-        // is a failure too.
-        expect_stopped(result, dos_text(CORELCDX_CHOSEN_TEXT) + "Disk write error");
-        EXPECT_EQ(read_c("AUTOEXEC.BAT"), autoexec);
-        start_afresh();
-    }
-    EXPECT_GE(failing_write, 10);
+    // The first position is the extension line itself: a failure there is a
+    // failure too.
+    const int stops = fail_each_write("AUTOEXEC.BAT", autoexec, zkinst::rewrite_autoexec_bat,
+                                      dos_text(CORELCDX_CHOSEN_TEXT) + "Disk write error");
+    EXPECT_GE(stops, 10);
     EXPECT_EQ(read_c("AUTOEXEC.NEW"), dos_text(dos6_autoexec_installed_lines(CORELCDX_LINE) +
                                                std::string(300, 'x') + "\n"));
 }

@@ -20,15 +20,8 @@ const std::string CONFIG_BACKUP_MISSING =
 const std::string AUTOEXEC_BACKUP_MISSING =
     dos_text("\nThe backup C:\\AUTOEXEC.ZK is missing or does not match C:\\AUTOEXEC.BAT.\n");
 
-class installation_safety : public installer_machine {
+class installation_safety : public template_machine {
   protected:
-    void SetUp() override {
-        installer_machine::SetUp();
-        fill_installation_disk();
-        write_c("CONFIG.SYS", DOS6_CONFIG);
-        write_c("AUTOEXEC.BAT", DOS6_AUTOEXEC);
-    }
-
     // The run stopped with exit code 1 and C: current, and the startup
     // files are exactly as they were.
     void expect_left_unchanged(const pc_host::run_result& result) {
@@ -74,6 +67,17 @@ TEST_F(installation_safety, a_read_only_backup_from_an_earlier_run_stops_before_
         EXPECT_EQ(read_c(c.backup), c.contents);
         start_afresh();
     }
+}
+
+// An interpreter that runs but does nothing, so no backup is ever made.
+TEST_F(installation_safety, a_backup_the_copy_never_made_stops_before_any_delete) {
+    pc_host::set_comspec("/bin/true");
+    const pc_host::run_result result = run_installer("y");
+    expect_left_unchanged(result);
+    EXPECT_FALSE(exists_c("CONFIG.ZK"));
+    const std::string expected_end = CONFIG_BACKUP_MISSING + LEFT_UNCHANGED;
+    ASSERT_GE(output().size(), expected_end.size());
+    EXPECT_EQ(output().substr(output().size() - expected_end.size()), expected_end);
 }
 
 TEST_F(installation_safety, a_read_only_backup_that_matches_does_not_stop_the_installation) {

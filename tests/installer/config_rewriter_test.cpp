@@ -113,31 +113,19 @@ TEST(drive_probe, counts_mapped_drives_and_not_unknown_or_network_letters) {
     EXPECT_EQ(zkinst::find_last_local_drive(), zkinst::NO_LOCAL_DRIVE);
 }
 
-class config_rewriter_failure : public installer_machine {
-  protected:
-    // Runs the rewrite with A: current, so selecting start_drive shows.
-    pc_host::run_result rewrite_failing() {
-        pc_host::set_current_drive(DRIVE_A);
-        return run_step(zkinst::rewrite_config_sys);
-    }
-    void expect_stopped(const pc_host::run_result& result, const std::string& message) {
-        EXPECT_TRUE(result.ended_by_end_process);
-        EXPECT_EQ(result.exit_code, 1);
-        EXPECT_EQ(output(), message);
-        EXPECT_EQ(pc::current_drive(), DRIVE_C);
-        EXPECT_EQ(pc_host::open_handle_count(), 0);
-    }
-};
+class config_rewriter_failure : public installer_machine {};
 
 TEST_F(config_rewriter_failure, a_missing_config_sys_stops_before_config_new) {
-    expect_stopped(rewrite_failing(), "Can't File Open = c:\\config.sys\r\n");
+    expect_stopped(run_step_from_a(zkinst::rewrite_config_sys),
+                   "Can't File Open = c:\\config.sys\r\n");
     EXPECT_FALSE(exists_c("CONFIG.NEW"));
 }
 
 TEST_F(config_rewriter_failure, a_read_only_config_sys_stops_and_stays_as_it_was) {
     write_c("CONFIG.SYS", "FILES=40\r\n");
     make_read_only(on_c("CONFIG.SYS"));
-    expect_stopped(rewrite_failing(), "Can't File Open = c:\\config.sys\r\n");
+    expect_stopped(run_step_from_a(zkinst::rewrite_config_sys),
+                   "Can't File Open = c:\\config.sys\r\n");
     EXPECT_FALSE(exists_c("CONFIG.NEW"));
     EXPECT_EQ(read_c("CONFIG.SYS"), "FILES=40\r\n");
 }
@@ -145,28 +133,18 @@ TEST_F(config_rewriter_failure, a_read_only_config_sys_stops_and_stays_as_it_was
 TEST_F(config_rewriter_failure, a_config_new_that_cannot_be_created_is_named) {
     write_c("CONFIG.SYS", "FILES=40\r\n");
     std::filesystem::create_directories(on_c("CONFIG.NEW"));
-    expect_stopped(rewrite_failing(), "Can't File Open = c:\\config.new\r\n");
+    expect_stopped(run_step_from_a(zkinst::rewrite_config_sys),
+                   "Can't File Open = c:\\config.new\r\n");
     EXPECT_EQ(read_c("CONFIG.SYS"), "FILES=40\r\n");
 }
 
 TEST_F(config_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_code_1) {
     const std::string config = dos_text(DOS6_CONFIG_LINES + std::string(300, 'x') + "\n");
-    int failing_write = 0;
-    for (;; ++failing_write) {
-        SCOPED_TRACE("writes before the failure: " + std::to_string(failing_write));
-        write_c("CONFIG.SYS", config);
-        pc_host::fail_writes_after(failing_write);
-        const pc_host::run_result result = rewrite_failing();
-        if (!result.ended_by_end_process) {
-            break;
-        }
-        expect_stopped(result, "Disk write error");
-        EXPECT_EQ(read_c("CONFIG.SYS"), config);
-        start_afresh();
-    }
+    const int stops =
+        fail_each_write("CONFIG.SYS", config, zkinst::rewrite_config_sys, "Disk write error");
     // One failure position for each converted line, the plain lines, the
     // long line's pieces and the appended lines.
-    EXPECT_GE(failing_write, 10);
+    EXPECT_GE(stops, 10);
     EXPECT_EQ(read_c("CONFIG.NEW"), dos_text(DOS6_CONFIG_CONVERTED_LINES + std::string(300, 'x') +
                                              "\n" + APPENDED_LINES));
 }

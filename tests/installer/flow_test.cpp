@@ -14,15 +14,8 @@
 namespace zkinst_test {
 namespace {
 
-class installer_flow : public installer_machine {
+class installer_flow : public template_machine {
   protected:
-    void SetUp() override {
-        installer_machine::SetUp();
-        fill_installation_disk();
-        write_c("CONFIG.SYS", DOS6_CONFIG);
-        write_c("AUTOEXEC.BAT", DOS6_AUTOEXEC);
-    }
-
     void expect_installed() {
         EXPECT_EQ(pc_host::command_log(), INSTALLATION_COMMANDS);
         EXPECT_EQ(read_c("CONFIG.SYS"), DOS6_CONFIG_INSTALLED);

@@ -9,6 +9,8 @@
 
 #include "installer/program_stop.h"
 #include "installer/zkinst.h"
+#include "pc/pc.h"
+#include "tests/installer/installer_texts.h"
 
 namespace zkinst_test {
 
@@ -135,6 +137,54 @@ int run_one_step(int, char**) {
 pc_host::run_result installer_machine::run_step(void (*step)()) {
     step_to_run = step;
     return pc_host::run_guarded(run_one_step);
+}
+
+pc_host::run_result installer_machine::run_step_from_a(void (*step)()) {
+    pc_host::set_current_drive(DRIVE_A);
+    return run_step(step);
+}
+
+void installer_machine::expect_stopped(const pc_host::run_result& result,
+                                       const std::string& message) {
+    EXPECT_TRUE(result.ended_by_end_process);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(output(), message);
+    EXPECT_EQ(pc::current_drive(), DRIVE_C);
+    EXPECT_EQ(pc_host::open_handle_count(), 0);
+}
+
+namespace {
+
+// More writes than any rewrite of the test files needs.
+constexpr int MAX_FAILING_WRITES = 1000;
+
+}  // namespace
+
+int installer_machine::fail_each_write(const std::string& name, const std::string& bytes,
+                                       void (*step)(), const std::string& message) {
+    for (int failing_write = 0;; ++failing_write) {
+        SCOPED_TRACE("writes before the failure: " + std::to_string(failing_write));
+        write_c(name, bytes);
+        pc_host::fail_writes_after(failing_write);
+        const pc_host::run_result result = run_step_from_a(step);
+        if (!result.ended_by_end_process) {
+            return failing_write;
+        }
+        expect_stopped(result, message);
+        EXPECT_EQ(read_c(name), bytes);
+        start_afresh();
+        if (failing_write == MAX_FAILING_WRITES) {
+            ADD_FAILURE() << "the step never completed";
+            return failing_write;
+        }
+    }
+}
+
+void template_machine::SetUp() {
+    installer_machine::SetUp();
+    fill_installation_disk();
+    write_c("CONFIG.SYS", DOS6_CONFIG);
+    write_c("AUTOEXEC.BAT", DOS6_AUTOEXEC);
 }
 
 }  // namespace zkinst_test

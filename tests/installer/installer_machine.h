@@ -61,11 +61,30 @@ class installer_machine : public ::testing::Test {
     // Runs one installation step on its own, with the shared values set as
     // they are after Y: start_drive C:, the drive-letter reserve of 4.
     pc_host::run_result run_step(void (*step)());
+    // The same with A: current, so that selecting start_drive (C:) on the
+    // way out shows.
+    pc_host::run_result run_step_from_a(void (*step)());
+    // The step stopped with exit code 1 after printing exactly the message,
+    // with C: current again and no file left open.
+    void expect_stopped(const pc_host::run_result& result, const std::string& message);
+    // Runs the step on a startup file of these bytes with the disk full
+    // after 0, 1, 2 ... writes, until the step completes. Every stop before
+    // that must print the message and leave the startup file as it was.
+    // Returns the number of stops.
+    int fail_each_write(const std::string& name, const std::string& bytes, void (*step)(),
+                        const std::string& message);
 
     std::string output() const { return pc_host::redirected_output(); }
 
   private:
     std::filesystem::path root_;
+};
+
+// The machine with the installation disk filled and the template's DOS 6
+// CONFIG.SYS and AUTOEXEC.BAT on C:.
+class template_machine : public installer_machine {
+  protected:
+    void SetUp() override;
 };
 
 }  // namespace zkinst_test
