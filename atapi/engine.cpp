@@ -95,13 +95,6 @@ void send_packet(const ata_command& record) {
     }
 }
 
-uint16_t announced_byte_count() {
-    const register_map& ports = channel_registers();
-    const uint8_t low = pc::port_in8(ports.cylinder_low);
-    const uint8_t high = pc::port_in8(ports.cylinder_high);
-    return static_cast<uint16_t>(low | (high << BYTE_BITS));
-}
-
 // The areas and the running total of one packet command's data blocks.
 struct transfer_state {
     data_area in;
@@ -111,8 +104,8 @@ struct transfer_state {
 };
 
 // Moves the block of a data phase and stores the running total.
-void move_block(ata_command& record, uint16_t phase, transfer_state& transfer) {
-    const uint16_t byte_count = announced_byte_count();
+void move_block(ata_command& record, uint16_t phase, uint16_t byte_count,
+                transfer_state& transfer) {
     if (phase == PHASE_DATA_IN) {
         if (!read_block(transfer.in, byte_count, record.flags & WORD_INPUT)) {
             transfer.overrun = true;
@@ -169,7 +162,11 @@ uint16_t run_packet(ata_command& record) {
             // Blocks cut short at the data area's end still ran to completion.
             return transfer.overrun ? ERR_DATA_OVERRUN : RESULT_OK;
         }
-        move_block(record, phase, transfer);
+        uint16_t byte_count = 0;
+        if (wait_byte_count(byte_count) == WAIT_TIMED_OUT) {
+            return ERR_PHASE_TIMEOUT;
+        }
+        move_block(record, phase, byte_count, transfer);
     }
 }
 

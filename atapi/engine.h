@@ -11,11 +11,13 @@ namespace atapi {
 // ------------------------------------------------ results of issue_command
 
 constexpr uint16_t RESULT_OK = 0x0000;
-constexpr uint16_t ERR_NOT_READY = 0xFF01;      // no DRDY and no signature byte, nothing written
-constexpr uint16_t ERR_BUSY_TIMEOUT = 0xFF02;   // task file: BSY still set at the limit
-constexpr uint16_t ERR_DRQ_TIMEOUT = 0xFF03;    // no DRQ for the data or the packet
-constexpr uint16_t ERR_PHASE_TIMEOUT = 0xFF04;  // packet: no phase recognised
-constexpr uint16_t ERR_IRQ_TIMEOUT = 0xFF05;    // packet on line 14/15: no interrupt
+constexpr uint16_t ERR_NOT_READY = 0xFF01;     // no DRDY and no signature byte, nothing written
+constexpr uint16_t ERR_BUSY_TIMEOUT = 0xFF02;  // task file: BSY still set at the limit
+constexpr uint16_t ERR_DRQ_TIMEOUT = 0xFF03;   // no DRQ for the data or the packet
+// Packet command: no phase recognised, or a data phase that announced no
+// bytes, within the time limit.
+constexpr uint16_t ERR_PHASE_TIMEOUT = 0xFF04;
+constexpr uint16_t ERR_IRQ_TIMEOUT = 0xFF05;  // packet on line 14/15: no interrupt
 // A data block ran past the end of the data area: what fitted is stored,
 // the rest was taken from (or padded to) the device, the command was run to
 // its end, and this is its result.

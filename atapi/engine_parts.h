@@ -12,6 +12,12 @@ constexpr uint16_t LOW_BYTE = 0x00FF;
 // The time limit set_time_limit keeps for every wait of a command.
 uint32_t current_time_limit();
 
+// The byte count a data phase announces (Byte Count Low, then High). A
+// device with DRQ set announces at least one byte; a 0 would have the
+// engine go round the same phase for ever, so it is read again until it
+// shows a count or the time limit passes (WAIT_TIMED_OUT).
+uint16_t wait_byte_count(uint16_t& byte_count);
+
 // One data area of a command: where the next block goes (or comes from),
 // its start for REWIND_IN, and one past its last usable byte.
 struct data_area {

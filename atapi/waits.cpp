@@ -1,7 +1,9 @@
 // The engine's waits: one status poll with a time-out, the three named
-// status waits over it, and the packet phase wait.
+// status waits over it, the packet phase wait and the byte count of a data
+// phase.
 #include "atapi/channel.h"
 #include "atapi/engine.h"
+#include "atapi/engine_parts.h"
 #include "console/clock.h"
 #include "pc/pc.h"
 
@@ -26,6 +28,13 @@ uint16_t wait_status(uint8_t mask, uint8_t wanted) {
             return WAIT_TIMED_OUT;
         }
     }
+}
+
+uint16_t read_byte_count() {
+    const register_map& ports = channel_registers();
+    const uint8_t low = pc::port_in8(ports.cylinder_low);
+    const uint8_t high = pc::port_in8(ports.cylinder_high);
+    return static_cast<uint16_t>(low | (high << BYTE_BITS));
 }
 
 uint16_t phase_of(uint16_t bits) {
@@ -75,6 +84,23 @@ uint16_t wait_phase() {
         }
         if (console::status_elapsed_ms() >= time_limit) {
             return PHASE_TIMED_OUT;
+        }
+    }
+}
+
+uint16_t wait_byte_count(uint16_t& byte_count) {
+    byte_count = read_byte_count();
+    if (byte_count != 0) {
+        return WAIT_DONE;
+    }
+    console::mark_status_clock();
+    for (;;) {
+        byte_count = read_byte_count();
+        if (byte_count != 0) {
+            return WAIT_DONE;
+        }
+        if (console::status_elapsed_ms() >= time_limit) {
+            return WAIT_TIMED_OUT;
         }
     }
 }

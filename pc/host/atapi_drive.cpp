@@ -208,7 +208,8 @@ void start_block() {
     }
     drive.block_bytes = static_cast<uint16_t>(block);
     drive.block_done = 0;
-    set_byte_count(drive.block_bytes);
+    const bool hide_count = drive.now == phase::data_in && current_ide_faults().zero_byte_count;
+    set_byte_count(hide_count ? 0 : drive.block_bytes);
     drive.sector_count = drive.now == phase::data_in ? REASON_DATA_IN : REASON_DATA_OUT;
     drive.status = STATUS_TRANSFER;
     raise_interrupt();

@@ -83,6 +83,7 @@ struct ide_faults {
     bool oversized_block = false;   // a data-in reply comes as one block of
                                     // OVERSIZED_BLOCK_BYTES, past the host's limit
     bool no_interrupt = false;      // the drive never asserts its interrupt
+    bool zero_byte_count = false;   // a data-in block is announced with byte count 0
     bool reset_error_zero = false;  // a reset leaves Error 0, not 1 (as QEMU's drive does)
     bool reset_sets_err = false;    // a reset ends with ERR in Status
 };

@@ -273,6 +273,7 @@ struct fault_case {
     pc_host::ide_faults faults;
     uint8_t command;
     uint16_t result;
+    std::vector<uint8_t> packet = {0x00};
 };
 
 pc_host::ide_faults busy_stuck() {
@@ -290,6 +291,11 @@ pc_host::ide_faults unknown_phase() {
     f.unknown_phase = true;
     return f;
 }
+pc_host::ide_faults zero_byte_count() {
+    pc_host::ide_faults f;
+    f.zero_byte_count = true;
+    return f;
+}
 
 TEST_F(engine_test, FaultsEndInTheirTimeouts) {
     const fault_case cases[] = {
@@ -301,6 +307,12 @@ TEST_F(engine_test, FaultsEndInTheirTimeouts) {
         {"BSY stuck, task file", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE,
          atapi::ERR_BUSY_TIMEOUT},
         {"BSY stuck, packet", busy_stuck(), atapi::ATA_PACKET, atapi::ERR_DRQ_TIMEOUT},
+        // Without a count to move the engine would go round that phase for ever.
+        {"data-in block of no bytes",
+         zero_byte_count(),
+         atapi::ATA_PACKET,
+         atapi::ERR_PHASE_TIMEOUT,
+         {0x12, 0, 0, 0, 36}},
     };
     for (const fault_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,7 +321,7 @@ TEST_F(engine_test, FaultsEndInTheirTimeouts) {
         EXPECT_EQ(atapi::reset_device(), atapi::RESULT_OK);
         pc_host::set_ide_faults(c.faults);
         record().command = c.command;
-        set_packet({0x00});
+        set_packet(c.packet);
         record().timeout = TIMEOUT_MS;
         uint16_t result = 0;
         const uint32_t spent = virtual_ms_of([&] { result = atapi::issue_command(record()); });
