@@ -8,12 +8,12 @@
 //   PC_CDROM_MEDIUM  yes or no (default yes)
 //   PC_CDROM_IRQ     14, 15 or none (default: 14 on the primary channel,
 //                    15 on the secondary, none on the third)
-#include <cstdlib>
 #include <string>
 
 #include "pc/host/ide.h"
 #include "pc/host/ide_model.h"
 #include "pc/host/internal.h"
+#include "pc/host/settings.h"
 
 namespace pc_host {
 
@@ -59,10 +59,6 @@ bool parse_irq_line(const std::string& text, uint8_t* line) {
         return true;
     }
     return false;
-}
-
-const char* setting(const char* name) {
-    return std::getenv(name);
 }
 
 }  // namespace
@@ -165,29 +161,24 @@ void reset_ide() {
 
 bool configure_ide_from_environment(std::string* error) {
     cdrom_position position = settings.position;
-    if (const char* text = setting("PC_CDROM")) {
-        if (!parse_cdrom_position(text, &position)) {
-            *error = std::string(
-                         "PC_CDROM: not a drive position (primary-master, primary-slave, "
-                         "secondary-master, secondary-slave, third-master, third-slave "
-                         "or none): ") +
-                     text;
-            return false;
-        }
+    const std::string position_text = setting_value("PC_CDROM");
+    if (!position_text.empty() && !parse_cdrom_position(position_text, &position)) {
+        *error = bad_setting_message("PC_CDROM", position_text,
+                                     "primary-master, primary-slave, secondary-master, "
+                                     "secondary-slave, third-master, third-slave or none");
+        return false;
     }
     bool medium = settings.medium;
-    if (const char* text = setting("PC_CDROM_MEDIUM")) {
-        if (!parse_yes_no(text, &medium)) {
-            *error = std::string("PC_CDROM_MEDIUM: not yes or no: ") + text;
-            return false;
-        }
+    const std::string medium_text = setting_value("PC_CDROM_MEDIUM");
+    if (!medium_text.empty() && !parse_yes_no(medium_text, &medium)) {
+        *error = bad_setting_message("PC_CDROM_MEDIUM", medium_text, "yes or no");
+        return false;
     }
     uint8_t line = default_irq_line(position);
-    if (const char* text = setting("PC_CDROM_IRQ")) {
-        if (!parse_irq_line(text, &line)) {
-            *error = std::string("PC_CDROM_IRQ: not 14, 15 or none: ") + text;
-            return false;
-        }
+    const std::string line_text = setting_value("PC_CDROM_IRQ");
+    if (!line_text.empty() && !parse_irq_line(line_text, &line)) {
+        *error = bad_setting_message("PC_CDROM_IRQ", line_text, "14, 15 or none");
+        return false;
     }
     set_cdrom_position(position);
     set_cdrom_medium(medium);

@@ -48,8 +48,10 @@ TEST_F(settings_test, DriveSettingsAreReadOrRefused) {
         {"third-master", nullptr, nullptr, true, cdrom_position::third_master, true, 0, ""},
         {"third-slave", nullptr, "15", true, cdrom_position::third_slave, true, 15, ""},
         {"none", nullptr, nullptr, true, cdrom_position::none, true, 0, ""},
+        // An empty setting counts as not given, as every other setting does.
+        {"", "", "", true, cdrom_position::secondary_master, true, 15, ""},
+        {"primary-slave", "", "", true, cdrom_position::primary_slave, true, 14, ""},
         {"Primary-Master", nullptr, nullptr, false, {}, true, 0, "PC_CDROM"},
-        {"", nullptr, nullptr, false, {}, true, 0, "PC_CDROM"},
         {nullptr, "1", nullptr, false, {}, true, 0, "PC_CDROM_MEDIUM"},
         {nullptr, nullptr, "12", false, {}, true, 0, "PC_CDROM_IRQ"},
     };
@@ -69,9 +71,18 @@ TEST_F(settings_test, DriveSettingsAreReadOrRefused) {
             EXPECT_EQ(pc_host::cdrom_medium_loaded(), c.expected_medium);
             EXPECT_EQ(pc_host::cdrom_irq_line(), c.expected_line);
         } else {
-            EXPECT_EQ(error.rfind(std::string(c.error_names) + ":", 0), 0u) << error;
+            EXPECT_EQ(error.rfind(std::string(c.error_names) + "=\"", 0), 0u) << error;
         }
     }
+}
+
+TEST_F(settings_test, RefusalShowsTheValueSafely) {
+    put("PC_CDROM", "third\x1B[2J-master");
+    std::string error;
+    EXPECT_FALSE(pc_host::configure_from_environment(&error));
+    EXPECT_EQ(error.rfind("PC_CDROM=\"third\\x1B[2J-master\" is not valid: expected ", 0), 0u)
+        << error;
+    EXPECT_EQ(error.find('\x1B'), std::string::npos);
 }
 
 TEST_F(settings_test, PositionNamesGoBothWays) {
