@@ -266,12 +266,9 @@ bool split_copy_words(const command_arguments& arguments, copy_words* words) {
 bool find_sources(const copy_words& words, std::vector<file_set>* sets) {
     for (const std::string& source : words.sources) {
         file_set set = find_files(source, true);
-        if (set.status == lookup_status::invalid_drive) {
-            print_line(MESSAGE_INVALID_DRIVE);
-            return false;
-        }
-        if (set.status != lookup_status::found || set.files.empty()) {
-            print_line(std::string(MESSAGE_FILE_NOT_FOUND) + " - " + upper_ascii(source));
+        const std::string not_found =
+            std::string(MESSAGE_FILE_NOT_FOUND) + " - " + upper_ascii(source);
+        if (!set_has_files(set, not_found, not_found)) {
             return false;
         }
         sets->push_back(set);

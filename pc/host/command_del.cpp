@@ -45,16 +45,7 @@ void command_del(const command_arguments& arguments) {
         return;
     }
     file_set set = find_files(arguments.words[0], true);
-    if (set.status == lookup_status::invalid_drive) {
-        print_line(MESSAGE_INVALID_DRIVE);
-        return;
-    }
-    if (set.status == lookup_status::bad_folder) {
-        print_line(MESSAGE_PATH_NOT_FOUND);
-        return;
-    }
-    if (set.status != lookup_status::found || set.files.empty()) {
-        print_line(MESSAGE_FILE_NOT_FOUND);
+    if (!set_has_files(set, MESSAGE_PATH_NOT_FOUND, MESSAGE_FILE_NOT_FOUND)) {
         return;
     }
     if (matches_every_name(set.pattern) && !confirm_delete_all()) {

@@ -59,6 +59,23 @@ file_set find_files(const std::string& argument, bool folder_means_all) {
     return set;
 }
 
+bool set_has_files(const file_set& set, const std::string& path_message,
+                   const std::string& file_message) {
+    if (set.status == lookup_status::invalid_drive) {
+        print_line(MESSAGE_INVALID_DRIVE);
+        return false;
+    }
+    if (set.status == lookup_status::bad_folder) {
+        print_line(path_message);
+        return false;
+    }
+    if (set.status != lookup_status::found || set.files.empty()) {
+        print_line(file_message);
+        return false;
+    }
+    return true;
+}
+
 std::string dos_name_in_set(const file_set& set, const std::string& name) {
     std::vector<std::string> components = set.folder_components;
     components.push_back(name);

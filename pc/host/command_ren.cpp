@@ -46,12 +46,7 @@ void command_ren(const command_arguments& arguments) {
         return;
     }
     file_set set = find_files(arguments.words[0], false);
-    if (set.status == lookup_status::invalid_drive) {
-        print_line(MESSAGE_INVALID_DRIVE);
-        return;
-    }
-    if (set.status != lookup_status::found || set.files.empty()) {
-        print_line(MESSAGE_RENAME_FAILED);
+    if (!set_has_files(set, MESSAGE_RENAME_FAILED, MESSAGE_RENAME_FAILED)) {
         return;
     }
     for (const folder_entry& file : set.files) {

@@ -19,6 +19,9 @@ namespace {
 constexpr const char* LINE_END = "\r\n";
 constexpr const char* LINE_ENDS = "\r\n";  // either ends a command line
 constexpr const char* WORD_DELIMITERS = " \t,;=";
+// What ends the command's name: a delimiter, a switch, a path or a '+'
+// ("copy\a.txt" is COPY with the argument "\a.txt").
+constexpr const char* COMMAND_NAME_ENDS = " \t,;=/\\+";
 constexpr char DRIVE_COLON = ':';
 
 struct interpreter_state {
@@ -113,7 +116,7 @@ void run_builtin_command(const std::string& text) {
     if (start == std::string::npos) {
         return;  // an empty line does nothing
     }
-    size_t end = command_line.find_first_of(" \t,;=/\\+", start);
+    size_t end = command_line.find_first_of(COMMAND_NAME_ENDS, start);
     std::string word = command_line.substr(start, end == std::string::npos ? end : end - start);
     std::string rest = end == std::string::npos ? std::string() : command_line.substr(end);
     if (word.size() == 2 && word[1] == DRIVE_COLON && drive_of_letter(word[0]) != 0 &&

@@ -70,6 +70,12 @@ struct file_set {
 };
 file_set find_files(const std::string& argument, bool folder_means_all);
 
+// True when the set holds files; otherwise prints why not: the drive is
+// unknown, a folder on the way is missing (path_message) or no file
+// matches (file_message).
+bool set_has_files(const file_set& set, const std::string& path_message,
+                   const std::string& file_message);
+
 // The full DOS name of one file of the set, "C:\DIR\FILE.EXT".
 std::string dos_name_in_set(const file_set& set, const std::string& name);
 

@@ -162,6 +162,7 @@ TEST_F(InterpreterTest, BuiltInCommandsPrintWhatDosPrintsAndChangeTheDisk) {
         {{"copy c:\\config.sys c:\\dos"},
          COPIED_1,
          with(BEFORE, "DOS/CONFIG.SYS=config\n", "DOS/\n")},
+        {{"copy\\config.sys c:\\dos"}, COPIED_1, with(BEFORE, "DOS/CONFIG.SYS=config\n", "DOS/\n")},
         {{"copy c:\\config.sys c:\\dos\\"},
          COPIED_1,
          with(BEFORE, "DOS/CONFIG.SYS=config\n", "DOS/\n")},
