@@ -1,7 +1,7 @@
-// The check after the rename steps. A command interpreter whose rename
-// fails (some refuse a source on another drive than the current one) would
-// leave the machine without its startup files while the installer reported
-// success; the user must hear where the files are.
+// The check after the rename steps. The interpreter's outcome is never
+// reported, so a rename that fails after its delete worked would leave the
+// machine without its startup files while the installer reported success;
+// the user must hear where the files are.
 #include "installer/replace_check.h"
 
 #include "console/output.h"

@@ -132,8 +132,7 @@ TEST_F(installation_safety, a_rewriter_that_fails_leaves_the_other_file_and_both
     EXPECT_EQ(read_c("AUTOEXEC.ZK"), DOS6_AUTOEXEC);
 }
 
-// An interpreter that copies and deletes but whose rename does nothing, as
-// a shell does that refuses a source on a drive other than the current one.
+// An interpreter that copies and deletes but whose rename does nothing.
 TEST_F(installation_safety, a_rename_that_fails_is_reported_and_not_called_completed) {
     const std::filesystem::path interpreter = root() / "norename.sh";
     const std::string c = on_c("").string();
