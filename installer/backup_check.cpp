@@ -43,14 +43,17 @@ constexpr char LEFT_UNCHANGED_TEXT[] =
     "C:\\CONFIG.SYS and C:\\AUTOEXEC.BAT have been left unchanged.\n";
 
 constexpr uint16_t COMPARE_CHUNK = 128;
-// Reads up to length bytes; fewer only at the end of the file. -1 on an error.
+constexpr int32_t READ_FAILED = -1;
+
+// Reads up to length bytes; fewer only at the end of the file. READ_FAILED
+// on an error.
 int32_t read_chunk(int16_t handle, uint8_t* buffer, uint16_t length) {
     int32_t total = 0;
     while (total < length) {
         const int32_t got =
             pc::file_read(handle, buffer + total, static_cast<uint16_t>(length - total));
         if (got < 0) {
-            return -1;
+            return READ_FAILED;
         }
         if (got == 0) {
             break;

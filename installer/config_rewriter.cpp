@@ -51,6 +51,7 @@ constexpr char APPENDED_LINES_FORMAT[] =
 constexpr uint8_t FIRST_PLANNED_LETTER = 'F' - DRIVE_LETTER_BASE;
 constexpr uint8_t LAST_PLANNED_LETTER = LAST_DRIVE;
 constexpr char LINE_END[] = "\n";
+constexpr size_t LINE_END_LENGTH = sizeof(LINE_END) - 1;
 
 // Room for a line end and the two appended lines.
 constexpr size_t APPENDED_LINES_SIZE = 80;
@@ -66,7 +67,7 @@ void append_driver_lines(rewrite_files& files, bool ends_mid_line) {
     char lines[APPENDED_LINES_SIZE];
     size_t length = 0;
     if (ends_mid_line) {
-        length = console::copy_bytes(lines, LINE_END, 1);
+        length = console::copy_bytes(lines, LINE_END, LINE_END_LENGTH);
     }
     const char letter = static_cast<char>(DRIVE_LETTER_BASE + letter_number);
     length += console::format_text(lines + length, APPENDED_LINES_SIZE - length,
