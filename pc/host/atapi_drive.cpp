@@ -42,8 +42,6 @@ constexpr uint8_t REASON_COMPLETE = REASON_IO | REASON_COD;
 constexpr uint8_t ERROR_ABRT = 0x04;
 constexpr unsigned SENSE_KEY_SHIFT = 4;
 
-constexpr uint8_t DEVICE_BIT = 0x10;
-
 // The reset signature.
 constexpr uint8_t SIGNATURE_SECTOR_COUNT = 0x01;
 constexpr uint8_t SIGNATURE_SECTOR_NUMBER = 0x01;
@@ -74,6 +72,22 @@ constexpr uint8_t ASC_INVALID_FIELD = 0x24;
 constexpr uint8_t ASC_MEDIUM_NOT_PRESENT = 0x3A;
 
 constexpr size_t PACKET_BYTES = 12;
+// Fields of the packets: the operation code, INQUIRY's EVPD bit and the
+// allocation length of INQUIRY and REQUEST SENSE, READ (10)'s block address,
+// and the transfer or parameter list length of READ (10) and MODE SELECT (10).
+constexpr size_t PACKET_OPERATION = 0;
+constexpr size_t PACKET_EVPD = 1;
+constexpr uint8_t EVPD_BIT = 0x01;
+constexpr size_t PACKET_ALLOCATION_LENGTH = 4;
+constexpr size_t PACKET_LBA = 2, LBA_BYTES = 4;
+constexpr size_t PACKET_LENGTH = 7, LENGTH_BYTES = 2;
+
+// The halves of a 16-bit word on the bus: the low byte comes first.
+constexpr unsigned BYTE_BITS = 8;
+constexpr uint16_t LOW_BYTE = 0x00FF;
+
+// What a register the drive does not have reads.
+constexpr uint8_t NO_REGISTER = 0xFF;
 constexpr uint16_t IDENTIFY_WORDS = 256;
 constexpr uint16_t LARGEST_BLOCK = 0xFFFE;  // a byte count limit of 0 asks for the most
 
@@ -82,6 +96,11 @@ constexpr uint8_t DEVICE_TYPE_CDROM = 0x05;
 constexpr uint8_t REMOVABLE_BIT = 0x80;
 constexpr uint8_t ANSI_VERSION = 0x00;
 constexpr uint8_t RESPONSE_FORMAT = 0x21;  // ATAPI version 2, format 1
+constexpr size_t INQUIRY_DEVICE_TYPE = 0;
+constexpr size_t INQUIRY_REMOVABLE = 1;
+constexpr size_t INQUIRY_VERSIONS = 2;
+constexpr size_t INQUIRY_RESPONSE_FORMAT = 3;
+constexpr size_t INQUIRY_ADDITIONAL_LENGTH = 4;  // the bytes after this one
 constexpr size_t INQUIRY_LENGTH = 36;
 constexpr size_t INQUIRY_ODD_LENGTH = 37;
 constexpr size_t VENDOR_AT = 8, VENDOR_SIZE = 8;
@@ -90,11 +109,20 @@ constexpr size_t REVISION_AT = 32, REVISION_SIZE = 4;
 
 constexpr size_t SENSE_LENGTH = 18;
 constexpr uint8_t SENSE_CURRENT_FIXED = 0x70;
+// Fields of the fixed-format sense data.
+constexpr size_t SENSE_RESPONSE_CODE = 0;
+constexpr size_t SENSE_KEY = 2;
+constexpr size_t SENSE_ADDITIONAL_LENGTH = 7;  // the bytes after this one
+constexpr size_t SENSE_CODE = 12;
 
 // IDENTIFY PACKET DEVICE words.
 constexpr uint16_t IDENTIFY_CONFIGURATION = 0x85C0;  // ATAPI, CD-ROM, removable, 12-byte packets
 constexpr size_t IDENTIFY_MODEL_WORD = 27;
 constexpr size_t IDENTIFY_MODEL_WORDS = 20;
+
+// forced_alternate_status when no forced value stands: Alternate Status
+// shows Status.
+constexpr int NOT_FORCED = -1;
 
 enum class phase : uint8_t {
     idle,
@@ -115,7 +143,7 @@ struct drive_state {
     uint8_t cylinder_high = 0;
     uint8_t drive_head = 0;
     uint8_t status = 0;
-    int forced_alternate_status = -1;  // -1: Alternate Status shows Status
+    int forced_alternate_status = NOT_FORCED;
     bool interrupt = false;
 
     phase now = phase::idle;
@@ -159,8 +187,8 @@ void put_signature() {
 }
 
 void set_byte_count(uint16_t count) {
-    drive.cylinder_low = static_cast<uint8_t>(count & 0xFF);
-    drive.cylinder_high = static_cast<uint8_t>(count >> 8);
+    drive.cylinder_low = static_cast<uint8_t>(count & LOW_BYTE);
+    drive.cylinder_high = static_cast<uint8_t>(count >> BYTE_BITS);
 }
 
 void complete() {
@@ -251,11 +279,12 @@ std::string revision = DEFAULT_CDROM_REVISION;
 std::vector<uint8_t> inquiry_reply() {
     const bool odd = current_ide_faults().odd_byte_count;
     std::vector<uint8_t> reply(odd ? INQUIRY_ODD_LENGTH : INQUIRY_LENGTH, 0);
-    reply[0] = DEVICE_TYPE_CDROM;
-    reply[1] = REMOVABLE_BIT;
-    reply[2] = ANSI_VERSION;
-    reply[3] = RESPONSE_FORMAT;
-    reply[4] = static_cast<uint8_t>(reply.size() - 5);  // bytes after this one
+    reply[INQUIRY_DEVICE_TYPE] = DEVICE_TYPE_CDROM;
+    reply[INQUIRY_REMOVABLE] = REMOVABLE_BIT;
+    reply[INQUIRY_VERSIONS] = ANSI_VERSION;
+    reply[INQUIRY_RESPONSE_FORMAT] = RESPONSE_FORMAT;
+    reply[INQUIRY_ADDITIONAL_LENGTH] =
+        static_cast<uint8_t>(reply.size() - (INQUIRY_ADDITIONAL_LENGTH + 1));
     put_text(reply, VENDOR_AT, VENDOR_SIZE, vendor);
     put_text(reply, PRODUCT_AT, PRODUCT_SIZE, product);
     put_text(reply, REVISION_AT, REVISION_SIZE, revision);
@@ -267,17 +296,18 @@ std::vector<uint8_t> inquiry_reply() {
 
 std::vector<uint8_t> sense_reply() {
     std::vector<uint8_t> reply(SENSE_LENGTH, 0);
-    reply[0] = SENSE_CURRENT_FIXED;
-    reply[2] = drive.sense_key;
-    reply[7] = static_cast<uint8_t>(SENSE_LENGTH - 8);
-    reply[12] = drive.sense_code;
+    reply[SENSE_RESPONSE_CODE] = SENSE_CURRENT_FIXED;
+    reply[SENSE_KEY] = drive.sense_key;
+    reply[SENSE_ADDITIONAL_LENGTH] =
+        static_cast<uint8_t>(SENSE_LENGTH - (SENSE_ADDITIONAL_LENGTH + 1));
+    reply[SENSE_CODE] = drive.sense_code;
     return reply;
 }
 
 uint32_t big_endian(size_t at, size_t count) {
     uint32_t value = 0;
     for (size_t i = 0; i < count; ++i) {
-        value = (value << 8) | drive.packet[at + i];
+        value = (value << BYTE_BITS) | drive.packet[at + i];
     }
     return value;
 }
@@ -287,8 +317,8 @@ void run_read_10() {
         check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
         return;
     }
-    const uint32_t lba = big_endian(2, 4);
-    const uint32_t count = big_endian(7, 2);
+    const uint32_t lba = big_endian(PACKET_LBA, LBA_BYTES);
+    const uint32_t count = big_endian(PACKET_LENGTH, LENGTH_BYTES);
     if (lba > CDROM_SECTORS || count > CDROM_SECTORS - lba) {
         check_condition(SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE);
         return;
@@ -302,7 +332,7 @@ void run_read_10() {
 }
 
 void run_packet() {
-    const uint8_t operation = drive.packet[0];
+    const uint8_t operation = drive.packet[PACKET_OPERATION];
     drive.data_out.clear();
     if (operation != OP_REQUEST_SENSE) {
         drive.sense_key = SENSE_NONE;
@@ -323,20 +353,20 @@ void run_packet() {
             }
             return;
         case OP_REQUEST_SENSE:
-            send_reply(sense_reply(), drive.packet[4]);
+            send_reply(sense_reply(), drive.packet[PACKET_ALLOCATION_LENGTH]);
             return;
         case OP_INQUIRY:
-            if (drive.packet[1] & 0x01) {
+            if (drive.packet[PACKET_EVPD] & EVPD_BIT) {
                 check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);  // no VPD pages
             } else {
-                send_reply(inquiry_reply(), drive.packet[4]);
+                send_reply(inquiry_reply(), drive.packet[PACKET_ALLOCATION_LENGTH]);
             }
             return;
         case OP_READ_10:
             run_read_10();
             return;
         case OP_MODE_SELECT_10:
-            take_data(big_endian(7, 2));
+            take_data(big_endian(PACKET_LENGTH, LENGTH_BYTES));
             return;
         default:
             check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_OPERATION);
@@ -346,8 +376,8 @@ void run_packet() {
 
 std::vector<uint8_t> identify_block() {
     std::vector<uint8_t> block(2 * IDENTIFY_WORDS, 0);
-    block[0] = IDENTIFY_CONFIGURATION & 0xFF;
-    block[1] = IDENTIFY_CONFIGURATION >> 8;
+    block[0] = IDENTIFY_CONFIGURATION & LOW_BYTE;
+    block[1] = IDENTIFY_CONFIGURATION >> BYTE_BITS;
     // The model name: ATA strings hold two characters per word, the first
     // in the high byte.
     std::string model = vendor + " " + product;
@@ -360,39 +390,47 @@ std::vector<uint8_t> identify_block() {
     return block;
 }
 
+void start_packet_command() {
+    drive.byte_limit =
+        static_cast<uint16_t>(drive.cylinder_low | (drive.cylinder_high << BYTE_BITS));
+    drive.packet_filled = 0;
+    if (current_ide_faults().drq_never) {
+        drive.status = STATUS_READY;  // takes the command, never asks for the packet
+        return;
+    }
+    drive.now = phase::packet;
+    drive.status = STATUS_TRANSFER;
+    drive.sector_count = REASON_PACKET;
+}
+
+void start_identify() {
+    if (current_ide_faults().drq_never) {
+        drive.status = STATUS_READY;
+        return;
+    }
+    drive.reply = identify_block();
+    drive.transfer_length = drive.reply.size();
+    drive.transferred = 0;
+    drive.block_bytes = static_cast<uint16_t>(drive.reply.size());
+    drive.block_done = 0;
+    drive.now = phase::identify;
+    drive.status = STATUS_TRANSFER;
+    raise_interrupt();
+}
+
 void run_command(uint8_t command) {
     clear_interrupt();
     drive.error = 0;
-    drive.forced_alternate_status = -1;
+    drive.forced_alternate_status = NOT_FORCED;
     switch (command) {
         case CMD_DEVICE_RESET:
             drive_reset();
             return;
         case CMD_PACKET:
-            drive.byte_limit =
-                static_cast<uint16_t>(drive.cylinder_low | (drive.cylinder_high << 8));
-            drive.packet_filled = 0;
-            if (current_ide_faults().drq_never) {
-                drive.status = STATUS_READY;  // takes the command, never asks for the packet
-                return;
-            }
-            drive.now = phase::packet;
-            drive.status = STATUS_TRANSFER;
-            drive.sector_count = REASON_PACKET;
+            start_packet_command();
             return;
         case CMD_IDENTIFY_PACKET_DEVICE:
-            if (current_ide_faults().drq_never) {
-                drive.status = STATUS_READY;
-                return;
-            }
-            drive.reply = identify_block();
-            drive.transfer_length = drive.reply.size();
-            drive.transferred = 0;
-            drive.block_bytes = static_cast<uint16_t>(drive.reply.size());
-            drive.block_done = 0;
-            drive.now = phase::identify;
-            drive.status = STATUS_TRANSFER;
-            raise_interrupt();
+            start_identify();
             return;
         default:
             // Other ATA commands are not for a packet device; IDENTIFY
@@ -401,6 +439,14 @@ void run_command(uint8_t command) {
             abort_command();
             return;
     }
+}
+
+// Status as the host sees it.
+uint8_t drive_status() {
+    if (current_ide_faults().busy_stuck) {
+        return BSY;
+    }
+    return drive.status;
 }
 
 void finish_block() {
@@ -435,22 +481,15 @@ void drive_reset() {
     drive.transferred = 0;
     put_signature();
     drive.error = current_ide_faults().reset_error_zero ? 0 : SIGNATURE_ERROR;
-    drive.drive_head &= DEVICE_BIT;
+    drive.drive_head &= DRIVE_HEAD_DEVICE;
     drive.status = current_ide_faults().reset_sets_err ? ERR : STATUS_AFTER_RESET;
-    drive.forced_alternate_status = -1;
+    drive.forced_alternate_status = NOT_FORCED;
     drive.interrupt = false;
     drive_interrupt_changed();
 }
 
-static uint8_t drive_status() {
-    if (current_ide_faults().busy_stuck) {
-        return BSY;
-    }
-    return drive.status;
-}
-
 uint8_t drive_alternate_status() {
-    if (drive.forced_alternate_status >= 0 && !current_ide_faults().busy_stuck) {
+    if (drive.forced_alternate_status != NOT_FORCED && !current_ide_faults().busy_stuck) {
         return static_cast<uint8_t>(drive.forced_alternate_status);
     }
     return drive_status();
@@ -487,7 +526,7 @@ uint8_t drive_read_register(uint8_t offset) {
             clear_interrupt();
             return drive_status();
         default:
-            return 0xFF;
+            return NO_REGISTER;
     }
 }
 
@@ -538,13 +577,13 @@ uint16_t drive_read_data() {
     if (drive.block_done == drive.block_bytes) {
         finish_block();
     }
-    return static_cast<uint16_t>(low | (high << 8));
+    return static_cast<uint16_t>(low | (high << BYTE_BITS));
 }
 
 void drive_write_data(uint16_t word) {
     if (drive.now == phase::packet) {
-        drive.packet[drive.packet_filled++] = static_cast<uint8_t>(word & 0xFF);
-        drive.packet[drive.packet_filled++] = static_cast<uint8_t>(word >> 8);
+        drive.packet[drive.packet_filled++] = static_cast<uint8_t>(word & LOW_BYTE);
+        drive.packet[drive.packet_filled++] = static_cast<uint8_t>(word >> BYTE_BITS);
         if (drive.packet_filled == PACKET_BYTES) {
             drive.packet_filled = 0;
             run_packet();
@@ -554,9 +593,9 @@ void drive_write_data(uint16_t word) {
     if (drive.now != phase::data_out) {
         return;
     }
-    drive.data_out.push_back(static_cast<uint8_t>(word & 0xFF));
+    drive.data_out.push_back(static_cast<uint8_t>(word & LOW_BYTE));
     if (drive.block_done + 1u < drive.block_bytes) {
-        drive.data_out.push_back(static_cast<uint8_t>(word >> 8));
+        drive.data_out.push_back(static_cast<uint8_t>(word >> BYTE_BITS));
     }
     drive.block_done =
         static_cast<uint16_t>(std::min<uint32_t>(drive.block_done + 2u, drive.block_bytes));

@@ -16,7 +16,6 @@ constexpr int CHANNEL_COUNT = 3;
 constexpr uint16_t COMMAND_BLOCK_SIZE = 8;
 constexpr uint16_t CONTROL_ALTERNATE_STATUS = 6;  // Device Control when written
 constexpr uint16_t CONTROL_DRIVE_ADDRESS = 7;
-constexpr uint8_t DEVICE_BIT = 0x10;
 constexpr uint8_t CONTROL_NIEN = 0x02;
 constexpr uint8_t CONTROL_SRST = 0x04;
 constexpr uint8_t ABSENT_STATUS = 0x00;
@@ -120,7 +119,7 @@ void write_register(int offset, uint8_t value) {
     }
     channel.latched[offset] = value;
     if (offset == TASK_DRIVE_HEAD) {
-        channel.slave_selected = value & DEVICE_BIT;
+        channel.slave_selected = value & DRIVE_HEAD_DEVICE;
         drive_interrupt_changed();
     }
     drive_write_register(static_cast<uint8_t>(offset), value);
@@ -143,44 +142,26 @@ void drive_interrupt_changed() {
     set_irq_level(line, level);
 }
 
-bool ide_read8(uint16_t port, uint8_t* value) {
-    const int offset = offset_of(port);
-    if (offset < 0) {
-        return false;
-    }
-    if (offset == TASK_DATA) {
-        *value = static_cast<uint8_t>(drive_selected() ? drive_read_data() : 0);
-        return true;
-    }
-    *value = read_register(offset);
-    return true;
-}
-
 bool ide_read16(uint16_t port, uint16_t* value) {
     const int offset = offset_of(port);
     if (offset < 0) {
         return false;
     }
-    if (offset != TASK_DATA) {
+    if (offset == TASK_DATA) {
+        *value = drive_selected() ? drive_read_data() : 0;
+    } else {
         *value = read_register(offset);
-        return true;
     }
-    *value = drive_selected() ? drive_read_data() : 0;
     return true;
 }
 
-bool ide_write8(uint16_t port, uint8_t value) {
-    const int offset = offset_of(port);
-    if (offset < 0) {
+// A byte read of the Data register takes a whole word from the drive.
+bool ide_read8(uint16_t port, uint8_t* value) {
+    uint16_t word = 0;
+    if (!ide_read16(port, &word)) {
         return false;
     }
-    if (offset == TASK_DATA) {
-        if (drive_selected()) {
-            drive_write_data(value);
-        }
-        return true;
-    }
-    write_register(offset, value);
+    *value = static_cast<uint8_t>(word);
     return true;
 }
 
@@ -189,14 +170,16 @@ bool ide_write16(uint16_t port, uint16_t value) {
     if (offset < 0) {
         return false;
     }
-    if (offset == TASK_DATA) {
-        if (drive_selected()) {
-            drive_write_data(value);
-        }
-        return true;
+    if (offset != TASK_DATA) {
+        write_register(offset, static_cast<uint8_t>(value));
+    } else if (drive_selected()) {
+        drive_write_data(value);
     }
-    write_register(offset, static_cast<uint8_t>(value));
     return true;
+}
+
+bool ide_write8(uint16_t port, uint8_t value) {
+    return ide_write16(port, value);
 }
 
 }  // namespace pc_host::detail

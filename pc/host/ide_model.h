@@ -21,6 +21,9 @@ constexpr uint8_t TASK_CYLINDER_HIGH = 5;
 constexpr uint8_t TASK_DRIVE_HEAD = 6;
 constexpr uint8_t TASK_STATUS = 7;  // Command when written
 
+// Drive/Head: the device a register access is for (0 master, 1 slave).
+constexpr uint8_t DRIVE_HEAD_DEVICE = 0x10;
+
 // Power-on state: the reset signature, nothing under way.
 void drive_power_on();
 // What a software reset (SRST) or DEVICE RESET leaves.

@@ -26,6 +26,7 @@ constexpr uint16_t SLAVE_MASK_PORT = 0xA1;
 constexpr uint8_t NON_SPECIFIC_EOI = 0x20;
 constexpr uint8_t CASCADE_BIT = 0x04;  // the slave sits on the master's line 2
 constexpr uint8_t SLAVE_FIRST_LINE = 8;
+constexpr uint8_t SLAVE_LAST_LINE = 15;
 constexpr uint8_t SLAVE_VECTOR_BASE = 0x70;
 
 // What a DOS PC's BIOS leaves: the master serves timer, keyboard, cascade,
@@ -38,9 +39,10 @@ constexpr uint8_t SLAVE_MASK_AT_START = 0x3F;
 constexpr uint32_t IRQ_ENTRY_VECTOR = 0x1000'0200;
 constexpr uint32_t BIOS_VECTOR_BASE = 0xF000'0000;
 constexpr uint32_t BIOS_VECTOR_STEP = 0x10;
+constexpr size_t VECTOR_COUNT = 256;
 
 struct controllers {
-    std::array<pc::interrupt_vector, 256> vectors{};
+    std::array<pc::interrupt_vector, VECTOR_COUNT> vectors{};
     void (*entry_body)() = nullptr;
     bool interrupts_enabled = true;
     bool delivering = false;
@@ -164,7 +166,7 @@ bool pic_write(uint16_t port, uint8_t value) {
 }
 
 void set_irq_level(uint8_t line, bool level) {
-    if (line < SLAVE_FIRST_LINE || line > 15) {
+    if (line < SLAVE_FIRST_LINE || line > SLAVE_LAST_LINE) {
         return;
     }
     const uint8_t bit = slave_bit(line);
