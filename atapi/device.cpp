@@ -27,7 +27,7 @@ constexpr size_t RAW_VENDOR_ID = 8;
 constexpr size_t RAW_PRODUCT_ID = 16;
 constexpr size_t RAW_PRODUCT_REVISION = 32;
 constexpr size_t RAW_VENDOR_SPECIFIC = 36;
-constexpr size_t RAW_DECODED_BYTES = 56;
+constexpr size_t RAW_DECODED_BYTES = INQUIRY_DECODED_BYTES;
 
 constexpr uint8_t DEVICE_TYPE_BITS = 0x1F;
 constexpr unsigned REMOVABLE_SHIFT = 7;
@@ -76,12 +76,16 @@ void decode_inquiry(inquiry_data& data, const uint8_t* raw) {
     copy_text(data.vendor_specific, VENDOR_SPECIFIC_SIZE, raw + RAW_VENDOR_SPECIFIC);
 }
 
+// Status and Drive/Head after a reset: no bit set, or only seek complete
+// (Status) and the device bit (Drive/Head).
+constexpr uint8_t NO_BITS = 0x00;
+
 bool is_idle_status(uint8_t value) {
-    return value == 0x00 || value == STATUS_DSC;
+    return value == NO_BITS || value == STATUS_DSC;
 }
 
 bool is_reset_drive_head(uint8_t value) {
-    return value == 0x00 || value == DRIVE_HEAD_DEVICE_BIT;
+    return value == NO_BITS || value == DRIVE_HEAD_DEVICE_BIT;
 }
 
 }  // namespace

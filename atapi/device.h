@@ -11,6 +11,8 @@ constexpr uint8_t SCSI_REQUEST_SENSE = 0x03;
 constexpr uint8_t SCSI_INQUIRY = 0x12;
 
 constexpr uint8_t INQUIRY_STANDARD_LENGTH = 36;
+// The raw bytes the INQUIRY decode reads from the data area: 0 to 55.
+constexpr unsigned INQUIRY_DECODED_BYTES = 56;
 constexpr uint8_t DEVICE_TYPE_CDROM = 0x05;
 constexpr uint32_t RESET_TIMEOUT_MS = 1000;
 

@@ -8,9 +8,6 @@ namespace zkprobe {
 
 namespace {
 
-// Bytes of the data buffer the INQUIRY decode reads.
-constexpr unsigned INQUIRY_DECODED_BYTES = 56;
-
 // Drive/Head with the device bit alone: selects the device and leaves the
 // register as a device shows it right after a reset, so a signature still
 // there can be seen without resetting the device.
@@ -22,7 +19,7 @@ void select_device() {
 // So that no byte of an earlier position's reply shows in this one.
 void clear_reply_area() {
     uint8_t* reply = atapi::command_record().data_in;
-    for (unsigned i = 0; i < INQUIRY_DECODED_BYTES; ++i) {
+    for (unsigned i = 0; i < atapi::INQUIRY_DECODED_BYTES; ++i) {
         reply[i] = 0;
     }
 }

@@ -11,7 +11,6 @@ namespace zkprobe {
 namespace {
 
 constexpr const char* CHANNEL_NAMES[atapi::ADAPTER_COUNT] = {"primary", "secondary", "third"};
-constexpr uint16_t LAST_COMMAND_REGISTER = 7;
 
 // A device's text as the user should see it: trailing blanks dropped and
 // anything unprintable shown as '?'.
@@ -37,7 +36,7 @@ void print_place(const position_report& report) {
     const int channel = report.selector >> 1;
     const char* device = (report.selector & atapi::SELECTOR_DEVICE_BIT) ? "slave" : "master";
     console::print_format("%u %s %s %X-%X/%X: ", report.selector, CHANNEL_NAMES[channel], device,
-                          ports.data, static_cast<uint16_t>(ports.data + LAST_COMMAND_REGISTER),
+                          ports.data, static_cast<uint16_t>(ports.data + atapi::REG_STATUS),
                           ports.alternate_status);
 }
 
