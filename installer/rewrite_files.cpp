@@ -14,8 +14,8 @@ constexpr char LINE_END = '\n';
 // One line as read, with room for its REM form.
 char line_buffer[REM_FORM_BUFFER_SIZE];
 
-[[noreturn]] void stop_after_write_error(rewrite_files& files) {
-    console::print(DISK_WRITE_ERROR);
+[[noreturn]] void stop_after(rewrite_files& files, const char* message) {
+    console::print(message);
     console::close_file(files.source);
     console::close_file(files.target);
     end_program(EXIT_CODE_FAILED);
@@ -37,7 +37,7 @@ void open_rewrite_files(rewrite_files& files, const rewrite_paths& paths) {
 
 void write_or_stop(rewrite_files& files, const char* text, size_t length) {
     if (!console::write_text(files.target, text, length)) {
-        stop_after_write_error(files);
+        stop_after(files, DISK_WRITE_ERROR);
     }
 }
 
@@ -46,6 +46,9 @@ bool copy_lines_or_stop(rewrite_files& files, const line_rule& rule) {
     for (;;) {
         size_t length = console::read_line(files.source, line_buffer, console::LINE_BUFFER_SIZE);
         if (length == 0) {
+            if (files.source.read_failed) {
+                stop_after(files, DISK_READ_ERROR);
+            }
             return ends_mid_line;
         }
         ends_mid_line = line_buffer[length - 1] != LINE_END;

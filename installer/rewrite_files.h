@@ -25,6 +25,9 @@ struct rewrite_paths {
 
 // Printed when a write to the new copy fails; no line end.
 constexpr char DISK_WRITE_ERROR[] = "Disk write error";
+// Printed when DOS refuses a read of the startup file, so the new copy would
+// hold only part of it; no line end, like the write error.
+constexpr char DISK_READ_ERROR[] = "Disk read error";
 
 // Opens the startup file for update, then creates its new copy. When either
 // does not open: prints that path's message, closes what did open and ends
@@ -37,7 +40,8 @@ void write_or_stop(rewrite_files& files, const char* text, size_t length);
 // Copies every line of the startup file into the new copy, a line the rule
 // picks as its REM form. A line longer than a read arrives in pieces, each
 // judged and written by itself. Stops after DISK_WRITE_ERROR when a write
-// fails. Returns true when the last piece written ended without a line end.
+// fails, and after DISK_READ_ERROR when a read fails: a new copy cut short
+// must never replace the file. Returns true when the last piece written ended without a line end.
 bool copy_lines_or_stop(rewrite_files& files, const line_rule& rule);
 
 // Closes both files; a new copy that fails to close (its last write lost)

@@ -165,5 +165,17 @@ TEST_F(autoexec_rewriter_failure, a_failed_write_at_any_position_stops_with_exit
                                                std::string(300, 'x') + "\n"));
 }
 
+// A read that DOS refuses anywhere in AUTOEXEC.BAT stops the rewrite.
+TEST_F(autoexec_rewriter_failure, a_refused_read_at_any_position_stops_with_exit_code_1) {
+    std::string long_autoexec = DOS6_AUTOEXEC_LINES;
+    while (long_autoexec.size() < 3 * 512) {
+        long_autoexec += "REM a remark line that makes the file span several reads\n";
+    }
+    const int stops =
+        fail_each_read("AUTOEXEC.BAT", dos_text(long_autoexec), zkinst::rewrite_autoexec_bat,
+                       dos_text(CORELCDX_CHOSEN_TEXT) + "Disk read error");
+    EXPECT_GE(stops, 3);
+}
+
 }  // namespace
 }  // namespace zkinst_test

@@ -149,5 +149,17 @@ TEST_F(config_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_c
                                              "\n" + APPENDED_LINES));
 }
 
+// A read that DOS refuses anywhere in CONFIG.SYS must not let a copy cut
+// short go on to replace it: the rewrite stops like a failed write.
+TEST_F(config_rewriter_failure, a_refused_read_at_any_position_stops_with_exit_code_1) {
+    std::string long_config = DOS6_CONFIG_LINES;
+    while (long_config.size() < 3 * 512) {
+        long_config += "REM a remark line that makes the file span several reads\n";
+    }
+    const int stops = fail_each_read("CONFIG.SYS", dos_text(long_config),
+                                     zkinst::rewrite_config_sys, "Disk read error");
+    EXPECT_GE(stops, 3);
+}
+
 }  // namespace
 }  // namespace zkinst_test

@@ -155,27 +155,38 @@ void installer_machine::expect_stopped(const pc_host::run_result& result,
 
 namespace {
 
-// More writes than any rewrite of the test files needs.
+// More writes (or reads) than any rewrite of the test files needs.
 constexpr int MAX_FAILING_WRITES = 1000;
 
 }  // namespace
 
 int installer_machine::fail_each_write(const std::string& name, const std::string& bytes,
                                        void (*step)(), const std::string& message) {
-    for (int failing_write = 0;; ++failing_write) {
-        SCOPED_TRACE("writes before the failure: " + std::to_string(failing_write));
+    return fail_each(pc_host::fail_writes_after, "writes", name, bytes, step, message);
+}
+
+int installer_machine::fail_each_read(const std::string& name, const std::string& bytes,
+                                      void (*step)(), const std::string& message) {
+    return fail_each(pc_host::fail_reads_after, "reads", name, bytes, step, message);
+}
+
+int installer_machine::fail_each(void (*fail_after)(int), const std::string& what,
+                                 const std::string& name, const std::string& bytes, void (*step)(),
+                                 const std::string& message) {
+    for (int failing = 0;; ++failing) {
+        SCOPED_TRACE(what + " before the failure: " + std::to_string(failing));
         write_c(name, bytes);
-        pc_host::fail_writes_after(failing_write);
+        fail_after(failing);
         const pc_host::run_result result = run_step_from_a(step);
         if (!result.ended_by_end_process) {
-            return failing_write;
+            return failing;
         }
         expect_stopped(result, message);
         EXPECT_EQ(read_c(name), bytes);
         start_afresh();
-        if (failing_write == MAX_FAILING_WRITES) {
+        if (failing == MAX_FAILING_WRITES) {
             ADD_FAILURE() << "the step never completed";
-            return failing_write;
+            return failing;
         }
     }
 }

@@ -73,10 +73,16 @@ class installer_machine : public ::testing::Test {
     // Returns the number of stops.
     int fail_each_write(const std::string& name, const std::string& bytes, void (*step)(),
                         const std::string& message);
+    // The same with DOS refusing the 1st, 2nd ... read of the file.
+    int fail_each_read(const std::string& name, const std::string& bytes, void (*step)(),
+                       const std::string& message);
 
     std::string output() const { return pc_host::redirected_output(); }
 
   private:
+    int fail_each(void (*fail_after)(int), const std::string& what, const std::string& name,
+                  const std::string& bytes, void (*step)(), const std::string& message);
+
     std::filesystem::path root_;
 };
 
