@@ -170,6 +170,20 @@ TEST_F(engine_test, CompletionFirstMovesNoDataAndSetsElapsed) {
     EXPECT_LT(record().elapsed, TIMEOUT_MS);
 }
 
+// Every read of the virtual clock moves it on, so a command of thirteen
+// phases spends some 26 ms between its packet and its completion. The
+// phase waits re-mark only their own mark: elapsed still counts from the
+// packet.
+TEST_F(engine_test, ElapsedCountsFromThePacketOverEveryPhase) {
+    record().cylinder = 2048;
+    set_read_packet(0, 12);
+    record().timeout = TIMEOUT_MS;
+    EXPECT_EQ(atapi::issue_command(record()), atapi::RESULT_OK);
+    EXPECT_EQ(record().bytes_in, 12u * 2048);
+    EXPECT_GE(record().elapsed, 20u);
+    EXPECT_LT(record().elapsed, 100u);
+}
+
 TEST_F(engine_test, ErrAtCompletionGivesErrorTimes256PlusStatus) {
     pc_host::set_cdrom_medium(false);
     EXPECT_EQ(test_unit(), 0x2051);  // NOT READY in the sense key bits
