@@ -119,7 +119,7 @@ int16_t file_attributes(const char* dos_path) {
     if (pc_dos::call_dos(r)) {
         return -1;
     }
-    return int16_t(r.cx & 0xFF);
+    return int16_t(pc_dos::low_byte(r.cx));
 }
 
 }  // namespace pc

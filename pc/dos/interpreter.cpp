@@ -48,17 +48,19 @@ uint32_t zk_exec_saved_esp;
 
 namespace {
 
-// Loads and runs the program; false when DOS could not start it.
+// Loads and runs the program; false when DOS could not start it. EXEC may
+// change every register, so each one is an output, a clobber or saved here.
 bool exec(const char* program, const exec_parameters* parameters) {
     uint16_t ax = DOS_EXEC_LOAD_AND_RUN;
     uint16_t bx = pc_dos::offset_of(parameters);
+    uint16_t dx = pc_dos::offset_of(program);
     bool carry;
     asm volatile(
         "pushl %%ebp\n\t"
         "pushw %%ds\n\t"
         "pushw %%es\n\t"
         "movl %%esp, %%cs:zk_exec_saved_esp\n\t"
-        "int $0x21\n\t"
+        "int %[dos]\n\t"
         "movw %%cs, %%bx\n\t"
         "movw %%bx, %%ss\n\t"
         "movl %%cs:zk_exec_saved_esp, %%esp\n\t"
@@ -66,8 +68,8 @@ bool exec(const char* program, const exec_parameters* parameters) {
         "popw %%ds\n\t"
         "popl %%ebp\n\t"
         "cld"
-        : "+a"(ax), "+b"(bx), "=@ccc"(carry)
-        : "d"(pc_dos::offset_of(program))
+        : "+a"(ax), "+b"(bx), "+d"(dx), "=@ccc"(carry)
+        : [dos] "i"(pc_dos::INT_DOS)
         : "ecx", "esi", "edi", "memory", "cc");
     return !carry;
 }

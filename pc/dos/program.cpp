@@ -35,7 +35,10 @@ int run_program(program_entry entry, int argc, char** argv) {
 }
 
 void end_process(uint8_t exit_code) {
-    asm volatile("int $0x21" : : "a"(pc_dos::function(DOS_TERMINATE, exit_code)) : "memory");
+    asm volatile("int %[dos]"
+                 :
+                 : "a"(pc_dos::function(DOS_TERMINATE, exit_code)), [dos] "i"(pc_dos::INT_DOS)
+                 : "memory");
     __builtin_unreachable();
 }
 

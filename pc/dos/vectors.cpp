@@ -68,11 +68,11 @@ interrupt_vector get_interrupt_vector(uint8_t number) {
     // The vector comes back in ES:BX; ES is ours again afterwards.
     asm volatile(
         "pushw %%es\n\t"
-        "int $0x21\n\t"
+        "int %[dos]\n\t"
         "movw %%es, %w0\n\t"
         "popw %%es"
         : "=r"(segment), "=b"(offset)
-        : "a"(pc_dos::function(DOS_GET_VECTOR, number))
+        : "a"(pc_dos::function(DOS_GET_VECTOR, number)), [dos] "i"(pc_dos::INT_DOS)
         : "memory");
     return interrupt_vector(segment) << 16 | offset;
 }
@@ -82,11 +82,11 @@ void set_interrupt_vector(uint8_t number, interrupt_vector vector) {
     asm volatile(
         "pushw %%ds\n\t"
         "movw %w1, %%ds\n\t"
-        "int $0x21\n\t"
+        "int %[dos]\n\t"
         "popw %%ds"
         :
         : "a"(pc_dos::function(DOS_SET_VECTOR, number)), "r"(uint16_t(vector >> 16)),
-          "d"(uint16_t(vector))
+          "d"(uint16_t(vector)), [dos] "i"(pc_dos::INT_DOS)
         : "memory");
 }
 

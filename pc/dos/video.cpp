@@ -8,6 +8,7 @@ constexpr uint8_t VIDEO_SET_CURSOR_SHAPE = 0x01;
 constexpr uint8_t VIDEO_SET_CURSOR_POSITION = 0x02;
 constexpr uint8_t VIDEO_WRITE_CHAR_ATTRIBUTE = 0x09;
 constexpr uint8_t DISPLAY_PAGE = 0;
+constexpr uint16_t WRITE_ONCE = 1;  // repeat count of function 09h
 
 }  // namespace
 
@@ -32,7 +33,7 @@ void bios_write_char_attr(uint8_t character, uint8_t attribute) {
     pc_dos::registers r;
     r.ax = pc_dos::function(VIDEO_WRITE_CHAR_ATTRIBUTE, character);
     r.bx = uint16_t(DISPLAY_PAGE << 8 | attribute);
-    r.cx = 1;  // repeat count
+    r.cx = WRITE_ONCE;
     pc_dos::call_bios_video(r);
 }
 
