@@ -7,6 +7,7 @@
 // Started as C:\SVCCHECK.COM with C: a folder, A: a folder mounted as a
 // floppy, D: a folder mounted as a CD-ROM, E: unmounted, C: current, and
 // standard input redirected from a file holding "ab".
+#include "pc/dos/real_mode.h"
 #include "pc/pc.h"
 #include "pc/program.h"
 
@@ -115,8 +116,27 @@ void check_keys() {
 }
 
 volatile uint16_t body_calls = 0;
+volatile uint16_t body_segment_checks = 0;
+volatile uint8_t string_target = 0;
+constexpr uint16_t STACK_MARK = 0x5AA5;
+constexpr uint8_t STRING_MARK = 0xC3;
+
+// Counts the call, and checks that the body runs with the segments the
+// compiler assumes: a local written through a pointer (a data-segment
+// access) must read back the same through the stack, and a string store
+// (through ES) must land in our data.
 void count_call() {
     body_calls = uint16_t(body_calls + 1);
+    volatile uint16_t local = 0;
+    volatile uint16_t* through_data = &local;
+    asm volatile("" : "+r"(through_data));
+    *through_data = STACK_MARK;
+    string_target = 0;
+    volatile uint8_t* through_extra = &string_target;
+    asm volatile("stosb" : "+D"(through_extra) : "a"(STRING_MARK) : "memory");
+    if (local == STACK_MARK && string_target == STRING_MARK) {
+        body_segment_checks = uint16_t(body_segment_checks + 1);
+    }
 }
 
 constexpr uint8_t TIMER_VECTOR = 0x08;
@@ -147,22 +167,118 @@ void check_hardware_interrupt() {
     report("timer_ticks_through_entry", ticks >= TICKS_WANTED);
 }
 
+// The state in which the entry is reached from "foreign" code, and what it
+// left when it came back: kept through CS, since DS, ES and SS are not ours
+// around the call.
+constexpr uint32_t KEPT_EAX = 0x2468ACE0;
+constexpr uint32_t KEPT_EBX = 0x12345678;
+constexpr uint32_t KEPT_ECX = 0x9ABCDEF0;
+constexpr uint32_t KEPT_EDX = 0x0FEDCBA9;
+constexpr uint32_t KEPT_ESI = 0x87654321;
+constexpr uint32_t KEPT_EDI = 0x3C3C5A5A;
+constexpr uint32_t KEPT_EBP = 0x13579BDF;
+constexpr uint16_t FOREIGN_STACK_SIZE = 512;
+constexpr uint16_t PARAGRAPH = 16;
+
+alignas(PARAGRAPH) uint8_t foreign_stack[FOREIGN_STACK_SIZE];
+
+}  // namespace
+
+extern "C" {
+uint32_t zk_check_own_esp;
+uint32_t zk_check_foreign_esp;
+uint32_t zk_check_eax_after;
+uint32_t zk_check_ebp_after;
+uint32_t zk_check_esp_after;
+uint16_t zk_check_ss_after;
+uint16_t zk_check_ds_after;
+uint16_t zk_check_es_after;
+}
+
+namespace {
+
+// Calls the vector with DS, ES and SS one paragraph above our segment (the
+// stack pointer set so that SS:SP is the top of foreign_stack), as when the
+// interrupt arrives while DOS or the BIOS runs. Answers whether every
+// register came back as it went in.
+bool call_with_foreign_segments() {
+    uint16_t foreign_segment = uint16_t(pc_dos::program_segment() + 1);
+    zk_check_foreign_esp =
+        uint32_t(pc_dos::offset_of(foreign_stack) + FOREIGN_STACK_SIZE - PARAGRAPH);
+    uint32_t ebx = KEPT_EBX, ecx = KEPT_ECX, edx = KEPT_EDX, esi = KEPT_ESI, edi = KEPT_EDI;
+    asm volatile(
+        "pushl %%ebp\n\t"
+        "pushw %%ds\n\t"
+        "pushw %%es\n\t"
+        "movl %%esp, %%cs:zk_check_own_esp\n\t"
+        "movl %[ebp_value], %%ebp\n\t"
+        "movw %%cs, %%ax\n\t"
+        "incw %%ax\n\t"
+        "movw %%ax, %%ds\n\t"
+        "movw %%ax, %%es\n\t"
+        "movw %%ax, %%ss\n\t"
+        "movl %%cs:zk_check_foreign_esp, %%esp\n\t"
+        "movl %[eax_value], %%eax\n\t"
+        "int %[vector]\n\t"
+        "movl %%eax, %%cs:zk_check_eax_after\n\t"
+        "movl %%ebp, %%cs:zk_check_ebp_after\n\t"
+        "movl %%esp, %%cs:zk_check_esp_after\n\t"
+        "movw %%ss, %%cs:zk_check_ss_after\n\t"
+        "movw %%ds, %%cs:zk_check_ds_after\n\t"
+        "movw %%es, %%cs:zk_check_es_after\n\t"
+        "movw %%cs, %%ax\n\t"
+        "movw %%ax, %%ss\n\t"
+        "movl %%cs:zk_check_own_esp, %%esp\n\t"
+        "popw %%es\n\t"
+        "popw %%ds\n\t"
+        "popl %%ebp"
+        : "+b"(ebx), "+c"(ecx), "+d"(edx), "+S"(esi), "+D"(edi)
+        : [vector] "i"(SPARE_VECTOR), [eax_value] "i"(KEPT_EAX), [ebp_value] "i"(KEPT_EBP)
+        : "eax", "memory", "cc");
+    bool general_kept = zk_check_eax_after == KEPT_EAX && ebx == KEPT_EBX && ecx == KEPT_ECX &&
+                        edx == KEPT_EDX && esi == KEPT_ESI && edi == KEPT_EDI &&
+                        zk_check_ebp_after == KEPT_EBP;
+    bool segments_kept =
+        zk_check_ds_after == foreign_segment && zk_check_es_after == foreign_segment &&
+        zk_check_ss_after == foreign_segment && zk_check_esp_after == zk_check_foreign_esp;
+    return general_kept && segments_kept;
+}
+
 void check_interrupt_entry() {
-    // The entry is reached through a spare software vector: it must call the
-    // body with our data addressable and come back with every register kept.
+    // The entry is reached through a spare software vector, once from our
+    // own code and once with foreign segments: each time it must call the
+    // body with our data addressable (DS and ES), on a stack in our segment,
+    // and come back with every register kept.
     pc::interrupt_vector saved = pc::get_interrupt_vector(SPARE_VECTOR);
     pc::set_interrupt_vector(SPARE_VECTOR, pc::irq_entry_vector(count_call));
-    uint32_t kept_esi = 0x12345678;
-    uint32_t kept_edi = 0x9ABCDEF0;
-    asm volatile("int %[vector]"
-                 : "+S"(kept_esi), "+D"(kept_edi)
-                 : [vector] "i"(SPARE_VECTOR)
-                 : "memory");
     asm volatile("int %[vector]" : : [vector] "i"(SPARE_VECTOR) : "memory");
+    bool kept = call_with_foreign_segments();
     report("entry_body_calls", body_calls);
-    report("entry_kept_registers", kept_esi == 0x12345678 && kept_edi == 0x9ABCDEF0);
+    report("entry_body_own_segments", body_segment_checks);
+    report("entry_kept_registers", kept);
     pc::set_interrupt_vector(SPARE_VECTOR, saved);
     report("vector_restored", pc::get_interrupt_vector(SPARE_VECTOR) == saved);
+}
+
+// Static data without an initial value must start out zero. The second run
+// in the test is loaded where the first one ran and filled this area.
+constexpr uint16_t BSS_PROBE_SIZE = 256;
+constexpr uint8_t BSS_PROBE_FILL = 0xA5;
+uint8_t bss_probe[BSS_PROBE_SIZE];
+
+bool bss_probe_cleared() {
+    for (uint8_t byte : bss_probe) {
+        if (byte != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void fill_bss_probe() {
+    for (uint8_t& byte : bss_probe) {
+        byte = BSS_PROBE_FILL;
+    }
 }
 
 // Marks for the screen dump that runs after us: an X in yellow on blue at
@@ -177,6 +293,8 @@ void leave_screen_marks() {
 int check(int argc, char** argv) {
     report("argc", uint32_t(argc));
     report_text("argv0", argv[0]);
+    report("bss_cleared", bss_probe_cleared());
+    fill_bss_probe();
     check_drives();
     check_files();
     report("cdrom_drives", pc::cdrom_extension_drive_count());

@@ -4,7 +4,8 @@
 # the marks SVCCHECK.COM left through the BIOS. A second run, on a fresh C:,
 # has COMSPEC naming a missing file and COMMAND.COM only in the last folder
 # of PATH: the interpreter must still be found, so that run must print the
-# same (but for the exit code line). A last run with only 8 KB of memory
+# same (but for the exit code line); loaded where the first run left its
+# static data filled, it also shows that the startup clears them. A last run with only 8 KB of memory
 # free must end at once with "Not enough memory" and exit code 1.
 #   services_check.sh DOS_DIR    (the build's folder of .COM files)
 set -euo pipefail
