@@ -6,8 +6,6 @@ namespace console {
 
 namespace {
 
-constexpr char CR = '\r';
-constexpr char LF = '\n';
 constexpr uint8_t UPPER_A = 'A';
 constexpr uint8_t LETTER_COUNT = 26;
 constexpr uint8_t CASE_OFFSET = 'a' - 'A';
@@ -45,11 +43,11 @@ size_t expand_line_ends(const char* source, size_t length, char* out, size_t cap
     size_t put = 0;
     while (taken < length) {
         const char c = source[taken];
-        if (c == LF) {
+        if (c == LINE_FEED) {
             if (capacity - put < 2) {
                 break;
             }
-            out[put++] = CR;
+            out[put++] = CARRIAGE_RETURN;
         } else if (put == capacity) {
             break;
         }

@@ -7,6 +7,11 @@
 
 namespace console {
 
+// The two bytes of a DOS line end; a line as the programs hold it ends in
+// LINE_FEED alone.
+constexpr uint8_t CARRIAGE_RETURN = '\r';
+constexpr uint8_t LINE_FEED = '\n';
+
 size_t text_length(const char* text);  // bytes up to the terminating NUL
 // Copies length bytes and a terminating NUL; returns length.
 size_t copy_bytes(char* destination, const char* source, size_t length);

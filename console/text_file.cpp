@@ -9,8 +9,6 @@ namespace console {
 
 namespace {
 
-constexpr uint8_t CR = '\r';
-constexpr uint8_t LF = '\n';
 constexpr size_t TRANSLATION_SIZE = 256;
 constexpr int NO_BYTE = -1;
 
@@ -60,9 +58,9 @@ int next_char(text_file& file) {
         return NO_BYTE;
     }
     ++file.read_position;
-    if (byte == CR && peek_byte(file) == LF) {
+    if (byte == CARRIAGE_RETURN && peek_byte(file) == LINE_FEED) {
         ++file.read_position;
-        return LF;
+        return LINE_FEED;
     }
     return byte;
 }
@@ -108,7 +106,7 @@ size_t read_line(text_file& file, char* buffer, size_t capacity) {
                 break;
             }
             buffer[count++] = static_cast<char>(c);
-            if (c == LF) {
+            if (c == LINE_FEED) {
                 break;
             }
         }
