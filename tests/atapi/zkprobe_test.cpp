@@ -64,7 +64,8 @@ TEST_F(zkprobe_test, SignatureWithAFailingInquiryStillCounts) {
     zkprobe::print_report(report);
     EXPECT_EQ(pc_host::redirected_output(),
               std::string(PLACES[2]) +
-                  "ATAPI device (signature), INQUIRY failed (FF04), medium not ready (FF04)\r\n");
+                  "ATAPI device (signature), INQUIRY failed (FF04), TEST UNIT READY failed "
+                  "(FF04)\r\n");
 }
 
 TEST_F(zkprobe_test, IdentityTextIsShownTrimmedAndPrintable) {
