@@ -9,6 +9,8 @@
 #   all         every row, its characters and attributes.
 #   except:N    every row but row N, for a row where DOSBox's console
 #               differs from DOS's own (see scenarios.txt).
+#   except:N:C  every cell but the character at row N, column C (its
+#               attribute is still compared), for one such cell.
 #   rows:A-B    rows A to B only, columns 0 to 78: the rows the program drew
 #               after the last interpreter message; the rows above were
 #               scrolled by the interpreters' different messages. Column 79
@@ -71,6 +73,22 @@ rows "$host" >"$work/host"
 case "$mode" in
   all)
     cmp -s "$work/dosbox" "$work/host" || report "screen rows" "$work/dosbox" "$work/host"
+    ;;
+  except:*:*)
+    cell=${mode#except:}
+    # leave_out_cell: the rows with that one character made a dot.
+    leave_out_cell() {
+      row=$((${cell%:*} + 1)) column=$((${cell#*:} + 1)) LC_ALL=C awk -F'\t' '
+        NR == ENVIRON["row"] {
+          at = ENVIRON["column"]
+          $1 = substr($1, 1, at - 1) "." substr($1, at + 1)
+        }
+        { print $1 "\t" $2 }'
+    }
+    leave_out_cell <"$work/dosbox" >"$work/dosbox.part"
+    leave_out_cell <"$work/host" >"$work/host.part"
+    cmp -s "$work/dosbox.part" "$work/host.part" ||
+      report "screen rows but the character at ${cell/:/, }" "$work/dosbox.part" "$work/host.part"
     ;;
   except:*)
     skipped=$((${mode#except:} + 1))

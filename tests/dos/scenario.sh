@@ -75,13 +75,20 @@ run_dosbox() {
     echo "c:"
     echo "cls"
     echo "A:\\$program.COM < A:\\KEYS.TXT"
-    echo "if errorlevel 1 goto failed"
+    # The exit code, told apart as 0, 1 or more (the programs end with 0 or
+    # 1), goes to EXIT.TXT after the screen dump.
+    echo "if errorlevel 2 goto above_one"
+    echo "if errorlevel 1 goto one"
     echo "A:\\SCRDUMP.COM A:\\SCREEN.DMP"
     echo "echo 0> A:\\EXIT.TXT"
     echo "goto end"
-    echo ":failed"
+    echo ":one"
     echo "A:\\SCRDUMP.COM A:\\SCREEN.DMP"
     echo "echo 1> A:\\EXIT.TXT"
+    echo "goto end"
+    echo ":above_one"
+    echo "A:\\SCRDUMP.COM A:\\SCREEN.DMP"
+    echo "echo 2> A:\\EXIT.TXT"
     echo ":end"
   } >"$work/autoexec"
   DOSBOX="${DOSBOX:-dosbox}" "$here/dosbox_session" "$work/dosbox" "$work/autoexec"
@@ -174,8 +181,12 @@ compare_exit_codes() {
   local dosbox_exit host_exit
   dosbox_exit=$(cat "$work/dosbox/exit")
   host_exit=$(cat "$work/host/exit")
-  if [ "$host_exit" -gt 1 ]; then host_exit=1; fi  # DOSBox tells only 0 or not 0
-  if [ "$dosbox_exit" != "$host_exit" ]; then
+  # The programs end with 0 or 1; the host PC uses higher codes for its own
+  # failures, and DOSBox's record tells 2 for any code above 1.
+  if [ "$host_exit" -gt 1 ]; then
+    fail "the host run failed with exit code $host_exit"
+    cat "$work/host/stderr" >&2
+  elif [ "$dosbox_exit" != "$host_exit" ]; then
     fail "exit code: DOSBox $dosbox_exit, host $host_exit"
     cat "$work/host/stderr" >&2
   fi
