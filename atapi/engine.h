@@ -73,7 +73,8 @@ constexpr uint32_t LONGEST_TIME_LIMIT_MS = 59000;
 void set_time_limit(uint32_t milliseconds);
 
 // Status waits: WAIT_DONE when the bit is as wanted, WAIT_TIMED_OUT once
-// the time limit has passed.
+// the time limit has passed. Like wait_phase, wait_irq and input_words they
+// touch no port while the library is bound to no channel, and end at once.
 uint16_t wait_drdy();
 uint16_t wait_not_busy();
 uint16_t wait_drq();
@@ -83,7 +84,8 @@ uint16_t wait_drq();
 uint16_t wait_phase();
 
 // Waits for the channel's interrupt (line 14 or 15) with irq_handler
-// installed; vector and slave mask are restored on both outcomes.
+// installed; vector and slave mask are restored on both outcomes. On a
+// channel without a line it returns WAIT_TIMED_OUT at once.
 uint16_t wait_irq();
 
 // The interrupt routine's body: marks the interrupt arrived and ends it at

@@ -40,6 +40,9 @@ void irq_handler() {
 }
 
 uint16_t wait_irq() {
+    if (channel_interrupt_line() == INTERRUPT_LINE_NONE || !channel_is_bound()) {
+        return WAIT_TIMED_OUT;  // no line to wait on: vectors and controllers stay as they are
+    }
     const line_setting line = setting_of(channel_interrupt_line());
 
     pc::disable_interrupts();

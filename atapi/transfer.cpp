@@ -57,7 +57,9 @@ data_area data_area_from(uint8_t* start) {
 }
 
 void input_words(uint16_t count, uint16_t* destination) {
-    pc::port_in16_string(channel_registers().data, destination, count);
+    if (channel_is_bound()) {
+        pc::port_in16_string(channel_registers().data, destination, count);
+    }
 }
 
 bool read_block(data_area& area, uint16_t byte_count, bool word_input) {

@@ -18,7 +18,11 @@ uint8_t read_status() {
 }
 
 // Polls Status until (Status & mask) == wanted, or the time limit passes.
+// Bound to no channel, there is nothing to wait for.
 uint16_t wait_status(uint8_t mask, uint8_t wanted) {
+    if (!channel_is_bound()) {
+        return WAIT_TIMED_OUT;
+    }
     console::mark_status_clock();
     for (;;) {
         if ((read_status() & mask) == wanted) {
@@ -73,12 +77,15 @@ uint16_t wait_drq() {
 }
 
 uint16_t wait_phase() {
+    if (!channel_is_bound()) {
+        return PHASE_TIMED_OUT;
+    }
     const register_map& ports = channel_registers();
     console::mark_status_clock();
     for (;;) {
         const uint16_t status = pc::port_in8(ports.status);
         const uint16_t reason = pc::port_in8(ports.sector_count);
-        const uint16_t phase = phase_of(((status << 8) | reason) & PHASE_BITS);
+        const uint16_t phase = phase_of(((status << BYTE_BITS) | reason) & PHASE_BITS);
         if (phase != PHASE_TIMED_OUT) {
             return phase;
         }

@@ -121,9 +121,14 @@ TEST_F(channel_test, IndicesWithoutARowAreRefused) {
         {"index 3", [] { atapi::init_channel(0, 3, atapi::BUILT_IN_ADAPTERS); }},
         {"index -1", [] { atapi::init_channel(0, -1, atapi::BUILT_IN_ADAPTERS); }},
     };
+    // Bound first to a channel with a line, which a refusal must not leave
+    // in use.
+    atapi::adapter_table with_line = atapi::BUILT_IN_ADAPTERS;
+    with_line.rows[1].irq = atapi::IRQ_LINE_15;
+    const pc::interrupt_vector vector_15 = pc::get_interrupt_vector(atapi::VECTOR_IRQ_15);
     for (const refused& c : cases) {
         SCOPED_TRACE(c.what);
-        atapi::open_channel(DRIVE_SELECTOR);
+        atapi::init_channel(atapi::DEVICE_MASTER, 1, with_line);
         c.bind();
         EXPECT_FALSE(atapi::channel_is_bound());
 
@@ -137,7 +142,16 @@ TEST_F(channel_test, IndicesWithoutARowAreRefused) {
         atapi::inquiry_data data = inquiry_request(36);
         EXPECT_EQ(atapi::inquiry(data, TIMEOUT_MS), atapi::ERR_NO_CHANNEL);
         EXPECT_EQ(atapi::reset_device(), atapi::ERR_NO_CHANNEL);
+        EXPECT_EQ(atapi::wait_drdy(), atapi::WAIT_TIMED_OUT);
+        EXPECT_EQ(atapi::wait_not_busy(), atapi::WAIT_TIMED_OUT);
+        EXPECT_EQ(atapi::wait_drq(), atapi::WAIT_TIMED_OUT);
+        EXPECT_EQ(atapi::wait_phase(), atapi::PHASE_TIMED_OUT);
+        EXPECT_EQ(atapi::wait_irq(), atapi::WAIT_TIMED_OUT);
+        uint16_t words[2] = {0x1111, 0x2222};
+        atapi::input_words(2, words);
+        EXPECT_EQ(words[0], 0x1111);
         EXPECT_TRUE(pc_host::recorded_port_accesses().empty());
+        EXPECT_EQ(pc::get_interrupt_vector(atapi::VECTOR_IRQ_15), vector_15);
         pc_host::stop_port_recording();
     }
 }
