@@ -16,7 +16,7 @@ host_date=1996-03-05
 host_stamp=3-05-1996
 host_time=10:00:00
 
-line=$(grep -E "^$name[[:space:]]" "$here/scenarios.txt" || true)
+line=$(grep -E "^${name}[[:space:]]" "$here/scenarios.txt" || true)
 if [ -z "$line" ]; then
   echo "no scenario named $name in scenarios.txt" >&2
   exit 2

@@ -105,6 +105,19 @@ void check_files() {
     report("attributes_directory", is_directory("C:\\SUB"));
 }
 
+// Function 06h reads a key when handed FFh, so that character must still be
+// written (and no key taken): "direct_output ok" and FFh on one line.
+constexpr uint8_t CHARACTER_FF = 0xFF;
+
+void check_direct_output() {
+    print("direct_output ");
+    const uint8_t characters[] = {'o', 'k', CHARACTER_FF};
+    for (uint8_t character : characters) {
+        pc::dos_direct_output(character);
+    }
+    print("\r\n");
+}
+
 void check_keys() {
     // Standard input holds "ab": then it is used up and reads as Esc.
     report("key_waiting", pc::dos_key_waiting());
@@ -305,6 +318,7 @@ int check(int argc, char** argv) {
     pc::dos_time time = pc::get_time();
     report("time_in_range",
            time.hour < 24 && time.minute < 60 && time.second < 60 && time.hundredth < 100);
+    check_direct_output();
     check_keys();
     check_interrupt_entry();
     check_hardware_interrupt();

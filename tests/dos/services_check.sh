@@ -41,12 +41,13 @@ C:\\SVCCHECK.COM > C:\\LOWMEM.TXT
 if errorlevel 1 echo exit_code 1>> C:\\LOWMEM.TXT
 END
 "$here/dosbox_session" "$work" "$work/autoexec"
-tr -d '\r' <"$work/C/OUT.TXT" >"$work/actual.txt"
+# The byte FFh that SVCCHECK.COM writes shows as "~" here.
+tr -d '\r' <"$work/C/OUT.TXT" | tr '\377' '~' >"$work/actual.txt"
 if ! diff -u "$here/expected_services.txt" "$work/actual.txt"; then
   echo "SVCCHECK.COM answered differently from what DOSBox should give (diff above)" >&2
   exit 1
 fi
-tr -d '\r' <"$work/C2/OUT2.TXT" >"$work/second.txt"
+tr -d '\r' <"$work/C2/OUT2.TXT" | tr '\377' '~' >"$work/second.txt"
 if ! diff -u <(grep -v '^exit_code' "$here/expected_services.txt") "$work/second.txt"; then
   echo "SVCCHECK.COM answered differently with COMSPEC missing (diff above)" >&2
   exit 1
