@@ -136,6 +136,17 @@ TEST_F(screen_test, clear_row_from_blanks_up_to_column_78_and_never_column_79) {
     }
 }
 
+TEST_F(screen_test, clear_row_from_on_the_last_row_never_scrolls) {
+    fill_screen();
+    console::put_text_at(0, 0, "top", console::ATTR_GREY);
+    console::clear_row_from(console::SCREEN_LAST_ROW, 0);
+    EXPECT_EQ(pc_host::screen_row(0), "top" + std::string(77, 'X'));
+    EXPECT_EQ(pc_host::screen_row(23), std::string(80, 'X'));
+    EXPECT_EQ(pc_host::screen_row(24), std::string(79, ' ') + "X");
+    EXPECT_EQ(pc_host::cursor_row(), 24);
+    EXPECT_EQ(pc_host::cursor_column(), 79);
+}
+
 TEST_F(screen_test, clear_row_from_writes_its_spaces_to_redirected_output) {
     pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
     for (const clear_row_case& c : clear_row_cases) {
