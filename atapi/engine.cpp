@@ -134,15 +134,9 @@ void start_packet(const ata_command& record) {
     pc::port_out8(ports.status, record.command);
 }
 
-uint16_t run_packet(ata_command& record) {
+// The device's phases after the packet, until completion or a failure.
+uint16_t run_phases(ata_command& record) {
     const register_map& ports = channel_registers();
-    start_packet(record);
-    if (!(pc::port_in8(ports.status) & STATUS_DRQ) && wait_drq() == WAIT_TIMED_OUT) {
-        return ERR_DRQ_TIMEOUT;
-    }
-    send_packet(record);
-    console::mark_clock();
-
     transfer_state transfer = {data_area_from(record.data_in), data_area_from(record.data_out), 0,
                                false};
     for (;;) {
@@ -168,6 +162,16 @@ uint16_t run_packet(ata_command& record) {
         }
         move_block(record, phase, byte_count, transfer);
     }
+}
+
+uint16_t run_packet(ata_command& record) {
+    start_packet(record);
+    if (!(pc::port_in8(channel_registers().status) & STATUS_DRQ) && wait_drq() == WAIT_TIMED_OUT) {
+        return ERR_DRQ_TIMEOUT;
+    }
+    send_packet(record);
+    console::mark_clock();
+    return run_phases(record);
 }
 
 }  // namespace
