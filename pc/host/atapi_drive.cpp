@@ -331,6 +331,46 @@ void run_read_10() {
     send_reply(std::move(reply), reply.size());
 }
 
+void run_test_unit_ready() {
+    if (cdrom_medium_loaded()) {
+        complete();
+    } else {
+        check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
+    }
+}
+
+void run_inquiry() {
+    if (drive.packet[PACKET_EVPD] & EVPD_BIT) {
+        check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);  // no VPD pages
+    } else {
+        send_reply(inquiry_reply(), drive.packet[PACKET_ALLOCATION_LENGTH]);
+    }
+}
+
+void run_operation(uint8_t operation) {
+    switch (operation) {
+        case OP_TEST_UNIT_READY:
+            run_test_unit_ready();
+            return;
+        case OP_REQUEST_SENSE:
+            send_reply(sense_reply(), drive.packet[PACKET_ALLOCATION_LENGTH]);
+            return;
+        case OP_INQUIRY:
+            run_inquiry();
+            return;
+        case OP_READ_10:
+            run_read_10();
+            return;
+        case OP_MODE_SELECT_10:
+            take_data(big_endian(PACKET_LENGTH, LENGTH_BYTES));
+            return;
+        default:
+            check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_OPERATION);
+            return;
+    }
+}
+
+// The whole packet has arrived: run it.
 void run_packet() {
     const uint8_t operation = drive.packet[PACKET_OPERATION];
     drive.data_out.clear();
@@ -344,34 +384,7 @@ void run_packet() {
         drive.sector_count = REASON_COD;  // DRQ with CoD after the packet: no phase
         return;
     }
-    switch (operation) {
-        case OP_TEST_UNIT_READY:
-            if (cdrom_medium_loaded()) {
-                complete();
-            } else {
-                check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
-            }
-            return;
-        case OP_REQUEST_SENSE:
-            send_reply(sense_reply(), drive.packet[PACKET_ALLOCATION_LENGTH]);
-            return;
-        case OP_INQUIRY:
-            if (drive.packet[PACKET_EVPD] & EVPD_BIT) {
-                check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);  // no VPD pages
-            } else {
-                send_reply(inquiry_reply(), drive.packet[PACKET_ALLOCATION_LENGTH]);
-            }
-            return;
-        case OP_READ_10:
-            run_read_10();
-            return;
-        case OP_MODE_SELECT_10:
-            take_data(big_endian(PACKET_LENGTH, LENGTH_BYTES));
-            return;
-        default:
-            check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_OPERATION);
-            return;
-    }
+    run_operation(operation);
 }
 
 std::vector<uint8_t> identify_block() {
