@@ -3,12 +3,6 @@
 
 #include "pc/dos/real_mode.h"
 
-namespace {
-
-constexpr char TAIL_END = '\r';
-
-}  // namespace
-
 namespace pc_dos {
 
 uint16_t command_tail(char* text, uint16_t size) {
@@ -17,7 +11,7 @@ uint16_t command_tail(char* text, uint16_t size) {
     uint16_t used = 0;
     for (uint16_t at = 0; at < length && used + 1 < size; ++at) {
         char c = char(far_read8(segment, uint16_t(PSP_COMMAND_TAIL + 1 + at)));
-        if (c == TAIL_END) {
+        if (c == COMMAND_TAIL_END) {
             break;
         }
         text[used++] = c;

@@ -13,7 +13,6 @@ constexpr uint8_t DOS_CHARACTER_OUTPUT = 0x02;
 constexpr uint8_t DOS_READ_KEY_NO_ECHO = 0x08;
 constexpr uint8_t DOS_INPUT_STATUS = 0x0B;
 constexpr uint8_t DOS_WRITE_HANDLE = 0x40;
-constexpr uint8_t DOS_IOCTL = 0x44;
 constexpr uint8_t IOCTL_GET_DEVICE_INFO = 0x00;
 constexpr uint8_t IOCTL_INPUT_STATUS = 0x06;
 constexpr uint16_t DEVICE_INFO_IS_DEVICE = 0x0080;
@@ -30,13 +29,13 @@ constexpr uint8_t DIRECT_IO_INPUT_REQUEST = 0xFF;
 // True when standard input is a file (not a device) and all of it is read.
 bool redirected_input_used_up() {
     pc_dos::registers r;
-    r.ax = pc_dos::function(DOS_IOCTL, IOCTL_GET_DEVICE_INFO);
+    r.ax = pc_dos::function(pc_dos::DOS_IOCTL, IOCTL_GET_DEVICE_INFO);
     r.bx = STDIN_HANDLE;
     if (pc_dos::call_dos(r) || (r.dx & DEVICE_INFO_IS_DEVICE) != 0) {
         return false;
     }
     r = {};
-    r.ax = pc_dos::function(DOS_IOCTL, IOCTL_INPUT_STATUS);
+    r.ax = pc_dos::function(pc_dos::DOS_IOCTL, IOCTL_INPUT_STATUS);
     r.bx = STDIN_HANDLE;
     if (pc_dos::call_dos(r)) {
         return false;

@@ -6,7 +6,6 @@ namespace {
 
 constexpr uint8_t DOS_SELECT_DRIVE = 0x0E;
 constexpr uint8_t DOS_CURRENT_DRIVE = 0x19;
-constexpr uint8_t DOS_IOCTL = 0x44;
 constexpr uint8_t IOCTL_IS_REMOVABLE = 0x08;
 constexpr uint16_t MEDIUM_REMOVABLE = 0;
 
@@ -30,7 +29,7 @@ void select_drive(uint8_t drive) {
 
 uint16_t drive_is_removable(uint8_t drive, bool* removable) {
     pc_dos::registers r;
-    r.ax = pc_dos::function(DOS_IOCTL, IOCTL_IS_REMOVABLE);
+    r.ax = pc_dos::function(pc_dos::DOS_IOCTL, IOCTL_IS_REMOVABLE);
     r.bx = drive;
     if (pc_dos::call_dos(r)) {
         return r.ax;

@@ -7,7 +7,8 @@ namespace {
 
 // DOS limits the block to 32 KB.
 constexpr uint16_t ENVIRONMENT_LIMIT = 0x8000;
-constexpr uint16_t PATH_LIMIT = 128;
+// The word after the variables: how many strings (the program path) follow.
+constexpr uint16_t STRING_COUNT_SIZE = 2;
 
 uint16_t environment_segment() {
     return pc_dos::far_read16(pc_dos::program_segment(), pc_dos::PSP_ENVIRONMENT);
@@ -71,7 +72,7 @@ bool environment_value(const char* name, char* value, uint16_t size) {
 }
 
 const char* program_path() {
-    static char path[PATH_LIMIT];
+    static char path[DOS_PATH_SIZE];
     if (path[0] != 0 || environment_segment() == 0) {
         return path;
     }
@@ -81,9 +82,9 @@ const char* program_path() {
     }
     // Past the empty string: the count of strings that follow, then the path.
     uint16_t count_offset = uint16_t(offset + 1);
-    if (count_offset + 2 < ENVIRONMENT_LIMIT &&
+    if (count_offset + STRING_COUNT_SIZE < ENVIRONMENT_LIMIT &&
         far_read16(environment_segment(), count_offset) >= 1) {
-        copy_string(uint16_t(count_offset + 2), path, PATH_LIMIT);
+        copy_string(uint16_t(count_offset + STRING_COUNT_SIZE), path, DOS_PATH_SIZE);
     }
     return path;
 }

@@ -11,11 +11,10 @@
 namespace {
 
 constexpr uint16_t DOS_EXEC_LOAD_AND_RUN = 0x4B00;
-constexpr uint16_t PATH_SIZE = 128;
+constexpr uint16_t PATH_SIZE = pc_dos::DOS_PATH_SIZE;
 constexpr uint16_t PATH_VARIABLE_SIZE = 256;
 // A command tail: a length byte, at most 126 characters, then CR.
-constexpr uint8_t TAIL_TEXT_LIMIT = 126;
-constexpr char TAIL_END = '\r';
+constexpr uint8_t TAIL_TEXT_LIMIT = pc_dos::COMMAND_TAIL_TEXT_LIMIT;
 constexpr char SWITCH_RUN_AND_END[] = " /c ";
 constexpr char INTERPRETER_NAME[] = "COMMAND.COM";
 constexpr char PATH_SEPARATOR = ';';
@@ -83,7 +82,7 @@ void build_tail(const char* command_line, command_tail* tail) {
         }
     }
     tail->length = length;
-    tail->text[length] = TAIL_END;
+    tail->text[length] = pc_dos::COMMAND_TAIL_END;
 }
 
 bool is_plain_file(const char* path) {

@@ -37,6 +37,12 @@ inline bool call_interrupt(registers& r) {
     return carry;
 }
 
+// DOS function 44h: device and drive queries (IOCTL), subfunction in AL.
+constexpr uint8_t DOS_IOCTL = 0x44;
+
+// The longest full DOS path we keep, with its NUL.
+constexpr uint16_t DOS_PATH_SIZE = 128;
+
 inline bool call_dos(registers& r) {
     return call_interrupt<INT_DOS>(r);
 }
@@ -102,5 +108,7 @@ constexpr uint16_t PSP_ENVIRONMENT = 0x2C;  // segment of the environment
 constexpr uint16_t PSP_FIRST_FCB = 0x5C;
 constexpr uint16_t PSP_SECOND_FCB = 0x6C;
 constexpr uint16_t PSP_COMMAND_TAIL = 0x80;  // length byte, text, CR
+constexpr uint8_t COMMAND_TAIL_TEXT_LIMIT = 126;
+constexpr char COMMAND_TAIL_END = '\r';
 
 }  // namespace pc_dos

@@ -11,18 +11,18 @@
 #include "pc/dos/command_tail.h"
 #include "pc/dos/environment.h"
 #include "pc/dos/interpreter.h"
+#include "pc/dos/real_mode.h"
 #include "pc/pc.h"
 #include "pc/program.h"
 
 namespace {
 
 constexpr uint16_t LINE_SIZE = 160;
-constexpr uint16_t PATH_SIZE = 128;
 constexpr char DEFAULT_INTERPRETER[] = "Z:\\COMMAND.COM";
 
 char tail[LINE_SIZE];
 char line[LINE_SIZE];
-char interpreter[PATH_SIZE];
+char interpreter[pc_dos::DOS_PATH_SIZE];
 
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
