@@ -290,25 +290,23 @@ struct fault_case {
     std::vector<uint8_t> packet = {0x00};
 };
 
+// A drive with one fault switch on.
+pc_host::ide_faults only(bool pc_host::ide_faults::*fault) {
+    pc_host::ide_faults faults;
+    faults.*fault = true;
+    return faults;
+}
 pc_host::ide_faults busy_stuck() {
-    pc_host::ide_faults f;
-    f.busy_stuck = true;
-    return f;
+    return only(&pc_host::ide_faults::busy_stuck);
 }
 pc_host::ide_faults drq_never() {
-    pc_host::ide_faults f;
-    f.drq_never = true;
-    return f;
+    return only(&pc_host::ide_faults::drq_never);
 }
 pc_host::ide_faults unknown_phase() {
-    pc_host::ide_faults f;
-    f.unknown_phase = true;
-    return f;
+    return only(&pc_host::ide_faults::unknown_phase);
 }
 pc_host::ide_faults zero_byte_count() {
-    pc_host::ide_faults f;
-    f.zero_byte_count = true;
-    return f;
+    return only(&pc_host::ide_faults::zero_byte_count);
 }
 
 TEST_F(engine_test, FaultsEndInTheirTimeouts) {
