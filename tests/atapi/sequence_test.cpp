@@ -59,15 +59,7 @@ TEST_F(sequence_test, InquiryOnAFreshDrive) {
     atapi::inquiry_data data = inquiry_request(36);
     EXPECT_EQ(atapi::inquiry(data, TIMEOUT_MS), atapi::RESULT_OK);
     pc_host::stop_port_recording();
-
-    const auto& recorded = pc_host::recorded_port_accesses();
-    const size_t common = std::min(recorded.size(), std::size(expected));
-    for (size_t i = 0; i < common; ++i) {
-        EXPECT_EQ(recorded[i], expected[i])
-            << "access " << i << ": recorded " << pc_host::describe(recorded[i]) << ", expected "
-            << pc_host::describe(expected[i]);
-    }
-    EXPECT_EQ(recorded.size(), std::size(expected));
+    expect_recorded(expected, std::size(expected));
 }
 
 void expect_recorded(const port_access* expected, size_t count) {
