@@ -294,6 +294,14 @@ void fill_bss_probe() {
     }
 }
 
+// A static object whose constructor must run before main: it records the
+// current drive, which the compiler cannot know at build time.
+struct constructed_at_start {
+    uint8_t drive_at_start = 0;
+    constructed_at_start() : drive_at_start(pc::current_drive()) {}
+};
+constructed_at_start static_object;
+
 // Marks for the screen dump that runs after us: an X in yellow on blue at
 // row 5, column 10, and the cursor hidden at row 7, column 3.
 void leave_screen_marks() {
@@ -307,6 +315,7 @@ int check(int argc, char** argv) {
     report("argc", uint32_t(argc));
     report_text("argv0", argv[0]);
     report("bss_cleared", bss_probe_cleared());
+    report("constructor_ran", static_object.drive_at_start == DRIVE_C);
     fill_bss_probe();
     check_drives();
     check_files();
