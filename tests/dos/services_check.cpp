@@ -168,7 +168,13 @@ void count_tick() {
 // entry must take it in the middle of our code and return to it unharmed.
 // While it is ours the BIOS sees no ticks, so the wait counts loop passes.
 void check_hardware_interrupt() {
+    // DOS hands the vector back in ES:BX (the BIOS's segment for the timer);
+    // ES must be ours again afterwards.
     pc::interrupt_vector saved = pc::get_interrupt_vector(TIMER_VECTOR);
+    uint16_t extra_segment;
+    asm volatile("movw %%es, %0" : "=r"(extra_segment));
+    report("vector_read_keeps_es",
+           extra_segment == pc_dos::program_segment() && uint16_t(saved >> 16) != extra_segment);
     pc::disable_interrupts();
     pc::set_interrupt_vector(TIMER_VECTOR, pc::irq_entry_vector(count_tick));
     pc::enable_interrupts();
