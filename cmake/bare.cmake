@@ -22,6 +22,8 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT zk_bare_libgcc_result EQUAL 0
 endif()
 
 file(GLOB ZK_BARE_MACHINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/pc/bare/*.cpp)
+list(APPEND ZK_BARE_MACHINE_SOURCES ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp
+            ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 file(GLOB ZK_BARE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/bare/*.cpp)
 get_property(zk_bare_console_sources GLOBAL PROPERTY ZK_CORE_SOURCES_console)
 get_property(zk_bare_atapi_sources GLOBAL PROPERTY ZK_CORE_SOURCES_atapi)
@@ -50,6 +52,6 @@ target_link_options(bare_kernel PRIVATE -m32 -nostdlib -static -no-pie -Wl,--gc-
                     -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-T,${ZK_BARE_LINK_SCRIPT})
 target_link_libraries(bare_kernel PRIVATE gcc)
 # The memory routines must stay loops, not calls to themselves.
-set_source_files_properties(${PROJECT_SOURCE_DIR}/pc/bare/memory.cpp TARGET_DIRECTORY bare_kernel
+set_source_files_properties(${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp TARGET_DIRECTORY bare_kernel
                             PROPERTIES COMPILE_OPTIONS
                                        "-fno-builtin;-fno-tree-loop-distribute-patterns")

@@ -48,10 +48,10 @@ set(ZK_DOS_BACKEND_SOURCES
     ${ZK_DOS_SOURCE_DIR}/video.cpp ${ZK_DOS_SOURCE_DIR}/console.cpp
     ${ZK_DOS_SOURCE_DIR}/clock.cpp ${ZK_DOS_SOURCE_DIR}/drives.cpp
     ${ZK_DOS_SOURCE_DIR}/files.cpp ${ZK_DOS_SOURCE_DIR}/multiplex.cpp
-    ${ZK_DOS_SOURCE_DIR}/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
+    ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
     ${ZK_DOS_SOURCE_DIR}/command_tail.cpp
-    ${ZK_DOS_SOURCE_DIR}/memory.cpp)
-set_source_files_properties(${ZK_DOS_SOURCE_DIR}/memory.cpp PROPERTIES
+    ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp PROPERTIES
   COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
 
 # zk_dos_objects(target source...): an object library built for DOS.

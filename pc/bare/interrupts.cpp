@@ -223,11 +223,4 @@ interrupt_vector irq_entry_vector(void (*body)()) {
     return address_of(bare_irq_entry);
 }
 
-void disable_interrupts() {
-    asm volatile("cli" ::: "memory");
-}
-void enable_interrupts() {
-    asm volatile("sti" ::: "memory");
-}
-
 }  // namespace pc

@@ -1,4 +1,5 @@
-// I/O port instructions and the interrupt flag.
+// I/O port instructions and the interrupt flag, shared by the backends that
+// run on the processor itself (DOS in real mode, the bare 32-bit kernel).
 #include "pc/pc.h"
 
 namespace pc {
@@ -24,8 +25,11 @@ void port_out16(uint16_t port, uint16_t value) {
 }
 
 void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count) {
-    // ES = DS in the tiny model, so ES:DI is the destination's offset.
-    asm volatile("rep insw" : "+D"(destination), "+c"(count) : "d"(port) : "memory");
+    // The whole of ECX is loaded: the 32-bit kernel counts in ECX, real mode
+    // in CX. ES = DS in both (the tiny model, the flat kernel), so ES:DI is
+    // the destination.
+    uint32_t words = count;
+    asm volatile("cld\n\trep insw" : "+D"(destination), "+c"(words) : "d"(port) : "memory");
 }
 
 void disable_interrupts() {
