@@ -161,6 +161,12 @@ uint16_t run_phases(ata_command& record) {
             return ERR_PHASE_TIMEOUT;
         }
         move_block(record, phase, byte_count, transfer);
+        // Each wait keeps to the limit on its own, but a device that shows
+        // data phases without end would pass every one of them at once: the
+        // command as a whole keeps to the limit too.
+        if (record.elapsed > current_time_limit()) {
+            return ERR_COMMAND_TIMEOUT;
+        }
     }
 }
 

@@ -225,6 +225,9 @@ uint16_t even_limit() {
 }
 
 void start_block() {
+    if (drive.transferred == drive.transfer_length && current_ide_faults().endless_blocks) {
+        drive.transferred = 0;  // the same data once more, for ever
+    }
     const size_t left = drive.transfer_length - drive.transferred;
     if (left == 0) {
         complete();
@@ -579,6 +582,10 @@ void drive_write_register(uint8_t offset, uint8_t value) {
 uint16_t drive_read_data() {
     if (drive.now != phase::data_in && drive.now != phase::identify) {
         return 0;
+    }
+    const bool last_byte_only = drive.block_done + 1u == drive.block_bytes;
+    if (last_byte_only && drive.now == phase::data_in && current_ide_faults().odd_block_stuck) {
+        return 0;  // refuses to read past the block's end, and the block never ends
     }
     const size_t at = drive.transferred + drive.block_done;
     const uint8_t low = at < drive.reply.size() ? drive.reply[at] : 0;

@@ -86,6 +86,13 @@ struct ide_faults {
     bool zero_byte_count = false;   // a data-in block is announced with byte count 0
     bool reset_error_zero = false;  // a reset leaves Error 0, not 1 (as QEMU's drive does)
     bool reset_sets_err = false;    // a reset ends with ERR in Status
+    // A word read with fewer than 2 bytes of the data-in block left reads 0
+    // and moves nothing, so a block of an odd byte count never ends: DRQ
+    // stays and the same block shows again (as QEMU 7.2's drive does).
+    bool odd_block_stuck = false;
+    // A data transfer never ends: after its last block the drive starts it
+    // again from its first byte, block after block, and never completes.
+    bool endless_blocks = false;
 };
 
 void set_ide_faults(const ide_faults& faults);

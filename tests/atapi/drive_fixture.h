@@ -12,6 +12,7 @@
 #include "atapi/atapi.h"
 #include "pc/host/ide.h"
 #include "pc/host/machine.h"
+#include "pc/pc.h"
 
 namespace atapi_test {
 
@@ -19,6 +20,13 @@ constexpr uint8_t DRIVE_SELECTOR = 2;  // secondary master, where the drive sits
 constexpr uint8_t SENTINEL = 0xA5;
 constexpr uint32_t TIMEOUT_MS = 1000;
 constexpr uint32_t CLOCK_STEP_MS = 1;
+
+// A drive with one fault switch on.
+inline pc_host::ide_faults only(bool pc_host::ide_faults::*fault) {
+    pc_host::ide_faults faults;
+    faults.*fault = true;
+    return faults;
+}
 
 class drive_test : public ::testing::Test {
   protected:
@@ -62,6 +70,19 @@ class drive_test : public ::testing::Test {
     static void set_mode_select_packet(uint16_t length) {
         set_packet({0x55, 0x10, 0, 0, 0, 0, 0, static_cast<uint8_t>(length >> 8),
                     static_cast<uint8_t>(length)});
+    }
+
+    // Milliseconds of virtual time that pass while run does its work.
+    template <typename F>
+    static uint32_t virtual_ms_of(F run) {
+        const uint32_t before = now_ms();
+        run();
+        return now_ms() - before;
+    }
+
+    static uint32_t now_ms() {
+        const pc::dos_time t = pc::get_time();
+        return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.hundredth * 10u;
     }
 
     static atapi::inquiry_data inquiry_request(uint8_t allocation_length) {

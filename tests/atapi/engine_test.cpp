@@ -15,19 +15,6 @@ using pc_host::port_access_kind;
 
 class engine_test : public drive_test {
   protected:
-    // Milliseconds of virtual time that pass while run does its work.
-    template <typename F>
-    static uint32_t virtual_ms_of(F run) {
-        const uint32_t before = now_ms();
-        run();
-        return now_ms() - before;
-    }
-
-    static uint32_t now_ms() {
-        const pc::dos_time t = pc::get_time();
-        return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.hundredth * 10u;
-    }
-
     static size_t count_of(port_access_kind kind) {
         const auto& accesses = pc_host::recorded_port_accesses();
         return std::count_if(accesses.begin(), accesses.end(),
@@ -290,12 +277,6 @@ struct fault_case {
     std::vector<uint8_t> packet = {0x00};
 };
 
-// A drive with one fault switch on.
-pc_host::ide_faults only(bool pc_host::ide_faults::*fault) {
-    pc_host::ide_faults faults;
-    faults.*fault = true;
-    return faults;
-}
 pc_host::ide_faults busy_stuck() {
     return only(&pc_host::ide_faults::busy_stuck);
 }
