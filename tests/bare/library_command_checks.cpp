@@ -3,6 +3,7 @@
 // READY, and the device reset.
 #include "atapi/atapi.h"
 #include "console/output.h"
+#include "pc/bare/kernel.h"
 #include "pc/pc.h"
 #include "tests/bare/checks.h"
 #include "tests/bare/library_setup.h"
@@ -114,6 +115,34 @@ void check_odd_inquiry(const machine_setup& setup) {
     expect_whole_inquiry(setup, "the next command, without a reset");
 }
 
+// The library on a device that never ends an odd block: the same data-in
+// phase shows again and again, so only the command's time limit as a whole
+// ends it; a reset then ends the command in the device.
+void check_stuck_odd_inquiry(const machine_setup& setup) {
+    expect_equal(atapi::reset_device(), atapi::RESULT_OK, "reset_device ends the probe's command");
+    fill_data_buffer();
+    atapi::inquiry_data odd = {};
+    odd.allocation_length = INQUIRY_ODD_LENGTH;
+    const uint32_t start = pc_bare::uptime_ms();
+    expect_equal(atapi::inquiry(odd, COMMAND_TIMEOUT_MS), atapi::ERR_COMMAND_TIMEOUT,
+                 "result: the device kept the command going past the time limit");
+    const uint32_t took = pc_bare::uptime_ms() - start;
+    console::print_format("     after %u ms, bytes_received %u\n", took, odd.bytes_received);
+    expect(took <= COMMAND_TIMEOUT_MS + 2 * TICK_MS,
+           "ends by the time-out (the clock moves in ticks)");
+    expect(took + TICK_MS >= COMMAND_TIMEOUT_MS, "not before the time-out");
+    // The two whole words came in; the word with the odd byte never does.
+    bool whole_words = true;
+    for (unsigned i = 0; i + 1 < INQUIRY_ODD_LENGTH; ++i) {
+        whole_words = whole_words && odd.raw_data[i] == INQUIRY_FIRST_BYTES[i];
+    }
+    expect(whole_words, "raw bytes 0-3 are 05 80 00 21");
+    expect_equal(drive_status(setup) & atapi::STATUS_DRQ, atapi::STATUS_DRQ,
+                 "DRQ still set: the command is left in the device");
+    expect_equal(atapi::reset_device(), atapi::RESULT_OK, "reset_device ends the stuck command");
+    expect_whole_inquiry(setup, "INQUIRY 36 after that reset");
+}
+
 }  // namespace
 
 void check_identify(const machine_setup& setup) {
@@ -181,11 +210,7 @@ void check_inquiry(const machine_setup& setup) {
     departure(
         "a data-in block with an odd byte count never ends: the word that holds the last "
         "byte reads 0000h and moves nothing, so DRQ stays set whatever the host reads");
-    note(
-        "the library's INQUIRY with allocation length 5 is not run: on this device no host "
-        "can end that command, and the library's phase loop has no end of its own for it");
-    expect_equal(atapi::reset_device(), atapi::RESULT_OK, "reset_device ends the stuck command");
-    expect_whole_inquiry(setup, "INQUIRY 36 after that reset");
+    check_stuck_odd_inquiry(setup);
 }
 
 void check_test_unit_ready(const machine_setup& setup) {
