@@ -28,9 +28,9 @@ constexpr uint16_t ERR_NO_CHANNEL = 0xFF07;
 // Packet command: the device kept the command going past the time limit.
 // Every data phase is followed by a look at the time since the packet was
 // sent (the record's elapsed); once it has passed the limit the command
-// ends here, with the device still in it (a reset ends it there too). A
-// device that offers one block again and again, or blocks without end,
-// thus cannot hold the engine for ever. A late completion is no failure.
+// ends here and the device is left in it, for the caller to reset. A device
+// that offers one block again and again, or blocks without end, thus cannot
+// hold the engine for ever. A completion that comes late is no failure.
 // This code takes precedence over ERR_DATA_OVERRUN, which stands only for
 // a command that ran to its end; bytes_in and bytes_out still show what the
 // device announced, past the data area's end included.
