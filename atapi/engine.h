@@ -37,6 +37,11 @@ constexpr uint16_t ERR_NO_CHANNEL = 0xFF07;
 constexpr uint16_t ERR_COMMAND_TIMEOUT = 0xFF08;
 // Any other result is the device's Error register x 256 + its Status.
 
+// True for the library's own failure codes, as against a device's answer.
+constexpr bool is_library_failure(uint16_t result) {
+    return result >= ERR_NOT_READY && result <= ERR_COMMAND_TIMEOUT;
+}
+
 // ---------------------------------------------------- results of the waits
 
 constexpr uint16_t WAIT_DONE = 0;

@@ -52,18 +52,12 @@ void print_identity(const atapi::inquiry_data& inquiry) {
                           inquiry.device_type, kind, vendor, product, revision);
 }
 
-// The library's own failure codes (time-outs and the like), as opposed to
-// the device's Error and Status.
-bool is_library_failure(uint16_t result) {
-    return result >= atapi::ERR_NOT_READY && result <= atapi::ERR_NO_CHANNEL;
-}
-
 // The device's answer tells about the medium; a command that did not get
 // that far tells nothing about it.
 void print_unit(const position_report& report) {
     if (report.unit_result == atapi::RESULT_OK) {
         console::print(", medium ready");
-    } else if (is_library_failure(report.unit_result)) {
+    } else if (atapi::is_library_failure(report.unit_result)) {
         console::print_format(", TEST UNIT READY failed (%4.4X)", report.unit_result);
     } else {
         console::print_format(", medium not ready (%4.4X)", report.unit_result);
