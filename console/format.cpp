@@ -56,7 +56,7 @@ void put_bytes(writer& w, const char* data, size_t length) {
     }
 }
 
-struct field_spec {
+struct field_layout {
     bool left;
     bool zero_pad;
     bool has_precision;
@@ -76,63 +76,63 @@ uint32_t parse_count(const char*& at) {
     return value;
 }
 
-field_spec parse_field(const char*& at) {
-    field_spec spec{false, false, false, 0, 0};
+field_layout parse_field(const char*& at) {
+    field_layout layout{false, false, false, 0, 0};
     for (;; ++at) {
         if (*at == FLAG_LEFT) {
-            spec.left = true;
+            layout.left = true;
         } else if (*at == FLAG_ZERO) {
-            spec.zero_pad = true;
+            layout.zero_pad = true;
         } else {
             break;
         }
     }
-    spec.width = parse_count(at);
+    layout.width = parse_count(at);
     if (*at == PRECISION_MARK) {
         ++at;
-        spec.has_precision = true;
-        spec.precision = parse_count(at);
+        layout.has_precision = true;
+        layout.precision = parse_count(at);
     }
-    return spec;
+    return layout;
 }
 
-uint32_t padding_for(const field_spec& spec, uint32_t body) {
-    return spec.width > body ? spec.width - body : 0;
+uint32_t padding_for(const field_layout& layout, uint32_t body) {
+    return layout.width > body ? layout.width - body : 0;
 }
 
 // A body of `length` bytes, padded with blanks to the field's width.
-void put_padded(writer& w, const field_spec& spec, const char* data, size_t length) {
-    const uint32_t pad = padding_for(spec, static_cast<uint32_t>(length));
-    if (!spec.left) {
+void put_padded(writer& w, const field_layout& layout, const char* data, size_t length) {
+    const uint32_t pad = padding_for(layout, static_cast<uint32_t>(length));
+    if (!layout.left) {
         put_repeated(w, ' ', pad);
     }
     put_bytes(w, data, length);
-    if (spec.left) {
+    if (layout.left) {
         put_repeated(w, ' ', pad);
     }
 }
 
-void put_number(writer& w, const field_spec& spec, uint32_t magnitude, bool negative, uint32_t base,
-                const char* digit_set) {
+void put_number(writer& w, const field_layout& layout, uint32_t magnitude, bool negative,
+                uint32_t base, const char* digit_set) {
     char digits[MAX_DIGITS];
     size_t count = 0;
     // A precision of 0 with the value 0 gives no digit at all.
-    if (magnitude != 0 || !spec.has_precision || spec.precision != 0) {
+    if (magnitude != 0 || !layout.has_precision || layout.precision != 0) {
         do {
             digits[count++] = digit_set[magnitude % base];
             magnitude /= base;
         } while (magnitude != 0);
     }
-    uint32_t zeros = spec.precision > count ? spec.precision - static_cast<uint32_t>(count) : 0;
+    uint32_t zeros = layout.precision > count ? layout.precision - static_cast<uint32_t>(count) : 0;
     const uint32_t sign = negative ? 1 : 0;
     uint32_t body = sign + zeros + static_cast<uint32_t>(count);
     // The '0' flag fills the width with zeros only when no precision is set.
-    if (spec.zero_pad && !spec.left && !spec.has_precision) {
-        zeros += padding_for(spec, body);
-        body = spec.width > body ? spec.width : body;
+    if (layout.zero_pad && !layout.left && !layout.has_precision) {
+        zeros += padding_for(layout, body);
+        body = layout.width > body ? layout.width : body;
     }
-    const uint32_t pad = padding_for(spec, body);
-    if (!spec.left) {
+    const uint32_t pad = padding_for(layout, body);
+    if (!layout.left) {
         put_repeated(w, ' ', pad);
     }
     if (negative) {
@@ -142,54 +142,54 @@ void put_number(writer& w, const field_spec& spec, uint32_t magnitude, bool nega
     while (count != 0) {
         put(w, digits[--count]);
     }
-    if (spec.left) {
+    if (layout.left) {
         put_repeated(w, ' ', pad);
     }
 }
 
-void put_signed(writer& w, const field_spec& spec, int32_t value) {
+void put_signed(writer& w, const field_layout& layout, int32_t value) {
     const bool negative = value < 0;
     // The magnitude in unsigned arithmetic, so the most negative value works.
     const uint32_t magnitude =
         negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    put_number(w, spec, magnitude, negative, DECIMAL, LOWER_DIGITS);
+    put_number(w, layout, magnitude, negative, DECIMAL, LOWER_DIGITS);
 }
 
-void put_text(writer& w, const field_spec& spec, const char* text) {
+void put_text(writer& w, const field_layout& layout, const char* text) {
     if (text == nullptr) {
         text = "";
     }
     size_t length = 0;
-    while (text[length] != '\0' && (!spec.has_precision || length < spec.precision)) {
+    while (text[length] != '\0' && (!layout.has_precision || length < layout.precision)) {
         ++length;
     }
-    put_padded(w, spec, text, length);
+    put_padded(w, layout, text, length);
 }
 
 // One conversion; false when the letter is not one we know, so the caller
 // writes the conversion out as it stands.
-bool put_conversion(writer& w, const field_spec& spec, char letter, const format_arg& arg) {
+bool put_conversion(writer& w, const field_layout& layout, char letter, const format_arg& arg) {
     const uint32_t as_unsigned = static_cast<uint32_t>(arg.number);
     switch (letter) {
         case 'c': {
             const char c = static_cast<char>(arg.number);
-            put_padded(w, spec, &c, 1);
+            put_padded(w, layout, &c, 1);
             return true;
         }
         case 'd':
-            put_signed(w, spec, arg.number);
+            put_signed(w, layout, arg.number);
             return true;
         case 'u':
-            put_number(w, spec, as_unsigned, false, DECIMAL, LOWER_DIGITS);
+            put_number(w, layout, as_unsigned, false, DECIMAL, LOWER_DIGITS);
             return true;
         case 'x':
-            put_number(w, spec, as_unsigned, false, HEXADECIMAL, LOWER_DIGITS);
+            put_number(w, layout, as_unsigned, false, HEXADECIMAL, LOWER_DIGITS);
             return true;
         case 'X':
-            put_number(w, spec, as_unsigned, false, HEXADECIMAL, UPPER_DIGITS);
+            put_number(w, layout, as_unsigned, false, HEXADECIMAL, UPPER_DIGITS);
             return true;
         case 's':
-            put_text(w, spec, arg.text);
+            put_text(w, layout, arg.text);
             return true;
         default:
             return false;
@@ -215,10 +215,10 @@ size_t format_to(const format_sink& sink, const char* format, const format_arg* 
             put(w, *at++);
             continue;
         }
-        const field_spec spec = parse_field(at);
+        const field_layout layout = parse_field(at);
         const char letter = *at;
         const format_arg& arg = next_arg < arg_count ? args[next_arg] : missing;
-        if (letter != '\0' && put_conversion(w, spec, letter, arg)) {
+        if (letter != '\0' && put_conversion(w, layout, letter, arg)) {
             ++next_arg;
             ++at;
         } else {
