@@ -2,9 +2,35 @@
 # machine layer of pc/bare and the test program of tests/bare, built as a
 # 32-bit multiboot kernel that qemu-system-i386 boots (tests/bare registers
 # one boot per machine set-up).
+#
+# Run as a script (cmake -DSOURCE=.. -DCOMPILER=.. -P bare.cmake) it checks
+# that the kernel does not take the host build's flags: it configures the
+# project in a fresh folder with flags that no freestanding kernel links
+# with, and builds the kernel alone.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE build OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DZK_WERROR=ON
+                          -DCMAKE_CXX_COMPILER=${COMPILER} -DCMAKE_BUILD_TYPE=Debug
+                          "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined --coverage -pg"
+                          "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g -fsanitize=leak"
+                          "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address --coverage -pie"
+                          -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+                  RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(result EQUAL 0)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target bare_kernel --parallel 4
+                    RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  endif()
+  file(REMOVE_RECURSE ${build})
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the bare kernel does not build beside host flags:\n${log}")
+  endif()
+  message("the bare kernel builds with its own flags only")
+  return()
+endif()
 
 set(ZK_BARE_FLAGS
-    -m32 -march=i586 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie -fno-pic
+    -O2 -g -m32 -march=i586 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie -fno-pic
     -fno-stack-protector -fno-threadsafe-statics -fno-asynchronous-unwind-tables
     -fno-unwind-tables -mgeneral-regs-only -fcf-protection=none -ffunction-sections
     -fdata-sections)
@@ -39,19 +65,14 @@ if(NOT zk_bare_atapi_sources OR NOT EXISTS ${PROJECT_SOURCE_DIR}/atapi/atapi.h)
   return()
 endif()
 
-add_executable(bare_kernel ${ZK_BARE_MACHINE_SOURCES} ${ZK_BARE_TEST_SOURCES}
-                           ${zk_bare_console_sources} ${zk_bare_atapi_sources})
-set_target_properties(bare_kernel PROPERTIES OUTPUT_NAME zk_bare_kernel SUFFIX .elf
-                                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bare
-                                             LINK_DEPENDS ${ZK_BARE_LINK_SCRIPT})
-target_include_directories(bare_kernel PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_options(bare_kernel PRIVATE ${ZK_BARE_FLAGS})
-# Unused sections go, so a console routine the kernel never calls needs no
-# machine service of its own.
-target_link_options(bare_kernel PRIVATE -m32 -nostdlib -static -no-pie -Wl,--gc-sections
-                    -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-T,${ZK_BARE_LINK_SCRIPT})
-target_link_libraries(bare_kernel PRIVATE gcc)
-# The memory routines must stay loops, not calls to themselves.
-set_source_files_properties(${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp TARGET_DIRECTORY bare_kernel
-                            PROPERTIES COMPILE_OPTIONS
-                                       "-fno-builtin;-fno-tree-loop-distribute-patterns")
+# The kernel target lives in a directory scope of its own (pc/bare/kernel),
+# where the compiler and linker flags the host build was configured with are
+# cleared.
+add_subdirectory(${PROJECT_SOURCE_DIR}/pc/bare/kernel ${CMAKE_BINARY_DIR}/bare_kernel_build)
+
+# The check that it stays so: a fresh configure of the project with host flags
+# that no kernel can link with, and a build of the kernel alone.
+add_test(NAME bare_kernel_ignores_host_flags
+         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}
+                 -DCOMPILER=${CMAKE_CXX_COMPILER} -P ${CMAKE_CURRENT_LIST_FILE})
+set_tests_properties(bare_kernel_ignores_host_flags PROPERTIES TIMEOUT 300 LABELS bare)
