@@ -33,7 +33,9 @@ static_assert(pc_bare::CODE_SELECTOR == 0x08 && pc_bare::DATA_SELECTOR == 0x10);
 
 // The multiboot header (magic, flags 3: page-aligned modules and memory
 // information, checksum), the flat GDT and the entry. EAX holds the loader's
-// magic and EBX the information block; both survive the .bss fill.
+// magic and EBX the information block; both survive the .bss fill. The
+// compiler takes the stack to be 16-byte aligned at every call, so each call
+// below is made with ESP a multiple of 16 (the stack's top is one).
 asm(R"(
     .section .multiboot, "a"
     .align 4
@@ -79,14 +81,14 @@ bare_entry:
     movl $__bss_end, %ecx
     subl %edi, %ecx
     rep stosb
+    subl $8, %esp
     pushl %ebx
     pushl %esi
     call bare_boot
-    addl $8, %esp
-    pushl $bare_argv
-    pushl %eax
+    movl %eax, (%esp)
+    movl $bare_argv, 4(%esp)
     call main
-    pushl %eax
+    movl %eax, (%esp)
     call bare_exit
 )");
 

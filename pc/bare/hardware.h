@@ -38,6 +38,11 @@ constexpr uint8_t SLAVE_MASK_AT_START = 0xFF;   // all closed
 constexpr uint8_t CPU_EXCEPTION_COUNT = 32;
 constexpr unsigned IDT_ENTRY_COUNT = 256;
 constexpr uint8_t IDT_INTERRUPT_GATE_32 = 0x8E;  // present, ring 0, interrupt gate
+// A gate holds the handler's offset in two 16-bit halves.
+constexpr uint32_t IDT_OFFSET_LOW_MASK = 0xFFFF;
+constexpr unsigned IDT_OFFSET_HIGH_SHIFT = 16;
+
+constexpr uint32_t EFLAGS_INTERRUPT_ENABLE = 0x200;  // IF
 
 // --------------------------------------------------- 8254 timer (PIT)
 

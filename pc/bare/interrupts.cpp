@@ -50,7 +50,10 @@ static_assert(pc_bare::PIC_END_OF_INTERRUPT == 0x20 && pc_bare::DATA_SELECTOR ==
 // The stubs. Exceptions with an error code (8, 10-14, 17, 21, 29, 30) have it
 // on the stack already; the others push 0 in its place. The hardware entry
 // saves every register, loads the kernel's data selector into DS and ES and
-// calls the one body set by irq_entry_vector.
+// calls the one body set by irq_entry_vector. An interrupt can come at any
+// stack position, so both align the stack to 16 bytes before they call
+// compiled code, which takes it to be so (in the hardware entry EBX, which
+// the body keeps, holds the position to go back to).
 asm(R"(
     .text
     .macro bare_exception n, has_error
@@ -70,12 +73,13 @@ bare_exception_\n:
     .endr
 
 bare_exception_common:
-    popl %eax
-    popl %edx
-    popl %ecx
-    pushl %ecx
-    pushl %edx
-    pushl %eax
+    cld
+    movl %esp, %eax
+    andl $-16, %esp
+    subl $4, %esp
+    pushl 8(%eax)
+    pushl 4(%eax)
+    pushl (%eax)
     call bare_report_exception
 
     .section .rodata
@@ -126,7 +130,10 @@ bare_irq_entry:
     movl bare_irq_body, %eax
     testl %eax, %eax
     jz 1f
+    movl %esp, %ebx
+    andl $-16, %esp
     call *%eax
+    movl %ebx, %esp
 1:  popl %es
     popl %ds
     popal
@@ -137,6 +144,23 @@ namespace {
 
 using pc_bare::detail::debug_hex;
 using pc_bare::detail::debug_text;
+
+constexpr pc::interrupt_vector NO_HANDLER = 0;
+
+idt_gate gate_for(pc::interrupt_vector vector) {
+    if (vector == NO_HANDLER) {
+        return {};
+    }
+    return {static_cast<uint16_t>(vector & pc_bare::IDT_OFFSET_LOW_MASK), pc_bare::CODE_SELECTOR, 0,
+            pc_bare::IDT_INTERRUPT_GATE_32,
+            static_cast<uint16_t>(vector >> pc_bare::IDT_OFFSET_HIGH_SHIFT)};
+}
+
+bool interrupts_enabled() {
+    uint32_t flags;
+    asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
+    return (flags & pc_bare::EFLAGS_INTERRUPT_ENABLE) != 0;
+}
 
 uint32_t address_of(void (*handler)()) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler));
@@ -204,18 +228,28 @@ void setup_interrupts() {
 
 namespace pc {
 
+// An entry that is not present reads as vector 0, and setting vector 0
+// makes the entry not present again: no handler lies at address 0, so a
+// vector saved from an unused entry and put back leaves that entry unused
+// (an interrupt there is reported as a CPU exception, not run at address 0).
 interrupt_vector get_interrupt_vector(uint8_t number) {
     const idt_gate& gate = idt[number];
-    return static_cast<uint32_t>(gate.offset_high) << 16 | gate.offset_low;
+    if (gate.type != pc_bare::IDT_INTERRUPT_GATE_32) {
+        return NO_HANDLER;
+    }
+    return static_cast<uint32_t>(gate.offset_high) << pc_bare::IDT_OFFSET_HIGH_SHIFT |
+           gate.offset_low;
 }
 
+// As DOS does, the entry is written with interrupts disabled, so no
+// interrupt finds it half written; the interrupt flag is then as it was.
 void set_interrupt_vector(uint8_t number, interrupt_vector vector) {
-    idt_gate& gate = idt[number];
-    gate.offset_low = static_cast<uint16_t>(vector & 0xFFFF);
-    gate.selector = pc_bare::CODE_SELECTOR;
-    gate.zero = 0;
-    gate.type = pc_bare::IDT_INTERRUPT_GATE_32;
-    gate.offset_high = static_cast<uint16_t>(vector >> 16);
+    const bool interrupts_were_enabled = interrupts_enabled();
+    disable_interrupts();
+    idt[number] = gate_for(vector);
+    if (interrupts_were_enabled) {
+        enable_interrupts();
+    }
 }
 
 interrupt_vector irq_entry_vector(void (*body)()) {
