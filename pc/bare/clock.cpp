@@ -28,13 +28,18 @@ constexpr uint16_t FIRST_DOS_YEAR = 1980;
 constexpr uint16_t LAST_DOS_YEAR = 2099;
 constexpr uint16_t YEARS_PER_CENTURY = 100;
 constexpr uint8_t HOURS_PER_HALF_DAY = 12;
+constexpr uint8_t MONTHS_PER_YEAR = 12;
+constexpr uint8_t YEAR_OF_CENTURY_PIVOT = 80;
 
 struct clock_reading {
     uint8_t second, minute, hour, day, month, year, century;
 };
 
+constexpr pc::dos_date DOS_FIRST_DATE = {FIRST_DOS_YEAR, 1, 1};
+constexpr pc::dos_time MIDNIGHT = {0, 0, 0, 0};
+
 // The date and time read at start-up.
-pc::dos_date start_date = {FIRST_DOS_YEAR, 1, 1};
+pc::dos_date start_date = DOS_FIRST_DATE;
 uint32_t start_hundredths = 0;  // since midnight
 
 uint8_t read_cmos(uint8_t index) {
@@ -87,15 +92,13 @@ void decode(clock_reading& r, uint8_t status_b) {
     }
 }
 
-uint16_t dos_year(const clock_reading& r) {
-    uint16_t year = static_cast<uint16_t>(r.century * YEARS_PER_CENTURY + r.year);
+// The four-digit year; a clock without a century byte counts 80-99 as
+// 1980-1999 and 00-79 as 2000-2079.
+uint16_t full_year(const clock_reading& r) {
     if (r.century == 0) {
-        year = static_cast<uint16_t>(r.year + (r.year < 80 ? 2000 : 1900));
+        return static_cast<uint16_t>(r.year + (r.year < YEAR_OF_CENTURY_PIVOT ? 2000 : 1900));
     }
-    if (year < FIRST_DOS_YEAR) {
-        return FIRST_DOS_YEAR;
-    }
-    return year > LAST_DOS_YEAR ? LAST_DOS_YEAR : year;
+    return static_cast<uint16_t>(r.century * YEARS_PER_CENTURY + r.year);
 }
 
 bool is_leap_year(uint16_t year) {
@@ -103,23 +106,39 @@ bool is_leap_year(uint16_t year) {
 }
 
 uint8_t days_in_month(uint16_t year, uint8_t month) {
-    constexpr uint8_t DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && is_leap_year(year)) {
-        return 29;
+    constexpr uint8_t DAYS[MONTHS_PER_YEAR] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    constexpr uint8_t FEBRUARY = 2;
+    constexpr uint8_t LEAP_DAY = 29;
+    if (month == FEBRUARY && is_leap_year(year)) {
+        return LEAP_DAY;
     }
-    return DAYS[(month - 1) % 12];
+    return DAYS[month - 1];
 }
 
 pc::dos_date next_day(pc::dos_date date) {
     if (date.day < days_in_month(date.year, date.month)) {
         ++date.day;
-    } else if (date.month < 12) {
+    } else if (date.month < MONTHS_PER_YEAR) {
         ++date.month;
         date.day = 1;
     } else {
         date = {static_cast<uint16_t>(date.year + 1), 1, 1};
     }
     return date;
+}
+
+// DOS takes from the real-time clock only a date it can keep (1980 to 2099)
+// and a valid time of day; else it starts at midnight of 1 January 1980, as
+// it does on a PC without a clock.
+bool is_dos_date(const pc::dos_date& date) {
+    return date.year >= FIRST_DOS_YEAR && date.year <= LAST_DOS_YEAR && date.month >= 1 &&
+           date.month <= MONTHS_PER_YEAR && date.day >= 1 &&
+           date.day <= days_in_month(date.year, date.month);
+}
+
+bool is_time_of_day(const pc::dos_time& time) {
+    return time.hour < HOURS_PER_DAY && time.minute < MINUTES_PER_HOUR &&
+           time.second < SECONDS_PER_MINUTE;
 }
 
 // Hundredths since start-up midnight: the start time plus the ticks, each
@@ -153,7 +172,7 @@ uint32_t uptime_ms() {
 void read_real_time_clock(pc::dos_date* date, pc::dos_time* time) {
     clock_reading r = read_stable_cmos_clock();
     decode(r, read_cmos(CMOS_STATUS_B));
-    *date = {dos_year(r), r.month, r.day};
+    *date = {full_year(r), r.month, r.day};
     *time = {r.hour, r.minute, r.second, 0};
 }
 
@@ -162,6 +181,12 @@ namespace detail {
 void setup_clock() {
     pc::dos_time time;
     read_real_time_clock(&start_date, &time);
+    if (!is_dos_date(start_date)) {
+        start_date = DOS_FIRST_DATE;
+    }
+    if (!is_time_of_day(time)) {
+        time = MIDNIGHT;
+    }
     start_hundredths =
         ((time.hour * MINUTES_PER_HOUR + time.minute) * SECONDS_PER_MINUTE + time.second) *
         HUNDREDTHS_PER_SECOND;
