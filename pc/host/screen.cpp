@@ -23,9 +23,9 @@ bool on_screen(int row, int column) {
     return row >= 0 && row < SCREEN_ROWS && column >= 0 && column < SCREEN_COLUMNS;
 }
 
-void blank_row(int row) {
+void blank_row(int row, uint8_t attribute) {
     for (cell& each : the_screen.cells[row]) {
-        each = {BLANK_CHARACTER, ATTRIBUTE_NORMAL};
+        each = {BLANK_CHARACTER, attribute};
     }
 }
 
@@ -33,21 +33,29 @@ void changed() {
     ++the_screen.generation;
 }
 
-// Moves every row up by one; the new bottom row is blank.
-void scroll_up() {
+// Moves every row up by one; the new bottom row is blank in the given
+// attribute.
+void scroll_up(uint8_t fill_attribute) {
     for (int row = 1; row < SCREEN_ROWS; ++row) {
         for (int column = 0; column < SCREEN_COLUMNS; ++column) {
             the_screen.cells[row - 1][column] = the_screen.cells[row][column];
         }
     }
-    blank_row(SCREEN_ROWS - 1);
+    blank_row(SCREEN_ROWS - 1, fill_attribute);
+}
+
+// The BIOS teletype blanks the row it scrolls in with the attribute of the
+// cell under the cursor on the bottom row.
+uint8_t scroll_fill_attribute() {
+    const int column = the_screen.column < SCREEN_COLUMNS ? the_screen.column : SCREEN_COLUMNS - 1;
+    return the_screen.cells[SCREEN_ROWS - 1][column].attribute;
 }
 
 // The teletype's line feed: one row down, scrolling at the bottom. A cursor
 // that was placed below the screen lands on the bottom row.
 void line_feed() {
     if (the_screen.row + 1 >= SCREEN_ROWS) {
-        scroll_up();
+        scroll_up(scroll_fill_attribute());
         the_screen.row = SCREEN_ROWS - 1;
     } else {
         ++the_screen.row;
@@ -82,7 +90,7 @@ void reset_screen() {
 
 void clear_screen() {
     for (int row = 0; row < SCREEN_ROWS; ++row) {
-        blank_row(row);
+        blank_row(row, ATTRIBUTE_NORMAL);
     }
     the_screen.row = 0;
     the_screen.column = 0;

@@ -13,6 +13,7 @@ namespace {
 constexpr uint8_t NORMAL = 0x07;
 constexpr uint8_t BRIGHT_WHITE = 0x0F;
 constexpr uint8_t REVERSE = 0x70;
+constexpr uint8_t BLUE_BACKGROUND = 0x1F;
 
 class ConsoleOutputTest : public ::testing::Test {
   protected:
@@ -28,6 +29,12 @@ void paint_row(uint8_t row, uint8_t attribute, char character) {
     for (uint8_t column = 0; column < pc_host::SCREEN_COLUMNS; ++column) {
         pc::bios_set_cursor(row, column);
         pc::bios_write_char_attr(static_cast<uint8_t>(character), attribute);
+    }
+}
+
+void expect_row_attribute(int row, uint8_t attribute) {
+    for (int column = 0; column < pc_host::SCREEN_COLUMNS; ++column) {
+        ASSERT_EQ(pc_host::screen_cell(row, column).attribute, attribute) << row << "," << column;
     }
 }
 
@@ -104,11 +111,28 @@ TEST_F(ConsoleOutputTest, LineFeedOnBottomRowScrollsEverythingUp) {
     EXPECT_EQ(pc_host::screen_row(23), "end" + std::string(77, 'b'));
     EXPECT_EQ(pc_host::screen_cell(23, 0).attribute, BRIGHT_WHITE);
     EXPECT_EQ(pc_host::screen_row(24), padded(""));
-    for (int column = 0; column < pc_host::SCREEN_COLUMNS; ++column) {
-        ASSERT_EQ(pc_host::screen_cell(24, column).attribute, NORMAL) << column;
-    }
+    // The new row takes the attribute of the cell under the cursor.
+    expect_row_attribute(24, BRIGHT_WHITE);
     EXPECT_EQ(pc_host::cursor_row(), 24);
     EXPECT_EQ(pc_host::cursor_column(), 0);
+}
+
+TEST_F(ConsoleOutputTest, ScrolledInRowTakesTheAttributeUnderTheCursor) {
+    // A line feed keeps the column: the cell there gives the attribute.
+    pc::bios_set_cursor(24, 5);
+    pc::bios_write_char_attr('*', BLUE_BACKGROUND);
+    write("\n");
+    expect_row_attribute(24, BLUE_BACKGROUND);
+    EXPECT_EQ(pc_host::screen_row(23), padded("     *"));
+
+    // A wrap from column 79 first returns to column 0, so its cell counts.
+    paint_row(24, NORMAL, ' ');
+    pc::bios_set_cursor(24, 0);
+    pc::bios_write_char_attr(' ', REVERSE);
+    pc::bios_set_cursor(24, 79);
+    write("w");
+    expect_row_attribute(24, REVERSE);
+    EXPECT_EQ(pc_host::screen_cell(23, 79).character, 'w');
 }
 
 TEST_F(ConsoleOutputTest, WrapOnBottomRightCellScrolls) {
