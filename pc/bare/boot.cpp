@@ -1,10 +1,12 @@
 // Entry of the bare test kernel: the multiboot header, a flat GDT, a zeroed
-// .bss, the static constructors, and the command line QEMU passes (-append)
-// split into argc and argv for the test program's main.
+// .bss, the interrupts and the clock set up, the static constructors, and
+// the command line QEMU passes (-append) split into argc and argv for the
+// test program's main.
 #include <cstddef>
 #include <cstdint>
 
 #include "pc/bare/hardware.h"
+#include "pc/bare/internal.h"
 #include "pc/pc.h"
 
 namespace {
@@ -159,7 +161,12 @@ void copy_command_line(const multiboot_info* info) {
 
 }  // namespace
 
+// The machine is set up before any code of the program runs, so a CPU
+// fault in a static constructor is reported like any other, and the clock
+// is there for it.
 int bare_boot(uint32_t magic, const multiboot_info* info) {
+    pc_bare::detail::setup_interrupts();
+    pc_bare::detail::setup_clock();
     for (constructor* each = __init_array_start; each != __init_array_end; ++each) {
         (*each)();
     }

@@ -6,8 +6,8 @@
 
 namespace pc_bare::detail {
 
-// Start-up, in this order, with interrupts disabled; run_program enables
-// them afterwards.
+// Start-up, in this order, by the entry with interrupts disabled, before
+// the static constructors; run_program enables interrupts for main.
 void setup_interrupts();  // IDT, both PICs remapped and masked
 void setup_clock();       // date and time from the CMOS clock, timer tick
 
