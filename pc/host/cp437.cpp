@@ -59,7 +59,7 @@ bool unicode_to_cp437(char32_t character, uint8_t* byte) {
         *byte = static_cast<uint8_t>(character);
         return true;
     }
-    for (unsigned i = 0; i < 128; ++i) {
+    for (unsigned i = 0; i < sizeof HIGH_GLYPHS / sizeof HIGH_GLYPHS[0]; ++i) {
         if (HIGH_GLYPHS[i] == character) {
             *byte = static_cast<uint8_t>(FIRST_HIGH_BYTE + i);
             return true;

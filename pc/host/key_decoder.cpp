@@ -15,6 +15,10 @@ constexpr char TILDE_FINAL = '~';
 constexpr size_t LONGEST_SEQUENCE = 16;
 constexpr char32_t ASCII_DELETE = 0x7F;
 constexpr char32_t LINE_FEED = 0x0A;
+constexpr char32_t FIRST_PRINTABLE = 0x20;
+constexpr int LARGEST_PARAMETER = 999;  // no key sends a larger number
+constexpr char CSI_FINAL_FIRST = 0x40;  // '@'
+constexpr char CSI_FINAL_LAST = 0x7E;   // '~'
 
 // xterm's modifier parameter is 1 plus these bits.
 constexpr int MODIFIER_SHIFT = 1;
@@ -153,7 +157,7 @@ bool read_parameters(const std::string& text, parameters* result) {
             }
         } else if (is_digit(c)) {
             values[index] = values[index] * 10 + (c - '0');
-            if (values[index] > 999) {
+            if (values[index] > LARGEST_PARAMETER) {
                 return false;
             }
         } else {
@@ -190,7 +194,7 @@ sequence_result tilde_key_of(const parameters& given) {
 
 // A CSI final byte lies in 0x40-0x7E; the bytes before it are parameters.
 bool is_final_byte(char c) {
-    return c >= 0x40 && c <= 0x7E;
+    return c >= CSI_FINAL_FIRST && c <= CSI_FINAL_LAST;
 }
 
 sequence_result decode_csi(const std::string& body) {
@@ -274,7 +278,7 @@ dos_key dos_key_from_character(char32_t character) {
     if (character == ASCII_DELETE || character == DOS_KEY_BACKSPACE) {
         return plain(DOS_KEY_BACKSPACE);
     }
-    if (character < 0x20) {
+    if (character < FIRST_PRINTABLE) {
         return plain(static_cast<uint8_t>(character));
     }
     uint8_t byte = 0;

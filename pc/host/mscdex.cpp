@@ -23,7 +23,8 @@ bool configure_mscdex_from_environment(std::string* error) {
     }
     unsigned count = 0;
     if (!parse_count_setting(value, MOST_CDROM_LETTERS, &count)) {
-        *error = bad_setting_message("PC_MSCDEX_DRIVES", value, "a number from 0 to 26");
+        *error = bad_setting_message("PC_MSCDEX_DRIVES", value,
+                                     "a number from 0 to " + std::to_string(MOST_CDROM_LETTERS));
         return false;
     }
     cdrom_letters = static_cast<uint16_t>(count);

@@ -81,9 +81,9 @@ bool configure_program_path_from_environment(std::string* error) {
         return true;
     }
     if (!is_valid_program_path(value)) {
-        *error = bad_setting_message(
-            "PC_PROGRAM_PATH", value,
-            "a DOS path of at most 127 printable characters, such as A:\\ZKINST.COM");
+        *error = bad_setting_message("PC_PROGRAM_PATH", value,
+                                     "a DOS path of at most " + std::to_string(LONGEST_DOS_PATH) +
+                                         " printable characters, such as A:\\ZKINST.COM");
         return false;
     }
     configured_path = value;

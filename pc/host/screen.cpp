@@ -1,6 +1,7 @@
 // The text screen of the virtual PC and the BIOS video functions on it.
 #include "pc/host/screen.h"
 
+#include "pc/host/hex_text.h"
 #include "pc/host/internal.h"
 #include "pc/host/terminal.h"
 
@@ -161,7 +162,6 @@ bool cursor_visible() {
 }
 
 std::string screen_dump() {
-    static constexpr char HEX[] = "0123456789ABCDEF";
     std::string dump;
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         dump += screen_row(row);
@@ -169,9 +169,7 @@ std::string screen_dump() {
     }
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-            const uint8_t attribute = screen_cell(row, column).attribute;
-            dump += HEX[attribute >> 4];
-            dump += HEX[attribute & 0x0F];
+            detail::append_hex_byte(&dump, screen_cell(row, column).attribute);
         }
         dump += '\n';
     }

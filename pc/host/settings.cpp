@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "pc/host/hex_text.h"
+
 namespace pc_host::detail {
 
 namespace {
@@ -14,6 +16,8 @@ constexpr int HOURS_PER_DAY = 24;
 constexpr int MINUTES_PER_HOUR = 60;
 constexpr int SECONDS_PER_MINUTE = 60;
 constexpr size_t SHOWN_VALUE_LIMIT = 60;
+constexpr unsigned char FIRST_PRINTABLE = 0x20;
+constexpr unsigned char ASCII_DELETE = 0x7F;
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -121,14 +125,12 @@ bool parse_count_setting(const std::string& text, unsigned maximum, unsigned* co
 
 std::string bad_setting_message(const char* name, const std::string& value,
                                 const std::string& expected) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
     std::string shown;
     for (size_t i = 0; i < value.size() && i < SHOWN_VALUE_LIMIT; ++i) {
         const auto byte = static_cast<unsigned char>(value[i]);
-        if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') {
+        if (byte < FIRST_PRINTABLE || byte >= ASCII_DELETE || byte == '"' || byte == '\\') {
             shown += "\\x";
-            shown += HEX[byte >> 4];
-            shown += HEX[byte & 0x0F];
+            append_hex_byte(&shown, byte);
         } else {
             shown += static_cast<char>(byte);
         }
