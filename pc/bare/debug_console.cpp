@@ -18,7 +18,12 @@ void dos_direct_output(uint8_t character) {
     port_out8(pc_bare::DEBUG_CONSOLE_PORT, character);
 }
 
+// A code above what QEMU's status can carry ends as the highest one, so no
+// failure can come out as a success.
 void end_process(uint8_t exit_code) {
+    if (exit_code > pc_bare::DEBUG_EXIT_HIGHEST_CODE) {
+        exit_code = pc_bare::DEBUG_EXIT_HIGHEST_CODE;
+    }
     port_out8(pc_bare::DEBUG_EXIT_PORT, exit_code);
     // Only reached on a machine without the exit device: stop here.
     disable_interrupts();

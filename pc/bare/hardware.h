@@ -81,6 +81,9 @@ constexpr uint8_t CMOS_HOUR_PM = 0x80;  // 12-hour mode only
 constexpr uint16_t DEBUG_CONSOLE_PORT = 0xE9;  // -debugcon: bytes to QEMU's stdout
 // isa-debug-exit at iobase 0xF4: writing V ends QEMU with status (V << 1) | 1.
 constexpr uint16_t DEBUG_EXIT_PORT = 0xF4;
+// QEMU's status is one byte, so only codes up to 127 come through whole;
+// 128 would read as 0.
+constexpr uint8_t DEBUG_EXIT_HIGHEST_CODE = 127;
 
 // Exit codes of the kernel (QEMU reports them as (code << 1) | 1).
 constexpr uint8_t EXIT_PASSED = 0;
