@@ -26,6 +26,8 @@ constexpr size_t COMMAND_LINE_SIZE = 512;
 constexpr int MAX_ARGUMENTS = 16;
 
 char command_line[COMMAND_LINE_SIZE];
+// The kernel's messages about a command line beyond these limits name them.
+static_assert(COMMAND_LINE_SIZE == 512 && MAX_ARGUMENTS == 16);
 
 }  // namespace
 
@@ -143,6 +145,12 @@ int split_words(char* text) {
         }
     }
     bare_argv[count] = nullptr;
+    while (is_blank(*in)) {
+        ++in;
+    }
+    if (*in != '\0') {
+        pc_bare::detail::debug_text("kernel command line: words past the 16th left out\n");
+    }
     return count;
 }
 
@@ -157,6 +165,11 @@ void copy_command_line(const multiboot_info* info) {
         ++length;
     }
     command_line[length] = '\0';
+    // A set-up word cut short would make the program run under another
+    // set-up: the log says so.
+    if (source[length] != '\0') {
+        pc_bare::detail::debug_text("kernel command line: cut at 511 bytes\n");
+    }
 }
 
 }  // namespace
