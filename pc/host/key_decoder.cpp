@@ -31,6 +31,13 @@ constexpr int CURSES_SHIFT_F_OFFSET = 12;
 constexpr int CURSES_CTRL_F_OFFSET = 24;
 constexpr int CURSES_ALT_F_OFFSET = 48;
 
+// The scan codes of the letter keys A to Z, which Alt+letter gives.
+constexpr uint8_t LETTER_SCAN_CODES[] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A-M
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N-Z
+};
+constexpr int DIGIT_KEYS = 10;  // 1-9, then 0 on the keyboard's top row
+
 constexpr dos_key extended(uint8_t scan_code) {
     return {2, {DOS_KEY_EXTENDED, scan_code}};
 }
@@ -224,6 +231,29 @@ sequence_result decode_csi(const std::string& body) {
     return body.size() >= LONGEST_SEQUENCE ? UNKNOWN : INCOMPLETE;
 }
 
+// Alt with a printable key, as a terminal sends it: ESC and the character.
+sequence_result alt_key(char c) {
+    if (c >= 'a' && c <= 'z') {
+        return known(LETTER_SCAN_CODES[c - 'a']);
+    }
+    if (c >= 'A' && c <= 'Z') {
+        return known(LETTER_SCAN_CODES[c - 'A']);
+    }
+    if (is_digit(c)) {
+        return known(static_cast<uint8_t>(SCAN_ALT_1 + (c - '1' + DIGIT_KEYS) % DIGIT_KEYS));
+    }
+    if (c == '-') {
+        return known(SCAN_ALT_MINUS);
+    }
+    if (c == '=') {
+        return known(SCAN_ALT_EQUALS);
+    }
+    const auto code = static_cast<unsigned char>(c);
+    return code >= FIRST_PRINTABLE && code < ASCII_DELETE
+               ? UNKNOWN
+               : sequence_result{sequence_status::not_sequence, 0};
+}
+
 sequence_result decode_ss3(const std::string& body) {
     // Some terminals put a modifier digit before the final: "O2P".
     size_t digits = 0;
@@ -299,8 +329,12 @@ sequence_result decode_escape_sequence(const std::string& after_escape) {
         case SS3_INTRODUCER:
             return body.empty() ? INCOMPLETE : decode_ss3(body);
         default:
-            return {sequence_status::not_sequence, 0};
+            return alt_key(after_escape[0]);
     }
+}
+
+sequence_result decode_lone_introducer(char introducer) {
+    return alt_key(introducer);
 }
 
 }  // namespace pc_host::detail

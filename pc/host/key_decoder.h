@@ -19,6 +19,9 @@ constexpr uint8_t SCAN_F1 = 0x3B;        // F1-F10: 0x3B-0x44
 constexpr uint8_t SCAN_SHIFT_F1 = 0x54;  // Shift+F1-F10: 0x54-0x5D
 constexpr uint8_t SCAN_CTRL_F1 = 0x5E;   // Ctrl+F1-F10: 0x5E-0x67
 constexpr uint8_t SCAN_ALT_F1 = 0x68;    // Alt+F1-F10: 0x68-0x71
+constexpr uint8_t SCAN_ALT_1 = 0x78;     // Alt+1-9, Alt+0: 0x78-0x81
+constexpr uint8_t SCAN_ALT_MINUS = 0x82;
+constexpr uint8_t SCAN_ALT_EQUALS = 0x83;
 constexpr uint8_t SCAN_HOME = 0x47;
 constexpr uint8_t SCAN_UP = 0x48;
 constexpr uint8_t SCAN_PAGE_UP = 0x49;
@@ -62,7 +65,13 @@ struct sequence_result {
 
 // The bytes that followed ESC, for the sequences curses did not know:
 // CSI ("[" parameters final), SS3 ("O" final) and the Linux console's
-// "[[A"-"[[E". An empty text is incomplete.
+// "[[A"-"[[E". A printable character after ESC is the terminal's way of
+// sending Alt with that key: a letter, digit, "-" or "=" gives the PC's
+// Alt scan code, any other is a key the PC does not have. An empty text is
+// incomplete.
 sequence_result decode_escape_sequence(const std::string& after_escape);
+
+// A "[" or "O" that no sequence followed in time: Alt with that key.
+sequence_result decode_lone_introducer(char introducer);
 
 }  // namespace pc_host::detail

@@ -35,8 +35,28 @@ void append_escape_and(const std::string& typed, std::deque<uint8_t>* keys) {
     }
 }
 
+void append_extended(uint8_t scan_code, std::deque<uint8_t>* keys) {
+    append_key(dos_key{2, {DOS_KEY_EXTENDED, scan_code}}, keys);
+}
+
+// Nothing more came in time after ESC and `after`: ESC alone is the Esc
+// key, ESC and one introducer is Alt with that key, and a longer start of a
+// sequence that never ended is dropped.
+void end_without_more(const std::string& after, std::deque<uint8_t>* keys) {
+    if (after.empty()) {
+        keys->push_back(DOS_KEY_ESC);
+        return;
+    }
+    if (after.size() == 1) {
+        const sequence_result decoded = decode_lone_introducer(after[0]);
+        if (decoded.status == sequence_status::key) {
+            append_extended(decoded.scan_code, keys);
+        }
+    }
+}
+
 // After a lone ESC from curses: the rest of a sequence curses did not know,
-// or Esc pressed on its own.
+// Alt with a key, or Esc pressed on its own.
 void read_after_escape(std::deque<uint8_t>* keys) {
     std::string after;
     wtimeout(stdscr, SEQUENCE_BYTE_WAIT_MS);
@@ -44,7 +64,7 @@ void read_after_escape(std::deque<uint8_t>* keys) {
         const sequence_result decoded = decode_escape_sequence(after);
         switch (decoded.status) {
             case sequence_status::key:
-                append_key(dos_key{2, {DOS_KEY_EXTENDED, decoded.scan_code}}, keys);
+                append_extended(decoded.scan_code, keys);
                 return;
             case sequence_status::unknown:
                 return;
@@ -57,7 +77,7 @@ void read_after_escape(std::deque<uint8_t>* keys) {
         wint_t next = 0;
         const int got = wget_wch(stdscr, &next);
         if (got == ERR) {
-            append_escape_and(after, keys);
+            end_without_more(after, keys);
             return;
         }
         if (got == KEY_CODE_YES || next >= FIRST_NON_ASCII) {

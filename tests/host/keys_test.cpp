@@ -131,12 +131,25 @@ INSTANTIATE_TEST_SUITE_P(
         sequence_case{"three_parameters", "[1;2;3~", DROP, 0},
         sequence_case{"runaway", "[" + std::string(20, '1'), DROP, 0},
         sequence_case{"linux_unknown", "[[Z", DROP, 0},
-        // Esc followed by an ordinary key.
-        sequence_case{"esc_then_y", "y", NOT_SEQUENCE, 0},
-        sequence_case{"esc_then_esc", "\x1B", NOT_SEQUENCE, 0}),
+        // A printable key after ESC is Alt with that key, as the PC gives it.
+        sequence_case{"alt_y", "y", KEY, 0x15}, sequence_case{"alt_shift_n", "N", KEY, 0x31},
+        sequence_case{"alt_a", "a", KEY, 0x1E}, sequence_case{"alt_z", "z", KEY, 0x2C},
+        sequence_case{"alt_1", "1", KEY, 0x78}, sequence_case{"alt_0", "0", KEY, 0x81},
+        sequence_case{"alt_minus", "-", KEY, 0x82}, sequence_case{"alt_equals", "=", KEY, 0x83},
+        sequence_case{"alt_comma_has_no_pc_code", ",", DROP, 0},
+        // Esc followed by a control key: both are keys of their own.
+        sequence_case{"esc_then_esc", "\x1B", NOT_SEQUENCE, 0},
+        sequence_case{"esc_then_enter", "\r", NOT_SEQUENCE, 0}),
     [](const ::testing::TestParamInfo<sequence_case>& test) {
         return std::string(test.param.name);
     });
+
+TEST(LoneIntroducer, IsAltWithThatKey) {
+    const auto alt_o = pc_host::detail::decode_lone_introducer('O');
+    EXPECT_EQ(alt_o.status, KEY);
+    EXPECT_EQ(alt_o.scan_code, 0x18);
+    EXPECT_EQ(pc_host::detail::decode_lone_introducer('[').status, DROP);
+}
 
 // ------------------------------------------------- keys as curses reports them
 

@@ -175,6 +175,9 @@ TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
                                  "\x1b[[A",    // the Linux console's F1, decoded after curses
                                  "\x1b[25~",   // rxvt's Shift+F3
                                  "\x1b[24~",   // F12: the PC's 08h has none, dropped whole
+                                 "\x1by",      // Alt+Y, as the terminal sends it
+                                 "\x1bO",      // Alt+Shift+O: an SS3 introducer left alone
+                                 "\x1b[1;",    // a sequence that never ends: dropped
                                  "y", "\x7f",  // Backspace as the terminal sends it
                                  "\r",         // Enter
                                  "\xc3\xa9",   // e acute, code page 437 0x82
@@ -185,7 +188,8 @@ TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
         type(each);
     }
     EXPECT_EQ(wait_for_end(), 5);
-    EXPECT_EQ(dump_row(0).substr(0, 48), "00 48 00 3B 00 54 00 3B 00 56 79 08 0D 82 1B    ");
+    EXPECT_EQ(dump_row(0).substr(0, 60),
+              "00 48 00 3B 00 54 00 3B 00 56 00 15 00 18 79 08 0D 82 1B    ");
     expect_mode_restored();
 }
 
