@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pc/host/console_io.h"
+#include "pc/host/internal.h"
 #include "pc/host/keys.h"
 #include "pc/host/machine.h"
 #include "pc/host/screen_dump_file.h"
@@ -29,9 +30,33 @@ std::string host_program_name(char** argv) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// What every end shares: the dump written, the terminal restored.
-void finish_run(const std::string& name) {
+// Opens the drawing when stdin or stdout is a terminal. A run with neither
+// is fully scripted: it leaves the user's terminal alone (parallel test runs
+// too). Returns true when the screen goes to a terminal that cannot be drawn
+// on: the user is told so, and sees the final screen at the end.
+bool open_drawing(const std::string& name) {
+    const bool stdout_terminal = ::isatty(STDOUT_FILENO) != 0;
+    if (!stdout_terminal && !::isatty(STDIN_FILENO)) {
+        return false;
+    }
+    if (pc_host::detail::open_terminal() || !stdout_terminal ||
+        !pc_host::detail::stdout_is_screen()) {
+        return false;
+    }
+    std::fprintf(stderr,
+                 "%s: cannot draw the screen on this terminal (TERM is unset or dumb, or "
+                 "/dev/tty does not open); the final screen is printed at the end\n",
+                 name.c_str());
+    return true;
+}
+
+// What every end shares: the dump written, the terminal restored, and the
+// final screen shown on a terminal that was not drawn on.
+void finish_run(const std::string& name, bool undrawn_terminal) {
     pc_host::detail::close_terminal();
+    if (undrawn_terminal) {
+        pc_host::detail::print_screen_text(stdout);
+    }
     std::string error;
     if (!pc_host::detail::write_screen_dump_file(&error)) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
@@ -53,19 +78,15 @@ int run_program(program_entry entry, int, char** argv) {
     // A closed pipe on stdout must not end the program with the terminal
     // still raw; the bytes are lost instead, as on DOS.
     std::signal(SIGPIPE, SIG_IGN);
-    // A run with neither stdin nor stdout on a terminal is fully scripted:
-    // it leaves the user's terminal alone (parallel test runs too).
-    if (::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO)) {
-        pc_host::detail::open_terminal();
-    }
+    const bool undrawn_terminal = open_drawing(name);
     pc_host::detail::send_redirected_output_to_host();
     pc_host::detail::use_host_keyboard();
     try {
         const pc_host::run_result result = pc_host::run_guarded(entry);
-        finish_run(name);
+        finish_run(name, undrawn_terminal);
         std::exit(result.exit_code);
     } catch (const std::exception& failure) {
-        finish_run(name);
+        finish_run(name, undrawn_terminal);
         std::fprintf(stderr, "%s: %s\n", name.c_str(), failure.what());
         std::exit(EXIT_HOST_FAILURE);
     }

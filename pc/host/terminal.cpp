@@ -94,10 +94,9 @@ int last_row_with_text() {
     return last_row;
 }
 
-// Once the terminal's own screen is back, the rows of the final screen down
-// to the last one with text are printed, so the program's last messages
-// stay readable as they would on the PC.
-void print_final_screen(FILE* tty) {
+}  // namespace
+
+void print_screen_text(std::FILE* out) {
     const int last_row = last_row_with_text();
     for (int row = 0; row <= last_row; ++row) {
         std::string line;
@@ -109,10 +108,12 @@ void print_final_screen(FILE* tty) {
         }
         line.resize(line.find_last_not_of(' ') + 1);
         line += '\n';
-        std::fputs(line.c_str(), tty);
+        std::fputs(line.c_str(), out);
     }
-    std::fflush(tty);
+    std::fflush(out);
 }
+
+namespace {
 
 void close_terminal_at_exit() {
     close_terminal();
@@ -176,8 +177,10 @@ void close_terminal() {
     draw_everything();
     endwin();
     disarm_terminal_restore();
+    // Once the terminal's own screen is back, the program's last messages
+    // stay readable there, as they would on the PC.
     if (terminal_has_own_screen()) {
-        print_final_screen(the_terminal.tty);
+        print_screen_text(the_terminal.tty);
     }
     delscreen(the_terminal.screen);
     std::fclose(the_terminal.tty);

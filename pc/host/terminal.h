@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 
 namespace pc_host::detail {
@@ -26,6 +27,11 @@ void terminal_changed();
 // Draws everything afresh (the terminal was resized).
 void terminal_redraw();
 void terminal_beep();
+
+// The screen as plain lines of UTF-8 text, its rows down to the last one
+// with text: what a terminal shows of the program once the drawing is over
+// or when it could not be drawn on.
+void print_screen_text(std::FILE* out);
 
 // Reads what the terminal has for the keyboard and appends the DOS key
 // codes to `keys`. With `wait`, blocks until a key arrives. False when no

@@ -69,7 +69,8 @@ class TerminalRun : public ::testing::Test {
 
     // Runs the program with the pty as its controlling terminal; with
     // `scripted_keys`, stdin is a file of those keys and stdout a file too.
-    void launch(pc::program_entry entry, const char* scripted_keys = nullptr) {
+    void launch(pc::program_entry entry, const char* scripted_keys = nullptr,
+                const char* term = "xterm") {
         const std::string dump = (folder / "screen.txt").string();
         const std::filesystem::path keys = folder / "keys";
         const std::filesystem::path output = folder / "stdout";
@@ -83,6 +84,7 @@ class TerminalRun : public ::testing::Test {
             ioctl(slave, TIOCSCTTY, 0);
             dup2(slave, 0);
             dup2(slave, 1);
+            dup2(slave, 2);
             if (scripted_keys != nullptr) {
                 FILE* input = freopen(keys.c_str(), "r", stdin);
                 FILE* redirected = freopen(output.c_str(), "w", stdout);
@@ -90,7 +92,7 @@ class TerminalRun : public ::testing::Test {
                 (void)redirected;
             }
             close(master);
-            setenv("TERM", "xterm", 1);
+            setenv("TERM", term, 1);
             setenv("LC_ALL", "C.UTF-8", 1);
             setenv("PC_SCREEN_DUMP", dump.c_str(), 1);
             unsetenv("PC_STDOUT");
@@ -116,7 +118,9 @@ class TerminalRun : public ::testing::Test {
             pollfd readable{master, POLLIN, 0};
             if (poll(&readable, 1, 10) > 0) {
                 char buffer[4096];
-                if (read(master, buffer, sizeof buffer) > 0) {
+                const ssize_t count = read(master, buffer, sizeof buffer);
+                if (count > 0) {
+                    seen.append(buffer, static_cast<size_t>(count));
                     got = true;
                     if (first_only) {
                         return true;
@@ -165,6 +169,7 @@ class TerminalRun : public ::testing::Test {
     int slave = -1;
     termios before{};
     pid_t child = 0;
+    std::string seen;  // everything the program wrote on the terminal
 };
 
 TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
@@ -213,6 +218,24 @@ TEST_F(TerminalRun, ScriptedRunLeavesTheTerminalAlone) {
     std::stringstream output;
     output << in.rdbuf();
     EXPECT_EQ(output.str(), "61 62 ");
+    expect_mode_restored();
+}
+
+int writes_and_ends(int, char**) {
+    pc::bios_set_cursor(2, 4);
+    pc::bios_write_char_attr('#', 0x0F);
+    pc::bios_set_cursor(3, 0);
+    pc::write_stdout("done\r\n", 6);
+    return 3;
+}
+
+TEST_F(TerminalRun, TerminalThatCannotBeDrawnOnSaysSoAndShowsTheFinalScreen) {
+    launch(writes_and_ends, nullptr, "dumb");
+    EXPECT_EQ(wait_for_end(), 3);
+    EXPECT_NE(seen.find("keys: cannot draw the screen on this terminal"), std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find("\r\n\r\n    #\r\ndone\r\n"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("\x1b"), std::string::npos) << "no drawing: " << seen;
     expect_mode_restored();
 }
 
