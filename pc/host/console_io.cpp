@@ -16,6 +16,8 @@ namespace pc_host::detail {
 namespace {
 
 constexpr int HOST_STDOUT = 1;
+constexpr uint8_t BYTE_TAB = 0x09;
+constexpr uint8_t TAB_STOP = 8;  // DOS's tab stops: every eighth column
 
 struct stdout_state {
     stdout_mode mode = stdout_mode::screen;
@@ -41,13 +43,46 @@ void write_to_host(const char* data, size_t length) {
     }
 }
 
-void to_screen(const char* data, size_t length) {
+void put_on_screen(uint8_t byte) {
+    if (teletype_output(byte)) {
+        terminal_beep();
+    }
+}
+
+// DOS's console writes blanks from a tab up to the next tab stop, counted
+// from the cursor's column.
+void expand_tab() {
+    do {
+        put_on_screen(BLANK_CHARACTER);
+    } while (pc_host::cursor_column() % TAB_STOP != 0);
+}
+
+// Handle writes expand tabs; direct output (06h) hands every byte to the
+// teletype as it is.
+enum class tabs { expanded, as_glyphs };
+
+void to_screen(const char* data, size_t length, tabs tab_handling) {
     for (size_t i = 0; i < length; ++i) {
-        if (teletype_output(static_cast<uint8_t>(data[i]))) {
-            terminal_beep();
+        const auto byte = static_cast<uint8_t>(data[i]);
+        if (byte == BYTE_TAB && tab_handling == tabs::expanded) {
+            expand_tab();
+        } else {
+            put_on_screen(byte);
         }
     }
     terminal_changed();
+}
+
+// Standard output: onto the screen, to the host's stdout, or collected.
+// Redirected bytes go out as they are, tabs included.
+void console_output(const char* data, size_t length, tabs tab_handling) {
+    if (the_stdout.mode == pc_host::stdout_mode::screen) {
+        to_screen(data, length, tab_handling);
+    } else if (the_stdout.to_host) {
+        write_to_host(data, length);
+    } else {
+        the_stdout.collected.append(data, length);
+    }
 }
 
 }  // namespace
@@ -97,18 +132,13 @@ namespace pc {
 
 void write_stdout(const char* data, size_t length) {
     using namespace pc_host::detail;
-    if (the_stdout.mode == pc_host::stdout_mode::screen) {
-        to_screen(data, length);
-    } else if (the_stdout.to_host) {
-        write_to_host(data, length);
-    } else {
-        the_stdout.collected.append(data, length);
-    }
+    console_output(data, length, tabs::expanded);
 }
 
 void dos_direct_output(uint8_t character) {
+    using namespace pc_host::detail;
     const char byte = static_cast<char>(character);
-    write_stdout(&byte, 1);
+    console_output(&byte, 1, tabs::as_glyphs);
 }
 
 }  // namespace pc

@@ -76,7 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         teletype_case{"backspace", 0, 0, "AB\bC", 0, "AC", 0, 2},
         teletype_case{"backspace_stops_at_column_0", 4, 0, "\b\bZ", 4, "Z", 4, 1},
         teletype_case{"bell_changes_nothing", 0, 3, "\a", 0, "", 0, 3},
-        teletype_case{"tab_is_a_glyph", 0, 0, "a\tb", 0, "a\tb", 0, 3},
+        // DOS's console expands a tab to blanks up to the next eighth column.
+        teletype_case{"tab_to_next_stop", 0, 0, "a\tb", 0, "a       b", 0, 9},
+        teletype_case{"tab_one_before_a_stop", 1, 7, "\t", 1, "", 1, 8},
+        teletype_case{"tab_on_a_stop_goes_to_the_next", 1, 8, "\tx", 1, std::string(16, ' ') + "x",
+                      1, 17},
+        teletype_case{"tab_at_column_79_wraps", 2, 79, "\ty", 3, "y", 3, 1},
         teletype_case{"nul_is_a_glyph", 0, 0, std::string("a\0b", 3), 0, std::string("a\0b", 3), 0,
                       3},
         teletype_case{"fills_to_column_79_without_wrapping", 6, 0, std::string(79, ' ') + "", 6, "",
@@ -163,10 +168,17 @@ TEST_F(ConsoleOutputTest, DirectOutputGoesTheSameWayAsStandardOutput) {
     EXPECT_EQ(pc_host::cursor_column(), 1);
 }
 
+TEST_F(ConsoleOutputTest, DirectOutputShowsATabAsItsGlyph) {
+    pc::bios_set_cursor(2, 2);
+    pc::dos_direct_output('\t');
+    EXPECT_EQ(pc_host::screen_row(2), padded("  \t"));
+    EXPECT_EQ(pc_host::cursor_column(), 3);
+}
+
 TEST_F(ConsoleOutputTest, RedirectedOutputIsCollectedAndLeavesTheScreenAlone) {
     pc::bios_set_cursor(3, 4);
     pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
-    const std::string bytes("Copy\r\n\a\0\xFF end", 13);
+    const std::string bytes("Copy\r\n\a\0\xFF\tend", 13);
     write(bytes);
     pc::dos_direct_output('!');
 
