@@ -302,6 +302,11 @@ dos_key dos_key_from_curses(int key_code) {
 }
 
 dos_key dos_key_from_character(char32_t character) {
+    // A terminal sends Ctrl-@ as NUL; a lone 0 would take the next key as
+    // its scan code.
+    if (character == 0) {
+        return extended(SCAN_CTRL_2);
+    }
     if (character == LINE_FEED || character == DOS_KEY_ENTER) {
         return plain(DOS_KEY_ENTER);
     }

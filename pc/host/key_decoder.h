@@ -14,6 +14,7 @@ constexpr uint8_t DOS_KEY_ESC = 0x1B;
 constexpr uint8_t DOS_KEY_CTRL_C = 0x03;
 
 // PC keyboard scan codes of the extended keys.
+constexpr uint8_t SCAN_CTRL_2 = 0x03;  // Ctrl-2 (Ctrl-@), which the PC gives as 0 and 3
 constexpr uint8_t SCAN_SHIFT_TAB = 0x0F;
 constexpr uint8_t SCAN_F1 = 0x3B;        // F1-F10: 0x3B-0x44
 constexpr uint8_t SCAN_SHIFT_F1 = 0x54;  // Shift+F1-F10: 0x54-0x5D
@@ -48,7 +49,8 @@ constexpr dos_key NO_DOS_KEY = {0, {0, 0}};
 dos_key dos_key_from_curses(int key_code);
 
 // A typed character (wget_wch with OK): Enter and Backspace in their PC
-// codes, other characters in code page 437; none when it has no PC code.
+// codes, Ctrl-@ (NUL) as the PC's extended Ctrl-2, other characters in code
+// page 437; none when it has no PC code.
 dos_key dos_key_from_character(char32_t character);
 
 enum class sequence_status {

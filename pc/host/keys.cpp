@@ -29,6 +29,9 @@ struct key_state {
     key_source source = key_source::queue;
     std::deque<uint8_t> pending;
     bool input_ended = false;
+    // The last key read was the 0 of an extended key: the next pending byte
+    // is its scan code, never a Ctrl-C (Ctrl-2's scan code is 3).
+    bool scan_code_next = false;
 };
 
 key_state the_keys;
@@ -41,8 +44,8 @@ key_state the_keys;
 }
 
 void check_for_break() {
-    if (the_keys.source == key_source::terminal && !the_keys.pending.empty() &&
-        the_keys.pending.front() == DOS_KEY_CTRL_C) {
+    if (the_keys.source == key_source::terminal && !the_keys.scan_code_next &&
+        !the_keys.pending.empty() && the_keys.pending.front() == DOS_KEY_CTRL_C) {
         the_keys.pending.pop_front();
         break_program();
     }
@@ -150,6 +153,7 @@ uint8_t dos_read_key() {
     }
     const uint8_t key = the_keys.pending.front();
     the_keys.pending.pop_front();
+    the_keys.scan_code_next = key == DOS_KEY_EXTENDED && !the_keys.scan_code_next;
     return key;
 }
 

@@ -214,4 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
                       character_case{0x1B, 1, 27}, character_case{U'é', 1, 0x82},   // code page 437
                       character_case{U'│', 1, 0xB3}, character_case{U'€', 0, 0}));  // none in 437
 
+TEST(TypedControlKey, CtrlAtIsTheExtendedCodeOfCtrl2) {
+    const dos_key key = pc_host::detail::dos_key_from_character(0);
+    ASSERT_EQ(key.count, 2);
+    EXPECT_EQ(key.codes[0], 0);
+    EXPECT_EQ(key.codes[1], 0x03);
+}
+
 }  // namespace

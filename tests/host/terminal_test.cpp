@@ -174,7 +174,7 @@ class TerminalRun : public ::testing::Test {
 
 TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
     start(show_key_codes);
-    const char* const typed[] = {"\x1b[A",     // Up, known to curses
+    const std::string typed[] = {"\x1b[A",     // Up, known to curses
                                  "\x1bOP",     // F1
                                  "\x1b[1;2P",  // Shift+F1
                                  "\x1b[[A",    // the Linux console's F1, decoded after curses
@@ -186,15 +186,17 @@ TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
                                  "y", "\x7f",  // Backspace as the terminal sends it
                                  "\r",         // Enter
                                  "\xc3\xa9",   // e acute, code page 437 0x82
+                                 std::string(1, '\0'),  // Ctrl-@: 0 and 3, which is no break
                                  "\x1b",  // Esc alone; last, so that even a slow reader that gets
                                           // it together with the q cannot take it for a sequence
                                  "q"};
-    for (const char* each : typed) {
+    for (const std::string& each : typed) {
         type(each);
     }
     EXPECT_EQ(wait_for_end(), 5);
-    EXPECT_EQ(dump_row(0).substr(0, 60),
-              "00 48 00 3B 00 54 00 3B 00 56 00 15 00 18 79 08 0D 82 1B    ");
+    const std::string expected =
+        "00 48 00 3B 00 54 00 3B 00 56 00 15 00 18 79 08 0D 82 00 03 1B    ";
+    EXPECT_EQ(dump_row(0).substr(0, expected.size()), expected);
     expect_mode_restored();
 }
 
