@@ -122,6 +122,9 @@ void reset_keys() {
 void use_host_keyboard() {
     the_keys.source =
         terminal_is_open() && ::isatty(HOST_STDIN) ? key_source::terminal : key_source::host_stdin;
+    if (the_keys.source == key_source::host_stdin) {
+        terminal_keys_not_read();
+    }
 }
 
 }  // namespace pc_host::detail

@@ -216,6 +216,13 @@ void terminal_changed() {
     }
 }
 
+void terminal_keys_not_read() {
+    if (the_terminal.open) {
+        noraw();
+        cbreak();  // keeps the terminal's signal keys
+    }
+}
+
 void terminal_beep() {
     if (the_terminal.open) {
         beep();

@@ -37,6 +37,10 @@ void print_screen_text(std::FILE* out);
 // codes to `keys`. With `wait`, blocks until a key arrives. False when no
 // key was added.
 bool terminal_read_keys(bool wait, std::deque<uint8_t>* keys);
+// The keys come from elsewhere (redirected standard input): Ctrl-C typed
+// on the terminal then ends the program as a signal does, with the terminal
+// put back, since no key read would ever see it.
+void terminal_keys_not_read();
 // True once the terminal gives no more input (it was closed under us); the
 // keyboard then reads as used-up input.
 bool terminal_input_ended();

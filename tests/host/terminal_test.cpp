@@ -26,6 +26,7 @@ namespace {
 
 constexpr int KEY_GAP_MS = 120;  // well above the Esc delay
 constexpr int START_TIMEOUT_MS = 5000;
+constexpr cc_t CTRL_C = 0x03;
 
 // Shows the code of every key read as two hex digits and a blank, until 'q'.
 int show_key_codes(int, char**) {
@@ -51,6 +52,7 @@ class TerminalRun : public ::testing::Test {
         mode.c_lflag |= ICANON | ECHO | ISIG;
         mode.c_oflag |= OPOST | ONLCR;
         mode.c_iflag |= ICRNL;
+        mode.c_cc[VINTR] = CTRL_C;  // the signal key, as a terminal has it
         winsize size{30, 100, 0, 0};
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
         ASSERT_EQ(tcsetattr(slave, TCSANOW, &mode), 0);
@@ -64,6 +66,11 @@ class TerminalRun : public ::testing::Test {
         }
         close(master);
         close(slave);
+        for (int end : keys_pipe) {
+            if (end >= 0) {
+                close(end);
+            }
+        }
         std::filesystem::remove_all(folder);
     }
 
@@ -85,6 +92,10 @@ class TerminalRun : public ::testing::Test {
             dup2(slave, 0);
             dup2(slave, 1);
             dup2(slave, 2);
+            if (keys_pipe[0] >= 0) {
+                dup2(keys_pipe[0], 0);
+                close(keys_pipe[1]);
+            }
             if (scripted_keys != nullptr) {
                 FILE* input = freopen(keys.c_str(), "r", stdin);
                 FILE* redirected = freopen(output.c_str(), "w", stdout);
@@ -169,7 +180,8 @@ class TerminalRun : public ::testing::Test {
     int slave = -1;
     termios before{};
     pid_t child = 0;
-    std::string seen;  // everything the program wrote on the terminal
+    std::string seen;             // everything the program wrote on the terminal
+    int keys_pipe[2] = {-1, -1};  // when open: stdin is a pipe that gives nothing
 };
 
 TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
@@ -220,6 +232,16 @@ TEST_F(TerminalRun, ScriptedRunLeavesTheTerminalAlone) {
     std::stringstream output;
     output << in.rdbuf();
     EXPECT_EQ(output.str(), "61 62 ");
+    expect_mode_restored();
+}
+
+TEST_F(TerminalRun, CtrlCWhileKeysComeFromElsewhereEndsTheRunAndRestoresTheTerminal) {
+    // The drawing is on the terminal, the keys wait on a pipe: Ctrl-C typed
+    // on the terminal must still end the run.
+    ASSERT_EQ(pipe(keys_pipe), 0);
+    start(show_key_codes);
+    type("\x03");
+    EXPECT_EQ(wait_for_end(), 128 + SIGINT);
     expect_mode_restored();
 }
 
