@@ -81,7 +81,8 @@ void read_after_escape(std::deque<uint8_t>* keys) {
             return;
         }
         if (got == KEY_CODE_YES || next >= FIRST_NON_ASCII) {
-            append_escape_and(after, keys);
+            // Alt with a function, cursor or non-ASCII key: that key's own
+            // code, and no Esc that would answer a prompt.
             append_key(got == KEY_CODE_YES ? dos_key_from_curses(static_cast<int>(next))
                                            : dos_key_from_character(next),
                        keys);

@@ -186,18 +186,19 @@ class TerminalRun : public ::testing::Test {
 
 TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
     start(show_key_codes);
-    const std::string typed[] = {"\x1b[A",     // Up, known to curses
-                                 "\x1bOP",     // F1
-                                 "\x1b[1;2P",  // Shift+F1
-                                 "\x1b[[A",    // the Linux console's F1, decoded after curses
-                                 "\x1b[25~",   // rxvt's Shift+F3
-                                 "\x1b[24~",   // F12: the PC's 08h has none, dropped whole
-                                 "\x1by",      // Alt+Y, as the terminal sends it
-                                 "\x1bO",      // Alt+Shift+O: an SS3 introducer left alone
-                                 "\x1b[1;",    // a sequence that never ends: dropped
-                                 "y", "\x7f",  // Backspace as the terminal sends it
-                                 "\r",         // Enter
-                                 "\xc3\xa9",   // e acute, code page 437 0x82
+    const std::string typed[] = {"\x1b[A",      // Up, known to curses
+                                 "\x1bOP",      // F1
+                                 "\x1b[1;2P",   // Shift+F1
+                                 "\x1b[[A",     // the Linux console's F1, decoded after curses
+                                 "\x1b[25~",    // rxvt's Shift+F3
+                                 "\x1b[24~",    // F12: the PC's 08h has none, dropped whole
+                                 "\x1by",       // Alt+Y, as the terminal sends it
+                                 "\x1bO",       // Alt+Shift+O: an SS3 introducer left alone
+                                 "\x1b[1;",     // a sequence that never ends: dropped
+                                 "\x1b\x1bOP",  // Alt+F1 as ESC and F1: no Esc
+                                 "y", "\x7f",   // Backspace as the terminal sends it
+                                 "\r",          // Enter
+                                 "\xc3\xa9",    // e acute, code page 437 0x82
                                  std::string(1, '\0'),  // Ctrl-@: 0 and 3, which is no break
                                  "\x1b",  // Esc alone; last, so that even a slow reader that gets
                                           // it together with the q cannot take it for a sequence
@@ -207,7 +208,7 @@ TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
     }
     EXPECT_EQ(wait_for_end(), 5);
     const std::string expected =
-        "00 48 00 3B 00 54 00 3B 00 56 00 15 00 18 79 08 0D 82 00 03 1B    ";
+        "00 48 00 3B 00 54 00 3B 00 56 00 15 00 18 00 3B 79 08 0D 82 00 03 1B    ";
     EXPECT_EQ(dump_row(0).substr(0, expected.size()), expected);
     expect_mode_restored();
 }
