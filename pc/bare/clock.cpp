@@ -181,10 +181,10 @@ namespace detail {
 void setup_clock() {
     pc::dos_time time;
     read_real_time_clock(&start_date, &time);
-    if (!is_dos_date(start_date)) {
+    // A clock that shows a date or a time that cannot be is not believed
+    // in either.
+    if (!is_dos_date(start_date) || !is_time_of_day(time)) {
         start_date = DOS_FIRST_DATE;
-    }
-    if (!is_time_of_day(time)) {
         time = MIDNIGHT;
     }
     start_hundredths =

@@ -38,6 +38,10 @@ constexpr uint8_t SLAVE_MASK_AT_START = 0xFF;   // all closed
 constexpr uint8_t CPU_EXCEPTION_COUNT = 32;
 constexpr unsigned IDT_ENTRY_COUNT = 256;
 constexpr uint8_t IDT_INTERRUPT_GATE_32 = 0x8E;  // present, ring 0, interrupt gate
+// A gate is 8 bytes; byte 5 holds its type, whose top bit says it is present.
+constexpr unsigned IDT_GATE_BYTES = 8;
+constexpr unsigned IDT_GATE_TYPE_BYTE = 5;
+constexpr uint8_t IDT_GATE_PRESENT = 0x80;
 // A gate holds the handler's offset in two 16-bit halves.
 constexpr uint32_t IDT_OFFSET_LOW_MASK = 0xFFFF;
 constexpr unsigned IDT_OFFSET_HIGH_SHIFT = 16;

@@ -2,6 +2,7 @@
 // remapped (slave at 70h as under DOS), the entry stubs, and pc.h's vector
 // services. A vector is the 32-bit offset of its handler in the flat code
 // segment.
+#include <cstddef>
 #include <cstdint>
 
 #include "pc/bare/hardware.h"
@@ -18,7 +19,9 @@ struct idt_gate {
     uint8_t type;
     uint16_t offset_high;
 };
-static_assert(sizeof(idt_gate) == 8);
+static_assert(sizeof(idt_gate) == pc_bare::IDT_GATE_BYTES &&
+              offsetof(idt_gate, type) == pc_bare::IDT_GATE_TYPE_BYTE);
+static_assert((pc_bare::IDT_INTERRUPT_GATE_32 & pc_bare::IDT_GATE_PRESENT) != 0);
 
 struct [[gnu::packed]] idt_descriptor {
     uint16_t limit;
@@ -156,12 +159,6 @@ idt_gate gate_for(pc::interrupt_vector vector) {
             static_cast<uint16_t>(vector >> pc_bare::IDT_OFFSET_HIGH_SHIFT)};
 }
 
-bool interrupts_enabled() {
-    uint32_t flags;
-    asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
-    return (flags & pc_bare::EFLAGS_INTERRUPT_ENABLE) != 0;
-}
-
 uint32_t address_of(void (*handler)()) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler));
 }
@@ -213,6 +210,12 @@ uint32_t irq_entry_calls() {
     return bare_irq_entry_calls;
 }
 
+bool interrupts_enabled() {
+    uint32_t flags;
+    asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
+    return (flags & EFLAGS_INTERRUPT_ENABLE) != 0;
+}
+
 namespace detail {
 
 void setup_interrupts() {
@@ -244,7 +247,7 @@ interrupt_vector get_interrupt_vector(uint8_t number) {
 // As DOS does, the entry is written with interrupts disabled, so no
 // interrupt finds it half written; the interrupt flag is then as it was.
 void set_interrupt_vector(uint8_t number, interrupt_vector vector) {
-    const bool interrupts_were_enabled = interrupts_enabled();
+    const bool interrupts_were_enabled = pc_bare::interrupts_enabled();
     disable_interrupts();
     idt[number] = gate_for(vector);
     if (interrupts_were_enabled) {

@@ -1,5 +1,5 @@
 // What the bare test kernel offers its test program beyond pc/pc.h: counts
-// that show interrupts really arrived.
+// that show interrupts really arrived, and the interrupt flag.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,9 @@ namespace pc_bare {
 
 // Times the hardware-interrupt entry of pc::irq_entry_vector has run.
 uint32_t irq_entry_calls();
+
+// The CPU's interrupt flag: true when interrupts are enabled.
+bool interrupts_enabled();
 
 // Timer interrupts (18.2 per second) since the clock was set up.
 uint32_t timer_ticks();

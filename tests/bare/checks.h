@@ -5,10 +5,18 @@
 
 namespace bare_tests {
 
-// The kernel itself: the DOS clock against the CMOS clock, and an IRQ of
-// the drive arriving through the remapped slave controller.
-void check_clock();
+// The kernel itself: what a static constructor finds, the DOS clock against
+// the CMOS clock (or its start when the CMOS clock cannot be believed), the
+// vector services on an unused entry, and an IRQ of the drive arriving
+// through the remapped slave controller.
+void check_start_order();
+void check_clock(const machine_setup& setup);
+void check_unused_vector();
 void check_raw_interrupt(const machine_setup& setup);
+
+// For the boot that must end in the kernel's CPU exception report: puts an
+// unused vector back and raises it. Returns only when the CPU does not fault.
+void raise_unused_vector_put_back();
 
 // The library against the device.
 void check_signatures(const machine_setup& setup);

@@ -8,6 +8,7 @@
 #include "tests/bare/checks.h"
 #include "tests/bare/raw_ide.h"
 #include "tests/bare/report.h"
+#include "tests/bare/stack_probe.h"
 
 namespace bare_tests {
 
@@ -29,6 +30,11 @@ constexpr uint32_t SMALLEST_STEP = 5;
 constexpr uint32_t LARGEST_STEP = 6;
 constexpr uint32_t HUNDREDTHS_PER_MINUTE = 6000;
 constexpr uint32_t IRQ_WAIT_MS = 1000;
+// The new-year boot starts the CMOS clock two seconds before midnight.
+constexpr uint32_t NEW_YEAR_WAIT_MS = 5000;
+constexpr pc::dos_date NEW_YEARS_EVE = {1999, 12, 31};
+constexpr pc::dos_date NEW_YEARS_DAY = {2000, 1, 1};
+constexpr pc::dos_date DOS_FIRST_DATE = {1980, 1, 1};
 
 uint32_t second_of_day(const pc::dos_time& time) {
     return (time.hour * 60u + time.minute) * 60u + time.second;
@@ -36,6 +42,21 @@ uint32_t second_of_day(const pc::dos_time& time) {
 
 uint32_t hundredths_of_minute(const pc::dos_time& time) {
     return time.second * 100u + time.hundredth;
+}
+
+bool is_date(const pc::dos_date& date, const pc::dos_date& expected) {
+    return date.year == expected.year && date.month == expected.month && date.day == expected.day;
+}
+
+// The first seconds after midnight: hour and minute 0.
+bool is_just_after_midnight(const pc::dos_time& time) {
+    return time.hour == 0 && time.minute == 0;
+}
+
+void print_dos_clock(const pc::dos_date& date, const pc::dos_time& time) {
+    console::print_format("     DOS clock %u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u.%2.2u\n", date.year,
+                          date.month, date.day, time.hour, time.minute, time.second,
+                          time.hundredth);
 }
 
 uint8_t cmos_second() {
@@ -61,12 +82,8 @@ void check_clock_against_cmos() {
         (second_of_day(time) + SECONDS_PER_DAY - second_of_day(cmos_time)) % SECONDS_PER_DAY;
     expect(apart <= 1 || apart == SECONDS_PER_DAY - 1,
            "DOS time of day agrees with the CMOS clock within a second");
-    expect(
-        date.year == cmos_date.year && date.month == cmos_date.month && date.day == cmos_date.day,
-        "DOS date is the CMOS date");
-    console::print_format("     DOS clock %u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u.%2.2u\n", date.year,
-                          date.month, date.day, time.hour, time.minute, time.second,
-                          time.hundredth);
+    expect(is_date(date, cmos_date), "DOS date is the CMOS date");
+    print_dos_clock(date, time);
 }
 
 // Each change of the DOS time is 5 or 6 hundredths for every timer tick
@@ -97,6 +114,39 @@ void check_clock_steps() {
     expect(steps_ok, "DOS clock advances in timer ticks of 5 or 6 hundredths");
 }
 
+void expect_date_stamp(const char* expected) {
+    char stamp[console::DATE_STAMP_SIZE];
+    console::make_date_stamp(stamp);
+    expect_text(stamp, expected, "date stamp");
+}
+
+// The CMOS clock shows 1999-12-31 23:59:58: the DOS clock starts on that
+// day and, counting ticks, rolls to the next century's first day.
+void check_new_year_roll() {
+    expect(is_date(pc::get_date(), NEW_YEARS_EVE), "DOS date starts at the CMOS date 1999-12-31");
+    const uint32_t start = pc_bare::uptime_ms();
+    while (is_date(pc::get_date(), NEW_YEARS_EVE) &&
+           pc_bare::uptime_ms() - start < NEW_YEAR_WAIT_MS) {
+    }
+    const pc::dos_date date = pc::get_date();
+    const pc::dos_time time = pc::get_time();
+    print_dos_clock(date, time);
+    expect(is_date(date, NEW_YEARS_DAY) && is_just_after_midnight(time),
+           "at midnight the DOS date rolls to 2000-01-01 00:00");
+    expect_date_stamp("1-01-2000");
+}
+
+// The CMOS clock shows a date DOS cannot keep (before 1980): the DOS clock
+// starts at midnight of 1 January 1980 instead.
+void check_clock_not_believed() {
+    const pc::dos_date date = pc::get_date();
+    const pc::dos_time time = pc::get_time();
+    print_dos_clock(date, time);
+    expect(is_date(date, DOS_FIRST_DATE) && is_just_after_midnight(time),
+           "DOS clock starts at 1980-01-01 00:00");
+    expect_date_stamp("1-01-1980");
+}
+
 void check_elapsed_against_cmos_second() {
     wait_for_next_cmos_second();
     console::mark_clock();
@@ -107,11 +157,13 @@ void check_elapsed_against_cmos_second() {
            "elapsed_ms over one CMOS second: 1000 ms, at most two ticks more");
 }
 
-// The body the raw interrupt check installs: count, and end the interrupt
-// at both controllers.
+// The body the raw interrupt check installs: count, note the stack's
+// alignment, and end the interrupt at both controllers.
 volatile uint32_t raw_interrupts = 0;
+volatile bool raw_stack_aligned = false;
 void count_raw_interrupt() {
     raw_interrupts = raw_interrupts + 1;
+    raw_stack_aligned = stack_is_aligned();
     pc::port_out8(pc_bare::PIC_SLAVE_COMMAND, pc_bare::PIC_END_OF_INTERRUPT);
     pc::port_out8(pc_bare::PIC_MASTER_COMMAND, pc_bare::PIC_END_OF_INTERRUPT);
 }
@@ -128,9 +180,19 @@ bool wait_for_raw_interrupt() {
 
 }  // namespace
 
-void check_clock() {
+void check_clock(const machine_setup& setup) {
     section("DOS clock of the kernel");
-    check_clock_against_cmos();
+    switch (setup.clock) {
+        case clock_start::cmos:
+            check_clock_against_cmos();
+            break;
+        case clock_start::new_year:
+            check_new_year_roll();
+            break;
+        case clock_start::invalid:
+            check_clock_not_believed();
+            break;
+    }
     check_clock_steps();
     check_elapsed_against_cmos_second();
 }
@@ -177,6 +239,7 @@ void check_raw_interrupt(const machine_setup& setup) {
 
     expect(arrived, "the interrupt arrived on the vector");
     expect_count(raw_interrupts, 1, "interrupts for one identification block");
+    expect(raw_stack_aligned, "the body ran on a 16-byte aligned stack");
     expect_count(pc_bare::irq_entry_calls() - entries_before, 1,
                  "runs of the kernel's interrupt entry");
     expect_equal(read_register(channel, atapi::REG_STATUS) & atapi::STATUS_DRQ, 0,

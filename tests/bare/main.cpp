@@ -32,9 +32,19 @@ int run(int argc, char** argv) {
         console::print_format("FAIL unknown set-up word \"%s\"\n", bad_word);
         return SOME_FAILED;
     }
+    if (setup.exit_code != NO_EXIT_CODE) {
+        console::print_format("ending with exit code %d\n", setup.exit_code);
+        return setup.exit_code;
+    }
+    if (setup.fault_on_unused_vector) {
+        raise_unused_vector_put_back();
+        return SOME_FAILED;
+    }
     print_setup(setup);
 
-    check_clock();
+    check_start_order();
+    check_clock(setup);
+    check_unused_vector();
     check_raw_interrupt(setup);
     check_signatures(setup);
     check_drive_address();

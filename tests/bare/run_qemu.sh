@@ -3,10 +3,25 @@
 # when every check of the kernel passed. The kernel's log (QEMU's debug
 # console) goes to standard output.
 #
-# Usage: run_qemu.sh SECONDS KERNEL [QEMU ARGUMENTS...]
+# Usage: run_qemu.sh [--expect-status N] [--expect-output TEXT] SECONDS KERNEL
+#                    [QEMU ARGUMENTS...]
+# --expect-status: pass only when QEMU ends with status N instead (a boot
+# that tests how the kernel fails); --expect-output: and the log holds TEXT.
 set -u
+usage="usage: $0 [--expect-status N] [--expect-output TEXT] SECONDS KERNEL [QEMU ARGUMENTS...]"
+# isa-debug-exit turns the kernel's exit code C into QEMU's status 2C+1.
+all_passed=1
+expected_status=$all_passed
+expected_output=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --expect-status) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; expected_status=$2; shift 2 ;;
+    --expect-output) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; expected_output=$2; shift 2 ;;
+    *) break ;;
+    esac
+done
 if [ $# -lt 2 ]; then
-    echo "usage: $0 SECONDS KERNEL [QEMU ARGUMENTS...]" >&2
+    echo "$usage" >&2
     exit 2
 fi
 seconds=$1
@@ -18,18 +33,28 @@ if ! command -v qemu-system-i386 >/dev/null 2>&1; then
     exit 1
 fi
 
-# isa-debug-exit turns the kernel's exit code C into QEMU's status 2C+1.
+log=$(mktemp) || exit 1
+trap 'rm -f "$log"' EXIT
 timeout -k 5 "$seconds" qemu-system-i386 -machine pc -accel tcg -m 32 -nodefaults \
     -display none -no-reboot -debugcon stdio \
-    -device isa-debug-exit,iobase=0xf4,iosize=0x04 -kernel "$kernel" "$@" </dev/null
-status=$?
+    -device isa-debug-exit,iobase=0xf4,iosize=0x04 -kernel "$kernel" "$@" </dev/null | tee "$log"
+status=${PIPESTATUS[0]}
 
 case $status in
-1) exit 0 ;;
-3) echo "bare kernel: some checks failed" ;;
-5) echo "bare kernel: CPU exception" ;;
+1) echo "bare kernel: all checks passed (exit code 0)" ;;
+3) echo "bare kernel: some checks failed (exit code 1)" ;;
+5) echo "bare kernel: CPU exception (exit code 2)" ;;
 0) echo "bare kernel: the machine reset or QEMU stopped without the exit device" ;;
 124 | 137) echo "bare kernel: no end after $seconds s (timed out)" ;;
 *) echo "bare kernel: QEMU ended with status $status" ;;
 esac
-exit 1
+
+if [ "$status" != "$expected_status" ]; then
+    [ "$expected_status" = "$all_passed" ] || echo "FAIL expected QEMU status $expected_status"
+    exit 1
+fi
+if [ -n "$expected_output" ] && ! grep -qF -- "$expected_output" "$log"; then
+    echo "FAIL expected in the log: $expected_output"
+    exit 1
+fi
+exit 0

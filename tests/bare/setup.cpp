@@ -70,6 +70,38 @@ bool parse_count(const char* value, uint16_t* count) {
     return true;
 }
 
+bool is_text(const char* value, const char* text) {
+    const size_t length = console::text_length(text);
+    return console::text_length(value) == length &&
+           console::begins_with(value, length, text, length);
+}
+
+bool parse_clock(const char* value, clock_start* clock) {
+    constexpr struct {
+        const char* word;
+        clock_start start;
+    } STARTS[] = {{"cmos", clock_start::cmos},
+                  {"new-year", clock_start::new_year},
+                  {"invalid", clock_start::invalid}};
+    for (const auto& each : STARTS) {
+        if (is_text(value, each.word)) {
+            *clock = each.start;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parse_exit_code(const char* value, int16_t* exit_code) {
+    constexpr uint16_t HIGHEST_EXIT_CODE = 255;
+    uint16_t code = 0;
+    if (!parse_count(value, &code) || code > HIGHEST_EXIT_CODE) {
+        return false;
+    }
+    *exit_code = static_cast<int16_t>(code);
+    return true;
+}
+
 bool parse_word(const char* word, machine_setup* setup) {
     if (const char* value = value_of(word, "drive")) {
         return parse_drive(value, setup);
@@ -88,13 +120,23 @@ bool parse_word(const char* word, machine_setup* setup) {
     if (const char* value = value_of(word, "latency")) {
         return parse_count(value, &setup->read_latency_ms);
     }
+    if (const char* value = value_of(word, "clock")) {
+        return parse_clock(value, &setup->clock);
+    }
+    if (const char* value = value_of(word, "exit")) {
+        return parse_exit_code(value, &setup->exit_code);
+    }
+    if (const char* value = value_of(word, "fault")) {
+        setup->fault_on_unused_vector = is_text(value, "unused-vector");
+        return setup->fault_on_unused_vector;
+    }
     return false;
 }
 
 }  // namespace
 
 bool parse_setup(int argc, char** argv, machine_setup* setup, const char** bad_word) {
-    *setup = {NO_DRIVE, true, QEMU_MODEL, QEMU_REVISION, 0};
+    *setup = {NO_DRIVE, true, QEMU_MODEL, QEMU_REVISION, 0, clock_start::cmos, NO_EXIT_CODE, false};
     for (int i = 1; i < argc; ++i) {
         if (!parse_word(argv[i], setup)) {
             *bad_word = argv[i];
