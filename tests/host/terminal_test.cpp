@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int KEY_GAP_MS = 120;  // well above the Esc delay
+constexpr int QUIET_AFTER_WAITING_KEY_MS = 400;
 constexpr int START_TIMEOUT_MS = 5000;
 constexpr cc_t CTRL_C = 0x03;
 
@@ -186,25 +187,36 @@ class TerminalRun : public ::testing::Test {
 
 TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
     start(show_key_codes);
-    const std::string typed[] = {"\x1b[A",      // Up, known to curses
-                                 "\x1bOP",      // F1
-                                 "\x1b[1;2P",   // Shift+F1
-                                 "\x1b[[A",     // the Linux console's F1, decoded after curses
-                                 "\x1b[25~",    // rxvt's Shift+F3
-                                 "\x1b[24~",    // F12: the PC's 08h has none, dropped whole
-                                 "\x1by",       // Alt+Y, as the terminal sends it
-                                 "\x1bO",       // Alt+Shift+O: an SS3 introducer left alone
-                                 "\x1b[1;",     // a sequence that never ends: dropped
-                                 "\x1b\x1bOP",  // Alt+F1 as ESC and F1: no Esc
-                                 "y", "\x7f",   // Backspace as the terminal sends it
-                                 "\r",          // Enter
-                                 "\xc3\xa9",    // e acute, code page 437 0x82
-                                 std::string(1, '\0'),  // Ctrl-@: 0 and 3, which is no break
-                                 "\x1b",  // Esc alone; last, so that even a slow reader that gets
-                                          // it together with the q cannot take it for a sequence
-                                 "q"};
-    for (const std::string& each : typed) {
-        type(each);
+    // Keys that end only by the wait for more get a longer quiet time after
+    // them, so that a loaded machine does not read the next key with them.
+    struct typed_key {
+        std::string bytes;
+        bool ends_by_waiting;
+    };
+    const typed_key typed[] = {
+        {"\x1b[A", false},      // Up, known to curses
+        {"\x1bOP", false},      // F1
+        {"\x1b[1;2P", false},   // Shift+F1
+        {"\x1b[[A", false},     // the Linux console's F1, decoded after curses
+        {"\x1b[25~", false},    // rxvt's Shift+F3
+        {"\x1b[24~", false},    // F12: the PC's 08h has none, dropped whole
+        {"\x1by", false},       // Alt+Y, as the terminal sends it
+        {"\x1bO", true},        // Alt+Shift+O: an SS3 introducer left alone
+        {"\x1b[1;", true},      // a sequence that never ends: dropped
+        {"\x1b\x1bOP", false},  // Alt+F1 as ESC and F1: no Esc
+        {"y", false},
+        {"\x7f", false},                // Backspace as the terminal sends it
+        {"\r", false},                  // Enter
+        {"\xc3\xa9", false},            // e acute, code page 437 0x82
+        {std::string(1, '\0'), false},  // Ctrl-@: 0 and 3, which is no break
+        {"\x1b", true},                 // Esc alone
+        {"q", false},
+    };
+    for (const typed_key& each : typed) {
+        type(each.bytes);
+        if (each.ends_by_waiting) {
+            drain(QUIET_AFTER_WAITING_KEY_MS);
+        }
     }
     EXPECT_EQ(wait_for_end(), 5);
     const std::string expected =
