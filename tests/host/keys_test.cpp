@@ -193,6 +193,7 @@ struct character_case {
     char32_t character;
     uint8_t count;
     uint8_t code;
+    uint8_t scan_code = 0;  // of an extended key (count 2)
 };
 
 class TypedCharacter : public ::testing::TestWithParam<character_case> {};
@@ -203,6 +204,9 @@ TEST_P(TypedCharacter, MapsToItsPcCode) {
     if (key.count > 0) {
         EXPECT_EQ(key.codes[0], GetParam().code);
     }
+    if (key.count > 1) {
+        EXPECT_EQ(key.codes[1], GetParam().scan_code);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,14 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                       character_case{U'\n', 1, 13},  // Enter in raw mode
                       character_case{U'\r', 1, 13}, character_case{0x7F, 1, 8},  // Backspace as DEL
                       character_case{0x08, 1, 8}, character_case{0x03, 1, 3},    // Ctrl-C, a break
+                      character_case{0x00, 2, 0, 0x03},  // Ctrl-@: the extended Ctrl-2
                       character_case{0x1B, 1, 27}, character_case{U'é', 1, 0x82},   // code page 437
                       character_case{U'│', 1, 0xB3}, character_case{U'€', 0, 0}));  // none in 437
-
-TEST(TypedControlKey, CtrlAtIsTheExtendedCodeOfCtrl2) {
-    const dos_key key = pc_host::detail::dos_key_from_character(0);
-    ASSERT_EQ(key.count, 2);
-    EXPECT_EQ(key.codes[0], 0);
-    EXPECT_EQ(key.codes[1], 0x03);
-}
 
 }  // namespace
