@@ -17,7 +17,8 @@ namespace {
 
 constexpr int HOST_STDOUT = 1;
 constexpr uint8_t BYTE_TAB = 0x09;
-constexpr uint8_t TAB_STOP = 8;  // DOS's tab stops: every eighth column
+constexpr uint8_t BYTE_END_OF_FILE = 0x1A;  // Ctrl-Z
+constexpr uint8_t TAB_STOP = 8;             // DOS's tab stops: every eighth column
 
 struct stdout_state {
     stdout_mode mode = stdout_mode::screen;
@@ -57,14 +58,18 @@ void expand_tab() {
     } while (pc_host::cursor_column() % TAB_STOP != 0);
 }
 
-// Handle writes expand tabs; direct output (06h) hands every byte to the
-// teletype as it is.
-enum class tabs { expanded, as_glyphs };
+// A handle write to the console is in DOS's ASCII mode: tabs are expanded
+// and a Ctrl-Z ends what the write shows. Direct output (06h) hands every
+// byte to the teletype as it is.
+enum class console_mode { ascii, direct };
 
-void to_screen(const char* data, size_t length, tabs tab_handling) {
+void to_screen(const char* data, size_t length, console_mode mode) {
     for (size_t i = 0; i < length; ++i) {
         const auto byte = static_cast<uint8_t>(data[i]);
-        if (byte == BYTE_TAB && tab_handling == tabs::expanded) {
+        if (mode == console_mode::ascii && byte == BYTE_END_OF_FILE) {
+            break;
+        }
+        if (mode == console_mode::ascii && byte == BYTE_TAB) {
             expand_tab();
         } else {
             put_on_screen(byte);
@@ -74,10 +79,10 @@ void to_screen(const char* data, size_t length, tabs tab_handling) {
 }
 
 // Standard output: onto the screen, to the host's stdout, or collected.
-// Redirected bytes go out as they are, tabs included.
-void console_output(const char* data, size_t length, tabs tab_handling) {
+// Redirected bytes go out as they are, tabs and Ctrl-Z included.
+void console_output(const char* data, size_t length, console_mode mode) {
     if (the_stdout.mode == pc_host::stdout_mode::screen) {
-        to_screen(data, length, tab_handling);
+        to_screen(data, length, mode);
     } else if (the_stdout.to_host) {
         write_to_host(data, length);
     } else {
@@ -132,13 +137,13 @@ namespace pc {
 
 void write_stdout(const char* data, size_t length) {
     using namespace pc_host::detail;
-    console_output(data, length, tabs::expanded);
+    console_output(data, length, console_mode::ascii);
 }
 
 void dos_direct_output(uint8_t character) {
     using namespace pc_host::detail;
     const char byte = static_cast<char>(character);
-    console_output(&byte, 1, tabs::as_glyphs);
+    console_output(&byte, 1, console_mode::direct);
 }
 
 }  // namespace pc

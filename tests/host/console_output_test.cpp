@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         teletype_case{"tab_on_a_stop_goes_to_the_next", 1, 8, "\tx", 1, std::string(16, ' ') + "x",
                       1, 17},
         teletype_case{"tab_at_column_79_wraps", 2, 79, "\ty", 3, "y", 3, 1},
+        // A Ctrl-Z ends what one write shows.
+        teletype_case{"ctrl_z_ends_the_write", 0, 0, "ab\x1A\r\ncd", 0, "ab", 0, 2},
         teletype_case{"nul_is_a_glyph", 0, 0, std::string("a\0b", 3), 0, std::string("a\0b", 3), 0,
                       3},
         teletype_case{"fills_to_column_79_without_wrapping", 6, 0, std::string(79, ' ') + "", 6, "",
@@ -168,17 +170,26 @@ TEST_F(ConsoleOutputTest, DirectOutputGoesTheSameWayAsStandardOutput) {
     EXPECT_EQ(pc_host::cursor_column(), 1);
 }
 
-TEST_F(ConsoleOutputTest, DirectOutputShowsATabAsItsGlyph) {
+TEST_F(ConsoleOutputTest, DirectOutputShowsTabAndCtrlZAsGlyphs) {
     pc::bios_set_cursor(2, 2);
     pc::dos_direct_output('\t');
-    EXPECT_EQ(pc_host::screen_row(2), padded("  \t"));
-    EXPECT_EQ(pc_host::cursor_column(), 3);
+    pc::dos_direct_output(0x1A);
+    EXPECT_EQ(pc_host::screen_row(2), padded("  \t\x1A"));
+    EXPECT_EQ(pc_host::cursor_column(), 4);
+}
+
+TEST_F(ConsoleOutputTest, WriteAfterACtrlZShowsAgain) {
+    write(
+        "a\x1A"
+        "b");
+    write("c");
+    EXPECT_EQ(pc_host::screen_row(0), padded("ac"));
 }
 
 TEST_F(ConsoleOutputTest, RedirectedOutputIsCollectedAndLeavesTheScreenAlone) {
     pc::bios_set_cursor(3, 4);
     pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
-    const std::string bytes("Copy\r\n\a\0\xFF\tend", 13);
+    const std::string bytes("Copy\r\n\a\0\xFF\t\x1A end", 15);
     write(bytes);
     pc::dos_direct_output('!');
 
