@@ -50,8 +50,9 @@ bool dos_key_waiting();
 // Function 06h: one character to standard output at the cursor.
 void dos_direct_output(uint8_t character);
 
-// Handle 1 (standard output): writes the bytes as they are. Goes to the
-// screen at the cursor, or to the file standard output is redirected to.
+// Handle 1 (standard output). Goes to the screen at the cursor, where DOS's
+// console expands a tab to the next eighth column and stops at a Ctrl-Z, or
+// byte for byte to the file standard output is redirected to.
 void write_stdout(const char* data, size_t length);
 
 // ------------------------------------------------------ date and time (21h)
