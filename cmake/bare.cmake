@@ -2,32 +2,6 @@
 # machine layer of pc/bare and the test program of tests/bare, built as a
 # 32-bit multiboot kernel that qemu-system-i386 boots (tests/bare registers
 # one boot per machine set-up).
-#
-# Run as a script (cmake -DSOURCE=.. -DCOMPILER=.. -P bare.cmake) it checks
-# that the kernel does not take the host build's flags: it configures the
-# project in a fresh folder with flags that no freestanding kernel links
-# with, and builds the kernel alone.
-
-if(CMAKE_SCRIPT_MODE_FILE)
-  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE build OUTPUT_STRIP_TRAILING_WHITESPACE)
-  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DZK_WERROR=ON
-                          -DCMAKE_CXX_COMPILER=${COMPILER} -DCMAKE_BUILD_TYPE=Debug
-                          "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined --coverage -pg"
-                          "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g -fsanitize=leak"
-                          "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address --coverage -pie"
-                          -DCMAKE_POSITION_INDEPENDENT_CODE=ON
-                  RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
-  if(result EQUAL 0)
-    execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target bare_kernel --parallel 4
-                    RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
-  endif()
-  file(REMOVE_RECURSE ${build})
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "the bare kernel does not build beside host flags:\n${log}")
-  endif()
-  message("the bare kernel builds with its own flags only")
-  return()
-endif()
 
 set(ZK_BARE_FLAGS
     -O2 -g -m32 -march=i586 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie -fno-pic
@@ -71,8 +45,10 @@ endif()
 add_subdirectory(${PROJECT_SOURCE_DIR}/pc/bare/kernel ${CMAKE_BINARY_DIR}/bare_kernel_build)
 
 # The check that it stays so: a fresh configure of the project with host flags
-# that no kernel can link with, and a build of the kernel alone.
+# that no kernel can link with, and a build of the kernel alone (the script
+# mode of cmake/dos.cmake, which checks the DOS programs the same way).
 add_test(NAME bare_kernel_ignores_host_flags
          COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}
-                 -DCOMPILER=${CMAKE_CXX_COMPILER} -P ${CMAKE_CURRENT_LIST_FILE})
+                 -DCOMPILER=${CMAKE_CXX_COMPILER} -DTARGETS=bare_kernel
+                 -P ${PROJECT_SOURCE_DIR}/cmake/dos.cmake)
 set_tests_properties(bare_kernel_ignores_host_flags PROPERTIES TIMEOUT 300 LABELS bare)

@@ -4,8 +4,40 @@
 # pc/dos/com.ld (which asserts that image, BSS and stack fit in 64 KB), then
 # objcopy -O binary. The .COM files land in <build>/dos/.
 #
-# Run as a script (cmake -DCOM=.. -DLIMIT=.. -P dos.cmake) it prints the size
-# of one .COM file; the build does that after every link.
+# The host build's compiler and linker flags (CXXFLAGS, LDFLAGS, the build
+# type's -O2 -g, sanitizers, coverage, profiling) are for Linux programs and
+# break a 16-bit link, so the programs are made in a directory scope of their
+# own where those are cleared (zk_use_own_flags_only, which the bare kernel
+# uses too).
+#
+# Run as a script it does one of two jobs:
+#   cmake -DCOM=<file> [-DLIMIT=<bytes>] -P dos.cmake
+#     prints the size of one .COM file; the build does that after every link.
+#   cmake -DSOURCE=<project> -DCOMPILER=<g++> -DTARGETS=<targets> -P dos.cmake
+#     checks that the targets do not take the host build's flags: it
+#     configures the project in a fresh folder with flags that no DOS program
+#     or freestanding kernel links with, and builds those targets alone.
+
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED TARGETS)
+  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE build OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DZK_WERROR=ON
+                          -DCMAKE_CXX_COMPILER=${COMPILER} -DCMAKE_BUILD_TYPE=Debug
+                          "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined --coverage -pg"
+                          "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g -fsanitize=leak"
+                          "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address --coverage -pie"
+                          -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+                  RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(result EQUAL 0)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target ${TARGETS} --parallel 4
+                    RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  endif()
+  file(REMOVE_RECURSE ${build})
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${TARGETS}: do not build beside host flags:\n${log}")
+  endif()
+  message("${TARGETS}: build with their own flags only")
+  return()
+endif()
 
 if(CMAKE_SCRIPT_MODE_FILE)
   get_filename_component(name ${COM} NAME)
@@ -24,6 +56,27 @@ if(CMAKE_SCRIPT_MODE_FILE)
   endif()
   return()
 endif()
+
+# zk_use_own_flags_only(): clears, in the calling directory, the compiler and
+# linker flags the host build was configured with: CMAKE_CXX_FLAGS and
+# CMAKE_EXE_LINKER_FLAGS with those of every build type, position-independent
+# code and link-time optimisation. Of the options the top directory gives
+# every target only the warnings stay (-Werror with ZK_WERROR). A macro, so
+# the variables are set in the directory, where CMake reads them for the
+# directory's targets; call it at directory level, before the targets.
+macro(zk_use_own_flags_only)
+  string(TOUPPER "${CMAKE_BUILD_TYPE};${CMAKE_CONFIGURATION_TYPES}" zk_own_flags_configs)
+  foreach(zk_own_flags_kind CXX_FLAGS EXE_LINKER_FLAGS)
+    set(CMAKE_${zk_own_flags_kind} "")
+    foreach(zk_own_flags_config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL ${zk_own_flags_configs})
+      set(CMAKE_${zk_own_flags_kind}_${zk_own_flags_config} "")
+    endforeach()
+  endforeach()
+  set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION OFF)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${ZK_WARNINGS}" COMPILE_DEFINITIONS ""
+                                      LINK_OPTIONS "")
+endmacro()
 
 set(ZK_DOS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/pc/dos)
 set(ZK_DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dos)
@@ -51,8 +104,6 @@ set(ZK_DOS_BACKEND_SOURCES
     ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
     ${ZK_DOS_SOURCE_DIR}/command_tail.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
-set_source_files_properties(${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp PROPERTIES
-  COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
 
 # zk_dos_objects(target source...): an object library built for DOS.
 function(zk_dos_objects target)
@@ -60,8 +111,6 @@ function(zk_dos_objects target)
   target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
-
-zk_dos_objects(zk_dos_backend ${ZK_DOS_BACKEND_SOURCES})
 
 # The DOS objects of a core library (zk_core_library), made on first use.
 # Sets <out> to the object library's name, or empty when the library has no
@@ -119,27 +168,44 @@ function(zk_dos_program com_name)
     VERBATIM)
 endfunction()
 
-# The zkprobe core library's name is whatever zkprobe/ registers.
-set(zk_dos_zkprobe_core "")
-get_property(zk_dos_core_libraries GLOBAL PROPERTY ZK_CORE_LIBRARIES)
-foreach(library IN LISTS zk_dos_core_libraries)
-  if(library MATCHES "zkprobe")
-    set(zk_dos_zkprobe_core ${library})
+# zk_dos_add_programs(): the backend's objects and the programs, in the
+# calling directory (the DOS programs' own scope below). Source properties
+# belong to a directory, so the memory routines get theirs here.
+function(zk_dos_add_programs)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp PROPERTIES
+    COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
+  zk_dos_objects(zk_dos_backend ${ZK_DOS_BACKEND_SOURCES})
+
+  # The zkprobe core library's name is whatever zkprobe/ registers.
+  set(zk_dos_zkprobe_core "")
+  get_property(zk_dos_core_libraries GLOBAL PROPERTY ZK_CORE_LIBRARIES)
+  foreach(library IN LISTS zk_dos_core_libraries)
+    if(library MATCHES "zkprobe")
+      set(zk_dos_zkprobe_core ${library})
+    endif()
+  endforeach()
+
+  zk_dos_program(ZKINST.COM ENTRY ${PROJECT_SOURCE_DIR}/installer/zkinst_entry.cpp
+                 LIBRARIES zkinst_core console atapi LIMIT 24576)
+  zk_dos_program(UNHOOK.COM ENTRY ${PROJECT_SOURCE_DIR}/deinstaller/unhook_entry.cpp
+                 LIBRARIES unhook_core console LIMIT 16384)
+  if(zk_dos_zkprobe_core)
+    zk_dos_program(ZKPROBE.COM ENTRY ${PROJECT_SOURCE_DIR}/zkprobe/zkprobe_entry.cpp
+                   LIBRARIES ${zk_dos_zkprobe_core} atapi console)
+  else()
+    message(STATUS "ZKPROBE.COM: not built yet (no zkprobe core library)")
   endif()
-endforeach()
 
-zk_dos_program(ZKINST.COM ENTRY ${PROJECT_SOURCE_DIR}/installer/zkinst_entry.cpp
-               LIBRARIES zkinst_core console atapi LIMIT 24576)
-zk_dos_program(UNHOOK.COM ENTRY ${PROJECT_SOURCE_DIR}/deinstaller/unhook_entry.cpp
-               LIBRARIES unhook_core console LIMIT 16384)
-if(zk_dos_zkprobe_core)
-  zk_dos_program(ZKPROBE.COM ENTRY ${PROJECT_SOURCE_DIR}/zkprobe/zkprobe_entry.cpp
-                 LIBRARIES ${zk_dos_zkprobe_core} atapi console)
-else()
-  message(STATUS "ZKPROBE.COM: not built yet (no zkprobe core library)")
-endif()
+  # Our tools for DOSBox: the screen dump of the tests, and the shim in front
+  # of DOSBox's shell that makes its REN work on a drive that is not current.
+  zk_dos_program(SCRDUMP.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/screen_dump.cpp)
+  zk_dos_program(RENSHIM.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/ren_shim.cpp)
+endfunction()
 
-# Our tools for DOSBox: the screen dump of the tests, and the shim in front
-# of DOSBox's shell that makes its REN work on a drive that is not current.
-zk_dos_program(SCRDUMP.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/screen_dump.cpp)
-zk_dos_program(RENSHIM.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/ren_shim.cpp)
+# The programs' directory scope: a CMakeLists.txt of two calls, written into
+# the build folder (the scope needs a directory of its own, and this file is
+# where the DOS build is described).
+set(zk_dos_scope_source ${CMAKE_BINARY_DIR}/dos_scope)
+file(CONFIGURE OUTPUT ${zk_dos_scope_source}/CMakeLists.txt
+     CONTENT "# Written by cmake/dos.cmake: the directory scope of the DOS programs.\nzk_use_own_flags_only()\nzk_dos_add_programs()\n")
+add_subdirectory(${zk_dos_scope_source} ${CMAKE_BINARY_DIR}/dos_scope_build)
