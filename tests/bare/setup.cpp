@@ -23,8 +23,15 @@ const char* value_of(const char* word, const char* name) {
     return word + length + 1;
 }
 
+// The whole value is the text.
+bool is_text(const char* value, const char* text) {
+    const size_t length = console::text_length(text);
+    return console::text_length(value) == length &&
+           console::begins_with(value, length, text, length);
+}
+
 bool parse_drive(const char* value, machine_setup* setup) {
-    if (console::text_length(value) == 4 && console::begins_with(value, 4, "none", 4)) {
+    if (is_text(value, "none")) {
         setup->drive_selector = NO_DRIVE;
         return true;
     }
@@ -37,13 +44,8 @@ bool parse_drive(const char* value, machine_setup* setup) {
 }
 
 bool parse_yes_no(const char* value, bool* flag) {
-    const size_t length = console::text_length(value);
-    if (length == 3 && console::begins_with(value, length, "yes", 3)) {
-        *flag = true;
-        return true;
-    }
-    if (length == 2 && console::begins_with(value, length, "no", 2)) {
-        *flag = false;
+    if (is_text(value, "yes") || is_text(value, "no")) {
+        *flag = is_text(value, "yes");
         return true;
     }
     return false;
@@ -68,12 +70,6 @@ bool parse_count(const char* value, uint16_t* count) {
     }
     *count = static_cast<uint16_t>(number);
     return true;
-}
-
-bool is_text(const char* value, const char* text) {
-    const size_t length = console::text_length(text);
-    return console::text_length(value) == length &&
-           console::begins_with(value, length, text, length);
 }
 
 bool parse_clock(const char* value, clock_start* clock) {
