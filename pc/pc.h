@@ -75,8 +75,8 @@ dos_time get_time();  // function 2Ch
 
 // --------------------------------------------------------- drives (21h)
 
-uint8_t current_drive();               // function 19h, 1 = A:
-void select_drive(uint8_t drive);      // function 0Eh, 1 = A:; result ignored
+uint8_t current_drive();           // function 19h, 1 = A:
+void select_drive(uint8_t drive);  // function 0Eh, 1 = A:; result ignored
 // Function 4408h: is the block device of this drive removable? Returns 0
 // when DOS answers without error (removable set to its answer), else the DOS
 // error code (an unknown drive, or one DOS does not serve as a local block
@@ -87,8 +87,8 @@ uint16_t drive_is_removable(uint8_t drive, bool* removable);
 
 // A handle is 0 or more; a failed call gives the DOS error code instead.
 struct file_result {
-    int16_t handle;   // valid when error is DOS_OK
-    uint16_t error;   // DOS_OK or the DOS error code
+    int16_t handle;  // valid when error is DOS_OK
+    uint16_t error;  // DOS_OK or the DOS error code
 };
 
 enum class open_access : uint8_t { read = 0, write = 1, read_write = 2 };
@@ -148,7 +148,7 @@ void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count);
 // A vector as the machine keeps it (under DOS the segment:offset pair).
 using interrupt_vector = uint32_t;
 
-interrupt_vector get_interrupt_vector(uint8_t number);             // 35h
+interrupt_vector get_interrupt_vector(uint8_t number);               // 35h
 void set_interrupt_vector(uint8_t number, interrupt_vector vector);  // 25h
 
 // The vector of the machine's hardware-interrupt entry that saves every
