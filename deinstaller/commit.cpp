@@ -3,11 +3,11 @@
 
 #include "console/clock.h"
 #include "console/command.h"
+#include "console/file_compare.h"
 #include "console/format.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "deinstaller/answer_key.h"
-#include "deinstaller/backup_check.h"
 #include "deinstaller/backup_slot.h"
 #include "deinstaller/commit_state.h"
 
@@ -54,7 +54,7 @@ bool commit_file(const review_profile& profile, uint8_t slot) {
 
     char backup_path[BACKUP_PATH_SIZE];
     make_backup_path(profile.backup_path_format, slot, backup_path);
-    if (!backup_holds_file(profile.file_path, backup_path)) {
+    if (!console::files_hold_same_bytes(profile.file_path, backup_path)) {
         return false;
     }
     console::run_command(profile.replace_command);

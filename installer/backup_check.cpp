@@ -4,13 +4,10 @@
 // of a startup file.
 #include "installer/backup_check.h"
 
-#include <cstddef>
-#include <cstdint>
-
+#include "console/file_compare.h"
 #include "console/output.h"
 #include "installer/file_checks.h"
 #include "installer/program_stop.h"
-#include "pc/pc.h"
 
 namespace zkinst {
 
@@ -42,65 +39,8 @@ constexpr new_file NEW_FILES[] = {
 constexpr char LEFT_UNCHANGED_TEXT[] =
     "C:\\CONFIG.SYS and C:\\AUTOEXEC.BAT have been left unchanged.\n";
 
-constexpr uint16_t COMPARE_CHUNK = 128;
-constexpr int32_t READ_FAILED = -1;
-
-// Reads up to length bytes; fewer only at the end of the file. READ_FAILED
-// on an error.
-int32_t read_chunk(int16_t handle, uint8_t* buffer, uint16_t length) {
-    int32_t total = 0;
-    while (total < length) {
-        const int32_t got =
-            pc::file_read(handle, buffer + total, static_cast<uint16_t>(length - total));
-        if (got < 0) {
-            return READ_FAILED;
-        }
-        if (got == 0) {
-            break;
-        }
-        total += got;
-    }
-    return total;
-}
-
-// Same length and the same bytes, read chunk by chunk.
-bool same_contents(int16_t first, int16_t second) {
-    const int32_t length = pc::file_length(first);
-    if (length < 0 || length != pc::file_length(second)) {
-        return false;
-    }
-    uint8_t first_chunk[COMPARE_CHUNK];
-    uint8_t second_chunk[COMPARE_CHUNK];
-    int32_t compared = 0;
-    while (compared < length) {
-        const int32_t first_got = read_chunk(first, first_chunk, COMPARE_CHUNK);
-        const int32_t second_got = read_chunk(second, second_chunk, COMPARE_CHUNK);
-        if (first_got <= 0 || first_got != second_got) {
-            return false;
-        }
-        for (int32_t index = 0; index < first_got; ++index) {
-            if (first_chunk[index] != second_chunk[index]) {
-                return false;
-            }
-        }
-        compared += first_got;
-    }
-    return true;
-}
-
 bool backs_up(const backup_pair& pair) {
-    const int16_t original = open_for_reading(pair.original);
-    if (original == NO_HANDLE) {
-        return false;
-    }
-    const int16_t backup = open_for_reading(pair.backup);
-    bool matches = false;
-    if (backup != NO_HANDLE) {
-        matches = same_contents(original, backup);
-        pc::file_close(backup);
-    }
-    pc::file_close(original);
-    return matches;
+    return console::files_hold_same_bytes(pair.original, pair.backup);
 }
 
 [[noreturn]] void stop_unchanged(const char* reason) {

@@ -1,0 +1,77 @@
+// Comparing two files chunk by chunk. Both are read to their ends side by
+// side, so a difference in length shows as one file ending before the other
+// (asking DOS for a length would move the file pointer).
+#include "console/file_compare.h"
+
+#include <cstdint>
+
+#include "pc/pc.h"
+
+namespace console {
+
+namespace {
+
+constexpr uint16_t COMPARE_CHUNK_SIZE = 128;
+constexpr int32_t READ_FAILED = -1;
+
+// Reads up to length bytes; fewer only at the end of the file. READ_FAILED
+// on an error.
+int32_t read_chunk(int16_t handle, uint8_t* buffer, uint16_t length) {
+    int32_t total = 0;
+    while (total < length) {
+        const int32_t got =
+            pc::file_read(handle, buffer + total, static_cast<uint16_t>(length - total));
+        if (got < 0) {
+            return READ_FAILED;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += got;
+    }
+    return total;
+}
+
+bool same_bytes(const uint8_t* first, const uint8_t* second, int32_t count) {
+    for (int32_t index = 0; index < count; ++index) {
+        if (first[index] != second[index]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool same_contents(int16_t first, int16_t second) {
+    uint8_t first_chunk[COMPARE_CHUNK_SIZE];
+    uint8_t second_chunk[COMPARE_CHUNK_SIZE];
+    for (;;) {
+        const int32_t first_got = read_chunk(first, first_chunk, COMPARE_CHUNK_SIZE);
+        const int32_t second_got = read_chunk(second, second_chunk, COMPARE_CHUNK_SIZE);
+        if (first_got == READ_FAILED || first_got != second_got ||
+            !same_bytes(first_chunk, second_chunk, first_got)) {
+            return false;
+        }
+        if (first_got < COMPARE_CHUNK_SIZE) {
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
+bool files_hold_same_bytes(const char* first_path, const char* second_path) {
+    const pc::file_result first = pc::file_open(first_path, pc::open_access::read);
+    if (first.error != pc::DOS_OK) {
+        return false;
+    }
+    const pc::file_result second = pc::file_open(second_path, pc::open_access::read);
+    bool same = false;
+    if (second.error == pc::DOS_OK) {
+        same = same_contents(first.handle, second.handle);
+        pc::file_close(second.handle);
+    }
+    pc::file_close(first.handle);
+    return same;
+}
+
+}  // namespace console
