@@ -96,7 +96,7 @@ TEST_F(InterpreterTest, BuiltInCommandsPrintWhatDosPrintsAndChangeTheDisk) {
         {{"md C:\\NODIR\\SUB"}, "Unable to create directory\r\n", BEFORE},
         {{"md c:\\toolongname"}, "Unable to create directory\r\n", BEFORE},
         {{"md c:\\..\\escape"}, "Unable to create directory\r\n", BEFORE},
-        {{"md Q:\\X"}, "Invalid drive specification\r\n", BEFORE},
+        {{"md Q:\\X"}, "Invalid drive\r\n", BEFORE},
         {{"md"}, "Required parameter missing\r\n", BEFORE},
         {{"md a b"}, "Too many parameters - b\r\n", BEFORE},
         // del
@@ -120,7 +120,7 @@ TEST_F(InterpreterTest, BuiltInCommandsPrintWhatDosPrintsAndChangeTheDisk) {
         {{"del c:\\dos\\*.*"},
          "All files in directory will be deleted!\r\nAre you sure (Y/N)?\r\n",
          BEFORE},  // used-up input answers Esc: no
-        {{"del q:\\x.txt"}, "Invalid drive specification\r\n", BEFORE},
+        {{"del q:\\x.txt"}, "Invalid drive\r\n", BEFORE},
         {{"del"}, "Required parameter missing\r\n", BEFORE},
         // ren
         {{"ren c:\\config.new config.tmp"},
@@ -147,7 +147,7 @@ TEST_F(InterpreterTest, BuiltInCommandsPrintWhatDosPrintsAndChangeTheDisk) {
          with(without(BEFORE, "LOCKED.TXT(ro)=locked\n"), "OPEN.TXT(ro)=locked\n",
               "DOS/MSCDEX.EXE=mscdex\n")},
         {{"ren c:\\config.new"}, "Required parameter missing\r\n", BEFORE},
-        {{"ren q:\\a.txt b.txt"}, "Invalid drive specification\r\n", BEFORE},
+        {{"ren q:\\a.txt b.txt"}, "Invalid drive\r\n", BEFORE},
         // copy, one file
         {{"copy c:\\config.sys c:\\config.zk"},
          COPIED_1,
@@ -177,8 +177,8 @@ TEST_F(InterpreterTest, BuiltInCommandsPrintWhatDosPrintsAndChangeTheDisk) {
         {{"copy c:\\missing.txt c:\\x.txt"},
          "File not found - C:\\MISSING.TXT\r\n" + COPIED_0,
          BEFORE},
-        {{"copy c:\\config.sys q:\\x"}, "Invalid drive specification\r\n" + COPIED_0, BEFORE},
-        {{"copy q:\\x c:\\x"}, "Invalid drive specification\r\n" + COPIED_0, BEFORE},
+        {{"copy c:\\config.sys q:\\x"}, "Invalid drive\r\n" + COPIED_0, BEFORE},
+        {{"copy q:\\x c:\\x"}, "Invalid drive\r\n" + COPIED_0, BEFORE},
         {{"copy"}, "Required parameter missing\r\n", BEFORE},
         {{"copy a b c"}, "Too many parameters - c\r\n", BEFORE},
         {{"copy /z c:\\config.sys c:\\x.sys"}, "Invalid switch - /z\r\n", BEFORE},
@@ -224,7 +224,7 @@ TEST_F(InterpreterTest, BuiltInCommandsPrintWhatDosPrintsAndChangeTheDisk) {
         {{""}, "", BEFORE},
         {{"   "}, "", BEFORE},
         {{"cls"}, "", BEFORE},
-        {{"q:"}, "Invalid drive specification\r\n", BEFORE},
+        {{"q:"}, "Invalid drive\r\n", BEFORE},
     };
     for (const command_case& each : cases) {
         SCOPED_TRACE(each.lines.back());
@@ -257,7 +257,7 @@ TEST_F(InterpreterTest, DriveLetterAloneSelectsThatDriveForTheWholeMachine) {
     EXPECT_EQ(pc::current_drive(), A);
     pc::run_interpreter("q:");
     EXPECT_EQ(pc::current_drive(), A);
-    EXPECT_EQ(pc_host::redirected_output(), "Invalid drive specification\r\n");
+    EXPECT_EQ(pc_host::redirected_output(), "Invalid drive\r\n");
 }
 
 // A link inside the drive is a name of its own: deleting or renaming it
