@@ -153,6 +153,17 @@ TEST(LoneIntroducer, IsAltWithThatKey) {
 
 // ------------------------------------------------- keys as curses reports them
 
+// The key's codes are exactly count of (first, second).
+void expect_codes(const dos_key& key, uint8_t count, uint8_t first, uint8_t second) {
+    ASSERT_EQ(key.count, count);
+    if (key.count > 0) {
+        EXPECT_EQ(key.codes[0], first);
+    }
+    if (key.count > 1) {
+        EXPECT_EQ(key.codes[1], second);
+    }
+}
+
 struct curses_case {
     int key_code;
     uint8_t count;
@@ -163,14 +174,8 @@ struct curses_case {
 class CursesKey : public ::testing::TestWithParam<curses_case> {};
 
 TEST_P(CursesKey, MapsToDosCodes) {
-    const dos_key key = pc_host::detail::dos_key_from_curses(GetParam().key_code);
-    ASSERT_EQ(key.count, GetParam().count);
-    if (key.count > 0) {
-        EXPECT_EQ(key.codes[0], GetParam().first);
-    }
-    if (key.count > 1) {
-        EXPECT_EQ(key.codes[1], GetParam().second);
-    }
+    expect_codes(pc_host::detail::dos_key_from_curses(GetParam().key_code), GetParam().count,
+                 GetParam().first, GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,14 +204,8 @@ struct character_case {
 class TypedCharacter : public ::testing::TestWithParam<character_case> {};
 
 TEST_P(TypedCharacter, MapsToItsPcCode) {
-    const dos_key key = pc_host::detail::dos_key_from_character(GetParam().character);
-    ASSERT_EQ(key.count, GetParam().count);
-    if (key.count > 0) {
-        EXPECT_EQ(key.codes[0], GetParam().code);
-    }
-    if (key.count > 1) {
-        EXPECT_EQ(key.codes[1], GetParam().scan_code);
-    }
+    expect_codes(pc_host::detail::dos_key_from_character(GetParam().character), GetParam().count,
+                 GetParam().code, GetParam().scan_code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
