@@ -173,6 +173,64 @@ TEST_F(CommitTest, FileIsNotReplacedWhenTheBackupCopyFails) {
     }
 }
 
+// The backup is made but the copy of the new file over the old one does
+// not take (a full disk; here an interpreter that makes the backup and
+// nothing else, or cuts the replace short): the file is not reported as
+// saved, and one line says why. The other file's commit is unaffected.
+TEST_F(CommitTest, AReplaceThatDoesNotTakeIsNotReportedAsSaved) {
+    const std::string config_line = "DEVICE=C:\\CDROM.SYS /D:MSCD001\r\n";
+    const std::string backups =
+        "  'copy c:\\autoexec.bat c:\\autoexec.kq0') cp \"$C/AUTOEXEC.BAT\" \"$C/AUTOEXEC.KQ0\" "
+        ";;\n"
+        "  'copy c:\\config.sys c:\\config.kq0') cp \"$C/CONFIG.SYS\" \"$C/CONFIG.KQ0\" ;;\n"
+        "  'copy C:\\config.new c:\\config.sys') cp \"$C/CONFIG.NEW\" \"$C/CONFIG.SYS\" ;;\n"
+        "  'del c:\\autoexec.new') rm \"$C/AUTOEXEC.NEW\" ;;\n"
+        "  'del C:\\config.new') rm \"$C/CONFIG.NEW\" ;;\n";
+    struct replace_case {
+        const char* name;
+        std::string replace;   // what the interpreter does for the replace
+        std::string autoexec;  // AUTOEXEC.BAT afterwards
+    };
+    const replace_case cases[] = {
+        {"replace does nothing", "", OLD_AUTOEXEC},
+        {"replace cut short",
+         "  'copy c:\\autoexec.new c:\\autoexec.bat') "
+         "head -c 20 \"$C/AUTOEXEC.NEW\" > \"$C/AUTOEXEC.BAT\" ;;\n",
+         NEW_AUTOEXEC.substr(0, 20)},
+    };
+    for (const replace_case& c : cases) {
+        fresh_machine();
+        write_file("AUTOEXEC.BAT", OLD_AUTOEXEC);
+        write_file("CONFIG.SYS", config_line);
+        const std::filesystem::path script =
+            drive_c.parent_path() / (drive_c.filename().string() + ".sh");
+        {
+            std::ofstream out(script);
+            out << "#!/bin/sh\nC='" << drive_c.string() << "'\ncase \"$2\" in\n"
+                << backups << c.replace << "esac\n";
+        }
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        pc_host::set_comspec(script.string());
+        const pc_host::run_result result = run_unhook("YYYY");
+        std::filesystem::remove(script);
+
+        EXPECT_EQ(result.exit_code, 0) << c.name;
+        EXPECT_EQ(read_file("AUTOEXEC.BAT"), c.autoexec) << c.name;
+        EXPECT_EQ(read_file("AUTOEXEC.KQ0"), OLD_AUTOEXEC) << c.name;
+        EXPECT_EQ(read_file("CONFIG.SYS"), disabled_config_line(config_line)) << c.name;
+        EXPECT_EQ(unhook::autoexec_committed, 0) << c.name;
+        EXPECT_EQ(unhook::config_committed, 1) << c.name;
+        EXPECT_EQ(row_text(12), "Deinstallation finished!") << c.name;
+        EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT was not modified.") << c.name;
+        EXPECT_EQ(row_text(15),
+                  "The new AUTOEXEC.BAT could not be copied into place (is the disk full?).")
+            << c.name;
+        EXPECT_EQ(row_text(16), "") << c.name;
+        EXPECT_EQ(row_text(17), "Original CONFIG.SYS has been saved as below.") << c.name;
+        EXPECT_EQ(row_text(18), "\"C:\\CONFIG.KQ0\"") << c.name;
+    }
+}
+
 TEST_F(CommitTest, AnswersAtTheCommitQuestion) {
     struct commit_case {
         const char* name;

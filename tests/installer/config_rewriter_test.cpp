@@ -138,24 +138,21 @@ TEST_F(config_rewriter_failure, a_config_new_that_cannot_be_created_is_named) {
     EXPECT_EQ(read_c("CONFIG.SYS"), "FILES=40\r\n");
 }
 
+// The new copy spans four write buffers and a last part, with the appended
+// lines, written at close: a failure at any of them stops the rewrite.
 TEST_F(config_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_code_1) {
-    const std::string config = dos_text(DOS6_CONFIG_LINES + std::string(300, 'x') + "\n");
+    const std::string tail = std::string(300, 'x') + "\n" + remarks_spanning(4 * 512);
+    const std::string config = dos_text(DOS6_CONFIG_LINES + tail);
     const int stops =
         fail_each_write("CONFIG.SYS", config, zkinst::rewrite_config_sys, "Disk write error");
-    // One failure position for each converted line, the plain lines, the
-    // long line's pieces and the appended lines.
-    EXPECT_GE(stops, 10);
-    EXPECT_EQ(read_c("CONFIG.NEW"), dos_text(DOS6_CONFIG_CONVERTED_LINES + std::string(300, 'x') +
-                                             "\n" + APPENDED_LINES));
+    EXPECT_GE(stops, 5);
+    EXPECT_EQ(read_c("CONFIG.NEW"), dos_text(DOS6_CONFIG_CONVERTED_LINES + tail + APPENDED_LINES));
 }
 
 // A read that DOS refuses anywhere in CONFIG.SYS must not let a copy cut
 // short go on to replace it: the rewrite stops like a failed write.
 TEST_F(config_rewriter_failure, a_refused_read_at_any_position_stops_with_exit_code_1) {
-    std::string long_config = DOS6_CONFIG_LINES;
-    while (long_config.size() < 3 * 512) {
-        long_config += "REM a remark line that makes the file span several reads\n";
-    }
+    const std::string long_config = DOS6_CONFIG_LINES + remarks_spanning(3 * 512);
     const int stops = fail_each_read("CONFIG.SYS", dos_text(long_config),
                                      zkinst::rewrite_config_sys, "Disk read error");
     EXPECT_GE(stops, 3);
