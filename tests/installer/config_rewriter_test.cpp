@@ -66,6 +66,35 @@ TEST_F(config_rewriter, writes_the_whole_new_file_byte_for_byte) {
     EXPECT_EQ(output(), "") << "a successful rewrite prints nothing";
 }
 
+// MS-DOS 6 configuration blocks: lines at the end belong to the last
+// block, so unless that is [COMMON] the appended lines get a [COMMON]
+// header of their own and load in every configuration.
+TEST_F(config_rewriter, appended_lines_land_in_the_common_block) {
+    const std::string menu =
+        "[MENU]\nmenuitem=NET\nmenuitem=PLAIN\n[NET]\nDEVICE=C:\\NET\\PROTMAN.DOS\n";
+    const std::string common = "[COMMON]\nFILES=40\n";
+    const std::string long_piece(255, 'x');
+    const whole_file_case cases[] = {
+        {"[COMMON] last", dos_text(menu + common), dos_text(menu + common + APPENDED_LINES)},
+        {"another block last", dos_text(common + menu),
+         dos_text(common + menu + "[COMMON]\n" + APPENDED_LINES)},
+        {"[common] in lower case, after blanks", dos_text(menu + "  [common]\nFILES=40\n"),
+         dos_text(menu + "  [common]\nFILES=40\n" + APPENDED_LINES)},
+        {"[COMMONS] is another block", dos_text(menu + "[COMMONS]\n"),
+         dos_text(menu + "[COMMONS]\n[COMMON]\n" + APPENDED_LINES)},
+        {"another block last, no final line end", dos_text(menu) + "FILES=40",
+         dos_text(menu + "FILES=40\n[COMMON]\n" + APPENDED_LINES)},
+        {"a bracket inside a long line is no header",
+         dos_text(common + long_piece + "[NET]\n"),
+         dos_text(common + long_piece + "[NET]\n" + APPENDED_LINES)},
+        {"a bracket without its end is no header", dos_text("[MENU\nFILES=40\n"),
+         dos_text("[MENU\nFILES=40\n" + APPENDED_LINES)},
+    };
+    for (const whole_file_case& c : cases) {
+        EXPECT_EQ(rewrite(c.config), c.expected) << c.name;
+    }
+}
+
 TEST_F(config_rewriter, the_template_machine_gets_the_documented_lines) {
     const std::string config = read_host_file(ZK_EXAMPLES_DIR "/C/CONFIG.SYS");
     ASSERT_EQ(config, DOS6_CONFIG);
