@@ -217,7 +217,11 @@ void release_open_text_files() {
 }
 
 bool file_missing(const char* dos_path) {
-    return pc::file_attributes(dos_path) < 0;
+    const pc::file_result opened = pc::file_open(dos_path, pc::open_access::read);
+    if (opened.error == pc::DOS_OK) {
+        pc::file_close(opened.handle);
+    }
+    return opened.error == pc::DOS_ERROR_FILE_NOT_FOUND;
 }
 
 bool opens_for_update(const char* dos_path) {

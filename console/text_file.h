@@ -76,8 +76,9 @@ bool close_file(text_file& file);
 // process does; the program is about to end.
 void release_open_text_files();
 
-// True when nothing carries the name: no file, no folder. A file that
-// exists but does not open is not missing.
+// True when DOS answers "file not found" for the name. A file that exists
+// but does not open for update (read-only, a folder, refused) is not
+// missing.
 bool file_missing(const char* dos_path);
 
 // The existence test: opens the file for update and closes it at once.

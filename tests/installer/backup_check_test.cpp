@@ -135,6 +135,25 @@ TEST_F(installation_safety, a_rewriter_that_fails_leaves_the_other_file_and_both
     EXPECT_EQ(read_c("AUTOEXEC.ZK"), DOS6_AUTOEXEC);
 }
 
+// Two host files for one DOS name: the virtual PC refuses the name, so the
+// installer cannot open it and stops; neither file changes and stderr names
+// both.
+TEST_F(installation_safety, two_spellings_of_config_sys_stop_the_installation) {
+    write_host_file(on_c("config.sys"), "FILES=10\r\n");
+    testing::internal::CaptureStderr();
+    const pc_host::run_result result = run_installer("y");
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(output().find(dos_text("Can't File Open = c:\\config.sys\n")), std::string::npos);
+    EXPECT_EQ(output().find("Installation Completed."), std::string::npos);
+    EXPECT_EQ(read_host_file(on_c("CONFIG.SYS")), DOS6_CONFIG);
+    EXPECT_EQ(read_host_file(on_c("config.sys")), "FILES=10\r\n");
+    EXPECT_EQ(read_c("AUTOEXEC.BAT"), DOS6_AUTOEXEC);
+    EXPECT_NE(message.find(on_c("CONFIG.SYS").string() + " and " + on_c("config.sys").string()),
+              std::string::npos)
+        << message;
+}
+
 // An interpreter that copies and deletes but whose rename does nothing, as
 // a shell whose REN fails: the deleted startup files must come back from
 // their backups. When the copy back fails too, the user is told what to do.
