@@ -11,8 +11,9 @@ namespace console {
 
 namespace {
 
-// One DOS sector per read, as the text files read.
-constexpr uint16_t COMPARE_CHUNK_SIZE = 512;
+// Eight DOS sectors per read: a comparison of two large startup files
+// takes one DOS call per 4 KB of each.
+constexpr uint16_t COMPARE_CHUNK_SIZE = 4096;
 constexpr int32_t READ_FAILED = -1;
 
 // Reads up to length bytes; fewer only at the end of the file. READ_FAILED

@@ -119,6 +119,27 @@ bool write_buffer_out(text_file& file) {
     return !file.write_failed;
 }
 
+// True for the bytes the text stream treats apart: a line end, a CR that
+// may begin one, and the Ctrl-Z that ends the file.
+bool is_special(uint8_t byte) {
+    return byte == LINE_FEED || byte == CARRIAGE_RETURN || byte == CTRL_Z;
+}
+
+// Copies plain bytes straight from the read buffer, as many as the buffer
+// holds and the room allows, up to the next special byte; returns how many.
+size_t copy_plain_run(text_file& file, char* out, size_t room) {
+    const uint16_t available = static_cast<uint16_t>(file.read_length - file.read_position);
+    const size_t limit = room < available ? room : available;
+    const uint8_t* from = file.buffer + file.read_position;
+    size_t count = 0;
+    while (count < limit && !is_special(from[count])) {
+        out[count] = static_cast<char>(from[count]);
+        ++count;
+    }
+    file.read_position = static_cast<uint16_t>(file.read_position + count);
+    return count;
+}
+
 }  // namespace
 
 bool open_for_update(text_file& file, const char* dos_path) {
@@ -144,6 +165,10 @@ size_t read_line(text_file& file, char* buffer, size_t capacity) {
     size_t count = 0;
     if (file.open) {
         while (count + 1 < capacity) {
+            count += copy_plain_run(file, buffer + count, capacity - 1 - count);
+            if (count + 1 >= capacity) {
+                break;
+            }
             const int c = next_char(file);
             if (c == NO_BYTE) {
                 break;
