@@ -21,6 +21,21 @@ const std::string NEW_AUTOEXEC =
 
 using CommitTest = unhook_machine;
 
+// Makes a host shell script the machine's interpreter, run as "script /c
+// command" with $C the host folder of C:; returns the script's path.
+std::filesystem::path use_script_interpreter(const std::filesystem::path& drive_c,
+                                             const std::string& body) {
+    const std::filesystem::path script =
+        drive_c.parent_path() / (drive_c.filename().string() + ".sh");
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nC='" << drive_c.string() << "'\n" << body;
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    pc_host::set_comspec(script.string());
+    return script;
+}
+
 struct slot_case {
     const char* name;
     std::vector<std::string> present;  // backup names there before the run
@@ -149,14 +164,7 @@ TEST_F(CommitTest, FileIsNotReplacedWhenTheBackupCopyFails) {
         fresh_machine();
         write_file("AUTOEXEC.BAT", OLD_AUTOEXEC);
         write_file("CONFIG.SYS", PLAIN_CONFIG);
-        const std::filesystem::path script =
-            drive_c.parent_path() / (drive_c.filename().string() + ".sh");
-        {
-            std::ofstream out(script);
-            out << "#!/bin/sh\nC='" << drive_c.string() << "'\n" << c.script;
-        }
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        pc_host::set_comspec(script.string());
+        const std::filesystem::path script = use_script_interpreter(drive_c, c.script);
         const pc_host::run_result result = run_unhook("YY");
         std::filesystem::remove(script);
 
@@ -203,14 +211,7 @@ TEST_F(CommitTest, AReplaceThatDoesNotTakeIsNotReportedAsSaved) {
         write_file("AUTOEXEC.BAT", OLD_AUTOEXEC);
         write_file("CONFIG.SYS", config_line);
         const std::filesystem::path script =
-            drive_c.parent_path() / (drive_c.filename().string() + ".sh");
-        {
-            std::ofstream out(script);
-            out << "#!/bin/sh\nC='" << drive_c.string() << "'\ncase \"$2\" in\n"
-                << backups << c.replace << "esac\n";
-        }
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        pc_host::set_comspec(script.string());
+            use_script_interpreter(drive_c, "case \"$2\" in\n" + backups + c.replace + "esac\n");
         const pc_host::run_result result = run_unhook("YYYY");
         std::filesystem::remove(script);
 
