@@ -32,6 +32,7 @@ struct ide_settings {
     cdrom_position position = DEFAULT_CDROM_POSITION;
     bool medium = true;
     uint8_t irq_line = LINE_15;
+    uint32_t phase_delay_ms = 0;
     ide_faults faults;
 };
 
@@ -119,6 +120,14 @@ void set_cdrom_irq_line(uint8_t line) {
 
 uint8_t cdrom_irq_line() {
     return settings.irq_line;
+}
+
+void set_cdrom_phase_delay_ms(uint32_t ms) {
+    settings.phase_delay_ms = ms;
+}
+
+uint32_t cdrom_phase_delay_ms() {
+    return settings.phase_delay_ms;
 }
 
 void set_cdrom_identity(const std::string& vendor, const std::string& product,

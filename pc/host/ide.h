@@ -52,6 +52,13 @@ bool cdrom_medium_loaded();
 void set_cdrom_irq_line(uint8_t line);
 uint8_t cdrom_irq_line();
 
+// The time the drive takes before each phase of a packet command after the
+// packet (every data block and the completion): Status shows BSY alone for
+// that long, then the phase comes with its interrupt. 0 (the default): at
+// once. A drive streaming blocks at an interval, for the engine's limits.
+void set_cdrom_phase_delay_ms(uint32_t ms);
+uint32_t cdrom_phase_delay_ms();
+
 // What INQUIRY reports (space-padded to 8, 16 and 4 bytes).
 constexpr char DEFAULT_CDROM_VENDOR[] = "TORV";
 constexpr char DEFAULT_CDROM_PRODUCT[] = "ZK CD-ROM";
