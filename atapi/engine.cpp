@@ -200,14 +200,26 @@ uint16_t run_phases(ata_command& record, command_clock& clock) {
     }
 }
 
-uint16_t run_packet(ata_command& record) {
+uint16_t run_packet_on_held_line(ata_command& record) {
     start_packet(record);
     if (!(pc::port_in8(channel_registers().status) & STATUS_DRQ) && wait_drq() == WAIT_TIMED_OUT) {
         return ERR_DRQ_TIMEOUT;
     }
+    // A request left from before (one the line held when it opened) is not
+    // this command's; its first comes after the packet.
+    forget_interrupt();
     send_packet(record);
     command_clock clock = start_command_clock();
     return run_phases(record, clock);
+}
+
+// The interrupt line is held for the whole command and given back once, on
+// every way out.
+uint16_t run_packet(ata_command& record) {
+    hold_interrupt_line();
+    const uint16_t result = run_packet_on_held_line(record);
+    release_interrupt_line();
+    return result;
 }
 
 }  // namespace

@@ -100,8 +100,10 @@ uint16_t wait_drq();
 uint16_t wait_phase();
 
 // Waits for the channel's interrupt (line 14 or 15) with irq_handler
-// installed; vector and slave mask are restored on both outcomes. On a
-// channel without a line it returns WAIT_TIMED_OUT at once.
+// installed. Inside a packet command the command holds vector and line from
+// its start to its end; a wait on its own installs them itself and puts them
+// back on both outcomes. On a channel without a line it returns
+// WAIT_TIMED_OUT at once.
 uint16_t wait_irq();
 
 // The interrupt routine's body: marks the interrupt arrived and ends it at

@@ -128,6 +128,9 @@ uint8_t slave_interrupt_mask();
 bool cpu_interrupts_enabled();
 // Interrupts of line 14 or 15 delivered to an installed entry so far.
 int delivered_interrupt_count();
+// Interrupts of line 14 or 15 that went to any other vector (the BIOS's
+// handler, which only ends them) so far.
+int bios_ended_interrupt_count();
 // The vector the machine's IRQ entry has (pc::irq_entry_vector's result).
 uint32_t irq_entry_vector_value();
 

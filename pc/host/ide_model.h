@@ -65,8 +65,8 @@ bool pic_write(uint16_t port, uint8_t value);
 // The level of IRQ line 14 or 15; a rising edge latches a request.
 void set_irq_level(uint8_t line, bool level);
 // Delivers a pending, unmasked request while interrupts are enabled, to the
-// installed IRQ entry. Called after every port access and wherever
-// interrupts may become deliverable.
+// installed vector. Called after every port access and wherever interrupts
+// may become deliverable.
 void deliver_interrupts();
 
 }  // namespace pc_host::detail
