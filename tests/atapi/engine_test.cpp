@@ -432,6 +432,25 @@ TEST_F(engine_test, OddBlockThatJustFitsKeepsItsPadOutOfBounds) {
     record().data_in = buffer();
 }
 
+// A null data area has no room at all: every block is read and dropped (or
+// sent as zeros), the command still runs to its end, and nothing is stored.
+TEST_F(engine_test, NullDataAreasStoreNothingAndRunTheCommandToItsEnd) {
+    record().data_in = nullptr;
+    EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::ERR_DATA_OVERRUN);
+    EXPECT_EQ(record().bytes_in, 36u);
+    expect_drive_idle();
+    EXPECT_EQ(buffer()[0], SENTINEL);
+
+    record().data_out = nullptr;
+    set_mode_select_packet(10);
+    record().timeout = TIMEOUT_MS;
+    EXPECT_EQ(atapi::issue_command(record()), atapi::ERR_DATA_OVERRUN);
+    EXPECT_EQ(pc_host::cdrom_data_out(), std::vector<uint8_t>(10, 0));
+    expect_drive_idle();
+    record().data_in = buffer();
+    record().data_out = buffer();
+}
+
 struct data_out_case {
     const char* what;
     uint16_t length;
