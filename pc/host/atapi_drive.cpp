@@ -6,7 +6,7 @@
 //
 // Everything happens at once inside the port access that starts it, so the
 // host's waits see each phase at their first look, unless the drive is given
-// a phase delay: then it shows BSY for that long before each phase after the
+// phase delays: then it shows BSY for that long before a phase after the
 // packet and enters the phase (with its interrupt) once the clock has passed
 // it. The fault switches of ide.h bend it for tests.
 #include <algorithm>
@@ -503,7 +503,8 @@ void run_step(due_step step) {
 }
 
 void after_phase_delay(due_step step) {
-    const uint32_t delay = cdrom_phase_delay_ms();
+    const uint32_t delay =
+        step == due_step::run_packet ? cdrom_first_phase_delay_ms() : cdrom_next_phase_delay_ms();
     if (delay == 0) {
         run_step(step);
         return;

@@ -52,12 +52,15 @@ bool cdrom_medium_loaded();
 void set_cdrom_irq_line(uint8_t line);
 uint8_t cdrom_irq_line();
 
-// The time the drive takes before each phase of a packet command after the
-// packet (every data block and the completion): Status shows BSY alone for
-// that long, then the phase comes with its interrupt. 0 (the default): at
-// once. A drive streaming blocks at an interval, for the engine's limits.
-void set_cdrom_phase_delay_ms(uint32_t ms);
-uint32_t cdrom_phase_delay_ms();
+// The time the drive takes before the phases of a packet command: first_ms
+// before the first phase after the packet, next_ms before each later one
+// (the next block, the completion). Status shows BSY alone for that long,
+// then the phase comes with its interrupt. 0 (the default): at once. A
+// drive that seeks and then streams from its buffer, or one that streams
+// blocks at an interval.
+void set_cdrom_phase_delays(uint32_t first_ms, uint32_t next_ms);
+uint32_t cdrom_first_phase_delay_ms();
+uint32_t cdrom_next_phase_delay_ms();
 
 // What INQUIRY reports (space-padded to 8, 16 and 4 bytes).
 constexpr char DEFAULT_CDROM_VENDOR[] = "TORV";

@@ -117,7 +117,7 @@ TEST_F(command_limit_test, LongCommandFinishesWithinAGenerousLimitAndIsCutByASho
 TEST_F(command_limit_test, CompletionAfterTheLimitIsNoFailure) {
     constexpr uint32_t INTERVAL_MS = 100;
     constexpr uint16_t SECTORS = 12;
-    pc_host::set_cdrom_phase_delay_ms(INTERVAL_MS);
+    pc_host::set_cdrom_phase_delays(INTERVAL_MS, INTERVAL_MS);
     set_read_packet(0, SECTORS);
     // A block every interval, the completion one interval after the last.
     constexpr uint32_t LAST_BLOCK_MS = SECTORS * INTERVAL_MS;
@@ -145,7 +145,7 @@ TEST_F(command_limit_test, StreamingDriveIsLeftAtTheLimitWhateverTheLimit) {
         for (const uint32_t interval : INTERVALS_MS) {
             SCOPED_TRACE(testing::Message()
                          << "limit " << limit << " ms, a block every " << interval << " ms");
-            pc_host::set_cdrom_phase_delay_ms(interval);
+            pc_host::set_cdrom_phase_delays(interval, interval);
             set_read_packet(0, pc_host::CDROM_SECTORS);
             uint16_t result = 0;
             const uint32_t spent = virtual_ms_of([&] { result = long_read(limit); });
@@ -157,7 +157,7 @@ TEST_F(command_limit_test, StreamingDriveIsLeftAtTheLimitWhateverTheLimit) {
             EXPECT_EQ(record().bytes_in, (record().elapsed / interval) * SECTOR_BYTES)
                 << "one block each interval";
 
-            pc_host::set_cdrom_phase_delay_ms(0);
+            pc_host::set_cdrom_phase_delays(0, 0);
             EXPECT_EQ(atapi::reset_device(), atapi::RESULT_OK);
         }
     }

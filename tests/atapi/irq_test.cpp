@@ -109,21 +109,24 @@ TEST_F(irq_test, TheCommandHoldsTheLineFromBeforeItsCommandToItsEnd) {
 }
 
 // A PC's BIOS leaves lines 14 and 15 open with its own handlers on their
-// vectors, which end any interrupt that reaches them. The drive raises the
-// request of its next phase at once, inside the access that ends the packet
-// or the block before (or later, while the engine waits, when it takes time
-// for each phase): each must reach irq_handler, with the line closed or
-// open at the start, so no wait misses its interrupt.
+// vectors, which end any interrupt that reaches them. A drive raises the
+// request of its next phase as soon as the phase is there: often at once,
+// inside the access that ends the packet or the block before (a drive that
+// has sought and streams from its buffer), before the engine's next wait has
+// begun; or later, while the engine waits. Each request must reach
+// irq_handler, with the line closed or open at the start.
 TEST_F(irq_test, EveryRequestOfACommandReachesOurHandler) {
     struct request_case {
         const char* what;
         bool line_open;  // as the BIOS leaves it
-        uint32_t phase_delay_ms;
+        uint32_t first_phase_delay_ms;
+        uint32_t next_phase_delay_ms;
     };
     const request_case cases[] = {
-        {"line closed, phases at once", false, 0},
-        {"line open, phases at once", true, 0},
-        {"line open, each phase after 30 ms", true, 30},
+        {"line closed, phases at once", false, 0, 0},
+        {"line open, phases at once", true, 0, 0},
+        {"line open, the first phase after 30 ms, the others at once", true, 30, 0},
+        {"line open, each phase after 30 ms", true, 30, 30},
     };
     constexpr uint16_t SECTORS = 5;
     for (const line_case& line : LINES) {
@@ -134,7 +137,7 @@ TEST_F(irq_test, EveryRequestOfACommandReachesOurHandler) {
             const uint8_t mask = c.line_open ? static_cast<uint8_t>(0x25 & ~line.mask_bit)
                                              : static_cast<uint8_t>(0x25 | line.mask_bit);
             bind_with_line(line, mask);
-            pc_host::set_cdrom_phase_delay_ms(c.phase_delay_ms);
+            pc_host::set_cdrom_phase_delays(c.first_phase_delay_ms, c.next_phase_delay_ms);
 
             set_read_packet(0, SECTORS);
             record().cylinder = pc_host::CDROM_SECTOR_SIZE;
