@@ -155,6 +155,40 @@ TEST_F(irq_test, EveryRequestOfACommandReachesOurHandler) {
     }
 }
 
+// The line is given back once the command ends, whichever way it ends.
+TEST_F(irq_test, EveryWayOutOfACommandPutsVectorAndMaskBack) {
+    struct way_out_case {
+        const char* what;
+        bool pc_host::ide_faults::*fault;  // nullptr: none
+        bool medium;
+        uint16_t result;
+    };
+    const way_out_case cases[] = {
+        {"no DRQ for the packet", &pc_host::ide_faults::drq_never, true, atapi::ERR_DRQ_TIMEOUT},
+        {"the device's error", nullptr, false, 0x2051},
+        {"a data phase without a byte count", &pc_host::ide_faults::zero_byte_count, true,
+         atapi::ERR_PHASE_TIMEOUT},
+        {"blocks without end", &pc_host::ide_faults::endless_blocks, true,
+         atapi::ERR_COMMAND_TIMEOUT},
+    };
+    const line_case& line = LINES[1];
+    for (const way_out_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc_host::reset_machine();
+        pc_host::set_virtual_clock(CLOCK_STEP_MS);
+        const uint8_t mask = static_cast<uint8_t>(0x25 | line.mask_bit);
+        bind_with_line(line, mask);
+        pc_host::set_ide_faults(c.fault == nullptr ? pc_host::ide_faults{} : only(c.fault));
+        pc_host::set_cdrom_medium(c.medium);
+        set_read_packet(0, 1);
+        record().timeout = TIMEOUT_MS;
+        EXPECT_EQ(atapi::issue_command(record()), c.result);
+        EXPECT_EQ(pc_host::slave_interrupt_mask(), mask);
+        EXPECT_EQ(pc::get_interrupt_vector(line.vector), SAVED_VECTOR);
+        EXPECT_TRUE(pc_host::cpu_interrupts_enabled());
+    }
+}
+
 TEST_F(irq_test, TimeoutEndsTheInterruptAndRestoresAll) {
     for (const line_case& c : LINES) {
         SCOPED_TRACE(c.what);
