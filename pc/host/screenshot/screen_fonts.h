@@ -1,6 +1,7 @@
-// The console fonts the screenshots are drawn with: the VGA fonts of
-// Debian's console-setup-linux, Uni2 (Latin and box drawing) first, then
-// FullGreek for the code page's symbols, shades and Greek letters.
+// The console fonts the screenshots are drawn with, two VGA fonts of one
+// design from Debian's console-setup-linux: FullGreek, which has nearly all
+// of code page 437 (the symbols, shades, double box lines, Greek letters),
+// then Uni2 for the four accented letters it lacks.
 #pragma once
 
 #include <string>
