@@ -20,8 +20,8 @@ using detail::ATTRIBUTE_FOREGROUND;
 // background there.
 constexpr uint8_t FIRST_LINE_GRAPHIC = 0xC0;
 constexpr uint8_t LAST_LINE_GRAPHIC = 0xDF;
-constexpr uint8_t LEFTMOST_DOT = 0x80;
 constexpr uint8_t EIGHTH_DOT = 0x01;
+constexpr unsigned LEFTMOST_CELL_DOT = 1u << GLYPH_WIDTH;  // of a cell's nine
 
 // The underline cursor of mode 03h: scan lines 13 and 14 of the 16, across
 // the whole cell, in the cell's foreground colour.
@@ -91,7 +91,6 @@ void draw_cell(text_mode_picture* picture, int row, int column, uint8_t cell, ui
                const glyph_rows* glyph, bool cursor_here) {
     const uint8_t foreground = attribute & (ATTRIBUTE_BRIGHT | ATTRIBUTE_FOREGROUND);
     const uint8_t background = (attribute >> ATTRIBUTE_BACKGROUND_SHIFT) & ATTRIBUTE_BACKGROUND;
-    constexpr unsigned LEFTMOST_CELL_DOT = static_cast<unsigned>(LEFTMOST_DOT) << 1;
     for (int line = 0; line < CELL_HEIGHT; ++line) {
         unsigned dots = glyph == nullptr ? 0 : cell_dots(cell, (*glyph)[line]);
         if (cursor_here && line >= CURSOR_FIRST_LINE && line <= CURSOR_LAST_LINE) {
