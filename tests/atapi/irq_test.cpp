@@ -32,6 +32,7 @@ const line_case LINES[] = {
 class irq_test : public drive_test {
   protected:
     static constexpr pc::interrupt_vector SAVED_VECTOR = 0x12345678;
+    static constexpr uint8_t OTHER_MASK_BITS = 0x25;
 
     // Binds the library to the drive's channel through a row naming its line,
     // with a mask that has other bits set and clear and the line closed.
@@ -43,6 +44,21 @@ class irq_test : public drive_test {
         atapi::init_channel(atapi::DEVICE_MASTER, c.channel_index, table);
         pc::port_out8(atapi::PIC_SLAVE_MASK_PORT, mask);
         pc::set_interrupt_vector(c.vector, SAVED_VECTOR);
+    }
+
+    // A fresh machine with the library bound that way.
+    static void fresh_machine_with_line(const line_case& c, uint8_t mask) {
+        pc_host::reset_machine();
+        pc_host::set_virtual_clock(CLOCK_STEP_MS);
+        bind_with_line(c, mask);
+    }
+
+    // Masks with other bits set and clear, the line closed or open.
+    static uint8_t mask_with_line_closed(const line_case& c) {
+        return static_cast<uint8_t>(OTHER_MASK_BITS | c.mask_bit);
+    }
+    static uint8_t mask_with_line_open(const line_case& c) {
+        return static_cast<uint8_t>(OTHER_MASK_BITS & ~c.mask_bit);
     }
 
     static size_t index_of(const port_access& wanted, size_t from = 0) {
@@ -59,10 +75,8 @@ class irq_test : public drive_test {
 TEST_F(irq_test, TheCommandHoldsTheLineFromBeforeItsCommandToItsEnd) {
     for (const line_case& c : LINES) {
         SCOPED_TRACE(c.what);
-        pc_host::reset_machine();
-        pc_host::set_virtual_clock(CLOCK_STEP_MS);
-        const uint8_t mask = static_cast<uint8_t>(0x25 | c.mask_bit);
-        bind_with_line(c, mask);
+        const uint8_t mask = mask_with_line_closed(c);
+        fresh_machine_with_line(c, mask);
         ASSERT_EQ(atapi::channel_interrupt_line(), c.line);
 
         pc_host::start_port_recording();
@@ -132,11 +146,9 @@ TEST_F(irq_test, EveryRequestOfACommandReachesOurHandler) {
     for (const line_case& line : LINES) {
         for (const request_case& c : cases) {
             SCOPED_TRACE(testing::Message() << line.what << ", " << c.what);
-            pc_host::reset_machine();
-            pc_host::set_virtual_clock(CLOCK_STEP_MS);
-            const uint8_t mask = c.line_open ? static_cast<uint8_t>(0x25 & ~line.mask_bit)
-                                             : static_cast<uint8_t>(0x25 | line.mask_bit);
-            bind_with_line(line, mask);
+            const uint8_t mask =
+                c.line_open ? mask_with_line_open(line) : mask_with_line_closed(line);
+            fresh_machine_with_line(line, mask);
             pc_host::set_cdrom_phase_delays(c.first_phase_delay_ms, c.next_phase_delay_ms);
 
             set_read_packet(0, SECTORS);
@@ -174,10 +186,8 @@ TEST_F(irq_test, EveryWayOutOfACommandPutsVectorAndMaskBack) {
     const line_case& line = LINES[1];
     for (const way_out_case& c : cases) {
         SCOPED_TRACE(c.what);
-        pc_host::reset_machine();
-        pc_host::set_virtual_clock(CLOCK_STEP_MS);
-        const uint8_t mask = static_cast<uint8_t>(0x25 | line.mask_bit);
-        bind_with_line(line, mask);
+        const uint8_t mask = mask_with_line_closed(line);
+        fresh_machine_with_line(line, mask);
         pc_host::set_ide_faults(c.fault == nullptr ? pc_host::ide_faults{} : only(c.fault));
         pc_host::set_cdrom_medium(c.medium);
         set_read_packet(0, 1);
@@ -221,7 +231,7 @@ TEST_F(irq_test, TimeoutEndsTheInterruptAndRestoresAll) {
 // as it opens, and without one the wait times out; both put all back.
 TEST_F(irq_test, WaitOnItsOwnHoldsTheLineForItself) {
     const line_case& c = LINES[1];
-    const uint8_t mask = static_cast<uint8_t>(0x25 | c.mask_bit);
+    const uint8_t mask = mask_with_line_closed(c);
     bind_with_line(c, mask);
     atapi::set_time_limit(TIMEOUT_MS);
     for (const bool request_waiting : {true, false}) {
