@@ -10,6 +10,7 @@
 #include "deinstaller/commit.h"
 #include "deinstaller/commit_state.h"
 #include "deinstaller/review_profile.h"
+#include "tests/small_disk.h"
 #include "unhook_machine.h"
 
 namespace unhook_test {
@@ -230,6 +231,53 @@ TEST_F(CommitTest, AReplaceThatDoesNotTakeIsNotReportedAsSaved) {
         EXPECT_EQ(row_text(17), "Original CONFIG.SYS has been saved as below.") << c.name;
         EXPECT_EQ(row_text(18), "\"C:\\CONFIG.KQ0\"") << c.name;
     }
+}
+
+// C: on a small file system filled to every level around three times the
+// size of AUTOEXEC.BAT (its new copy, its backup and the replace each need
+// that much): the file is reported as saved exactly when it holds the new
+// text, and otherwise keeps the old one.
+TEST_F(CommitTest, ADiskTooFullForTheReplaceIsNeverReportedAsSaved) {
+    constexpr size_t DISK_PAGES = 32;
+    std::string autoexec = OLD_AUTOEXEC;
+    while (autoexec.size() < 2 * zk_test::SMALL_DISK_PAGE + 100) {
+        autoexec += "REM ------------------------------------------------------------\r\n";
+    }
+    const std::string new_autoexec =
+        NEW_AUTOEXEC + autoexec.substr(std::string(OLD_AUTOEXEC).size());
+    int saved = 0;
+    int replace_failures = 0;
+    for (size_t free_pages = 0; free_pages <= 12; ++free_pages) {
+        const std::string name = "free pages: " + std::to_string(free_pages);
+        fresh_machine();
+        zk_test::small_disk disk(drive_c, DISK_PAGES);
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        }
+        write_file("AUTOEXEC.BAT", autoexec);
+        write_file("CONFIG.SYS", PLAIN_CONFIG);
+        disk.fill_pages("FILLER.BIN", DISK_PAGES - 4 - free_pages);
+        const pc_host::run_result result = run_unhook("YY");
+        EXPECT_EQ(result.exit_code, 0) << name;
+        if (unhook::autoexec_committed == 1) {
+            ++saved;
+            EXPECT_EQ(read_file("AUTOEXEC.BAT"), new_autoexec) << name;
+            EXPECT_EQ(read_file("AUTOEXEC.KQ0"), autoexec) << name;
+            EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT has been saved as below.") << name;
+        } else {
+            EXPECT_EQ(read_file("AUTOEXEC.BAT"), autoexec) << name;
+            EXPECT_NE(row_text(14), "Original AUTOEXEC.BAT has been saved as below.") << name;
+        }
+        if (unhook::autoexec_replace_failed == 1) {
+            ++replace_failures;
+            EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT was not modified.") << name;
+            EXPECT_EQ(row_text(15),
+                      "The new AUTOEXEC.BAT could not be copied into place (is the disk full?).")
+                << name;
+        }
+    }
+    EXPECT_GT(replace_failures, 0) << "some level leaves room for the backup only";
+    EXPECT_GT(saved, 0) << "the largest levels leave room for everything";
 }
 
 TEST_F(CommitTest, AnswersAtTheCommitQuestion) {
