@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/host/drives.h"
 #include "pc/host/interpreter.h"
 #include "pc/pc.h"
 
@@ -59,6 +60,10 @@ uint16_t hand_out(pc::directory_search* search) {
 }
 
 }  // namespace
+
+void reset_directory_searches() {
+    searches().clear();
+}
 
 }  // namespace pc_host::detail
 
