@@ -102,7 +102,7 @@ set(ZK_DOS_BACKEND_SOURCES
     ${ZK_DOS_SOURCE_DIR}/clock.cpp ${ZK_DOS_SOURCE_DIR}/drives.cpp
     ${ZK_DOS_SOURCE_DIR}/files.cpp ${ZK_DOS_SOURCE_DIR}/multiplex.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
-    ${ZK_DOS_SOURCE_DIR}/command_tail.cpp
+    ${ZK_DOS_SOURCE_DIR}/command_tail.cpp ${ZK_DOS_SOURCE_DIR}/directory_search.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 
 # zk_dos_objects(target source...): an object library built for DOS.
@@ -196,10 +196,8 @@ function(zk_dos_add_programs)
     message(STATUS "ZKPROBE.COM: not built yet (no zkprobe core library)")
   endif()
 
-  # Our tools for DOSBox: the screen dump of the tests, and the shim in front
-  # of DOSBox's shell that makes its REN work on a drive that is not current.
+  # Our tool for DOSBox: the screen dump of the tests.
   zk_dos_program(SCRDUMP.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/screen_dump.cpp)
-  zk_dos_program(RENSHIM.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/ren_shim.cpp)
 endfunction()
 
 # The programs' directory scope: a CMakeLists.txt of two calls, written into

@@ -35,13 +35,13 @@ fi
 # ------------------------------------------------------------- the machines
 
 # make_drives SIDE: C: from the fixture with the scenario's changes, A: the
-# disk with the program, our screen dump, the REN shim and the keys on it.
+# disk with the program, our screen dump and the keys on it.
 make_drives() {
   local side=$work/$1
   mkdir -p "$side/C" "$side/A" "$side/Z" "$side/CD"
   cp -r "$here/fixtures/$fixture/." "$side/C/"
   cp -r "$here/fixtures/disk/." "$side/A/"
-  cp "$dos_dir/$program.COM" "$dos_dir/SCRDUMP.COM" "$dos_dir/RENSHIM.COM" "$side/A/"
+  cp "$dos_dir/$program.COM" "$dos_dir/SCRDUMP.COM" "$side/A/"
   if [ "$keys" != "-" ]; then
     printf "$keys" >"$side/A/KEYS.TXT"
   else
@@ -67,11 +67,8 @@ run_dosbox() {
     echo "mount c \"$side/C\""
     echo "mount a \"$side/A\" -t floppy"
     if [ "$cdrom" = yes ]; then echo "mount d \"$side/CD\" -t cdrom"; fi
-    # DOSBox 0.74's REN fails on a drive that is not current (see
-    # pc/dos/tools/ren_shim.cpp), so the programs' commands go through
-    # RENSHIM.COM to DOSBox's shell.
-    echo "set REAL_COMSPEC=%COMSPEC%"
-    echo "set COMSPEC=A:\\RENSHIM.COM"
+    # The programs' commands go to DOSBox's own shell (COMSPEC as DOSBox
+    # sets it).
     echo "c:"
     echo "cls"
     echo "A:\\$program.COM < A:\\KEYS.TXT"
