@@ -186,9 +186,9 @@ function(zk_dos_add_programs)
   endforeach()
 
   zk_dos_program(ZKINST.COM ENTRY ${PROJECT_SOURCE_DIR}/installer/zkinst_entry.cpp
-                 LIBRARIES zkinst_core console atapi LIMIT 24576)
+                 LIBRARIES zkinst_core startup console LIMIT 24576)
   zk_dos_program(UNHOOK.COM ENTRY ${PROJECT_SOURCE_DIR}/deinstaller/unhook_entry.cpp
-                 LIBRARIES unhook_core console LIMIT 16384)
+                 LIBRARIES unhook_core startup console LIMIT 16384)
   if(zk_dos_zkprobe_core)
     zk_dos_program(ZKPROBE.COM ENTRY ${PROJECT_SOURCE_DIR}/zkprobe/zkprobe_entry.cpp
                    LIBRARIES ${zk_dos_zkprobe_core} atapi console)

@@ -2,8 +2,8 @@
 #include "installer/cd_extension.h"
 
 #include "console/output.h"
-#include "console/text_file.h"
 #include "pc/pc.h"
+#include "startup/file_presence.h"
 
 namespace zkinst {
 
@@ -19,7 +19,7 @@ constexpr char CORELCDX_TEXT[] = "CorelCDX.exe will be installed. \n";
 }  // namespace
 
 bool mscdex_file_present() {
-    return console::opens_for_update(MSCDEX_PATH);
+    return startup::opens_for_update(MSCDEX_PATH);
 }
 
 bool detect_mscdex() {

@@ -336,7 +336,6 @@ TEST_F(text_file_test, open_for_update_needs_an_existing_writable_file) {
     write_host_file("LOCKED.TXT", "locked\r\n");
     make_read_only("LOCKED.TXT");
     EXPECT_FALSE(console::open_for_update(file, "C:\\LOCKED.TXT"));
-    EXPECT_FALSE(console::opens_for_update("C:\\LOCKED.TXT"));
     EXPECT_EQ(read_host_file("LOCKED.TXT"), "locked\r\n");
 
     EXPECT_FALSE(console::open_for_update(file, "Q:\\NODRIVE.TXT"));
@@ -349,15 +348,6 @@ TEST_F(text_file_test, create_fails_on_a_read_only_file_and_leaves_it) {
     console::text_file file;
     EXPECT_FALSE(console::create_for_update(file, "C:\\LOCKED.TXT"));
     EXPECT_EQ(read_host_file("LOCKED.TXT"), "locked\r\n");
-}
-
-TEST_F(text_file_test, the_existence_test_opens_and_closes) {
-    write_host_file("HERE.TXT", "");
-    EXPECT_TRUE(console::opens_for_update("C:\\HERE.TXT"));
-    EXPECT_TRUE(console::opens_for_update("c:\\here.txt"));
-    EXPECT_FALSE(console::opens_for_update("C:\\GONE.TXT"));
-    EXPECT_EQ(pc_host::open_handle_count(), 0);
-    EXPECT_EQ(read_host_file("HERE.TXT"), "");
 }
 
 TEST_F(text_file_test, a_closed_stream_reads_and_writes_nothing) {

@@ -36,8 +36,8 @@ class rem_form : public installer_machine {};
 
 TEST_F(rem_form, puts_the_dated_marker_line_before_the_old_line) {
     pc_host::set_clock({1996, 3, 5}, {8, 0, 0, 0});
-    char buffer[zkinst::REM_FORM_BUFFER_SIZE] = "LASTDRIVE=Z\n";
-    const size_t length = zkinst::make_rem_form(buffer, 12);
+    char buffer[zkinst::REM_FORM_BUFFER_SIZE];
+    const size_t length = zkinst::make_rem_form("LASTDRIVE=Z\n", 12, buffer);
     EXPECT_EQ(std::string(buffer, length),
               "REM *** By Torv ZK CD-ROM Installer 3-05-1996\nRem LASTDRIVE=Z\n");
     EXPECT_EQ(buffer[length], '\0');
@@ -48,8 +48,7 @@ TEST_F(rem_form, of_the_longest_line_piece_keeps_every_byte_nul_included) {
     line.resize(255);
     line[100] = '\0';
     char buffer[zkinst::REM_FORM_BUFFER_SIZE];
-    std::copy(line.begin(), line.end(), buffer);
-    const size_t length = zkinst::make_rem_form(buffer, line.size());
+    const size_t length = zkinst::make_rem_form(line.data(), line.size(), buffer);
     const std::string expected =
         std::string("REM *** By Torv ZK CD-ROM Installer ") + TEST_STAMP + "\nRem " + line;
     ASSERT_EQ(length, expected.size());
