@@ -108,6 +108,9 @@ run_freedos() {
   mv "$side/out/C" "$side/C"
   tr a-z A-Z <"$side/out/rig-files.txt" >"$side/leave-out"
   mv "$side/out/A/SCREEN.DMP" "$side/screen.dmp"
+  # The read-only files, from mattrib's listing ("  A    R     ::/CONFIG.SYS").
+  LC_ALL=C awk -F'::/' '$1 ~ /R/ { print toupper($2) }' "$side/out/C.attributes" |
+    LC_ALL=C sort >"$side/read-only"
   for run in "${!runs[@]}"; do
     exit_code_of "$side/out/A/EXIT$((run + 1)).TXT" >"$side/exit$((run + 1))"
   done
@@ -186,6 +189,13 @@ fail() {
 
 source "$dos_tests/compare_runs.sh"
 compare_drive_c freedos host FreeDOS
+# A read-only file on the host is one without write bits.
+(cd "$work/host/C" && find . -type f ! -perm /222 -printf '%P\n') | tr a-z A-Z | LC_ALL=C sort \
+  >"$work/host/read-only"
+if ! diff -u "$work/freedos/read-only" "$work/host/read-only" >"$work/read-only.diff"; then
+  fail "the read-only files on C: differ (- FreeDOS, + host):"
+  cat "$work/read-only.diff" >&2
+fi
 for run in "${!runs[@]}"; do
   cp "$work/freedos/exit$((run + 1))" "$work/freedos/exit"
   cp "$work/host/exit$((run + 1))" "$work/host/exit"
