@@ -16,21 +16,13 @@ host_date=1996-03-05
 host_stamp=3-05-1996
 host_time=10:00:00
 
-line=$(grep -E "^${name}[[:space:]]" "$here/scenarios.txt" || true)
-if [ -z "$line" ]; then
-  echo "no scenario named $name in scenarios.txt" >&2
-  exit 2
-fi
+source "$here/scenario_common.sh"
+line=$(scenario_line "$here/scenarios.txt" "$name")
 read -r _ program fixture cdrom keys changes screen <<<"$line"
 if [ "$changes" = - ]; then changes=""; fi
 lower=$(echo "$program" | tr A-Z a-z)
 
-work=$(mktemp -d)
-if [ "${KEEP:-}" = 1 ]; then
-  echo "work folder: $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
+make_work_folder
 
 # ------------------------------------------------------------- the machines
 
@@ -49,13 +41,7 @@ make_drives() {
   fi
   local change
   for change in ${changes//,/ }; do
-    case "$change" in
-      -*) rm "$side/C/${change#-}" ;;
-      +*)
-        mkdir -p "$(dirname "$side/C/${change#+}")"
-        printf 'REM kept by the test\r\n' >"$side/C/${change#+}"
-        ;;
-    esac
+    change_drive_c "$side/C" "$change"
   done
 }
 
@@ -152,7 +138,6 @@ compare_screens() {
   "$here/compare_screens.sh" "$screen" "$work/dosbox/screen" "$work/host/screen" || failed=1
 }
 
-source "$here/compare_runs.sh"
 compare_drive_c dosbox host DOSBox
 compare_exit_codes dosbox host DOSBox
 if [ -s "$work/host/screen.dmp" ]; then

@@ -23,15 +23,8 @@ case $setup in
     ;;
 esac
 
-work=$(mktemp -d)
-if [ "${KEEP:-}" = 1 ]; then echo "work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
-
-mkdir -p "$work/scenario/A"
-cp "$ZK_DOS_DIR/IRQCHECK.COM" "$work/scenario/A/"
-exit_code_lines "A:\\IRQCHECK.COM $selector $mask > C:\\IRQ.TXT" 'C:\EXIT.TXT' >"$work/scenario/RUN.BAT"
-rig_boot "$work/scenario" "$work/freedos" --cd "$setup" --cd-folder "$here/cd"
-tr -d '\r' <"$work/freedos/C/IRQ.TXT" >"$work/freedos.lines"
-freedos_exit=$(exit_code_of "$work/freedos/C/EXIT.TXT")
+make_work_folder
+rig_run_program IRQCHECK "$selector $mask" --cd "$setup" --cd-folder "$here/cd"
 
 # The line as it stood before each command on FreeDOS, for the host twin.
 host_mask=$mask

@@ -7,8 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/rig.sh"
-work=$(mktemp -d)
-if [ "${KEEP:-}" = 1 ]; then echo "work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
+make_work_folder
 
 mkdir -p "$work/scenario/C"
 printf 'ECHO FILES=20> C:\\CONFIG.SYS\r\nECHO SET FROM_CONFIG=yes>> C:\\CONFIG.SYS\r\nCOPY C:\\NEW.BAT C:\\AUTOEXEC.BAT\r\n' \

@@ -16,34 +16,26 @@ name=$1
 host_date=1996-03-05
 host_time=10:00:00
 
-line=$(grep -E "^${name}[[:space:]]" "$here/scenarios.txt" || true)
-if [ -z "$line" ]; then
-  echo "no scenario named $name in scenarios.txt" >&2
-  exit 2
-fi
+source "$dos_tests/scenario_common.sh"
+line=$(scenario_line "$here/scenarios.txt" "$name")
 read -r _ program fixture keys changes screen <<<"$line"
 if [ "$changes" = - ]; then changes=""; fi
 lower=$(echo "$program" | tr A-Z a-z)
 IFS='|' read -r -a runs <<<"$keys"
 
-work=$(mktemp -d)
-if [ "${KEEP:-}" = 1 ]; then
-  echo "work folder: $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
+make_work_folder
 
 # ------------------------------------------------------------- the machines
 
 # The disk's \TORV_ZK files, which zkinst copies to C:.
 disk_files=("$dos_tests/fixtures/disk/TORV_ZK/"*)
-full_disk=no
-read_only=()
 
 # make_drives SIDE: C: from the fixture with the scenario's changes, A: the
 # disk with the program and a keys file for each run.
 make_drives() {
   local side=$work/$1
+  read_only=()
+  full_disk=no
   mkdir -p "$side/C" "$side/A"
   cp -r "$dos_tests/fixtures/$fixture/." "$side/C/"
   cp -r "$dos_tests/fixtures/disk/." "$side/A/"
@@ -58,12 +50,8 @@ make_drives() {
   done
   local change
   for change in ${changes//,/ }; do
+    change_drive_c "$side/C" "$change" && continue
     case "$change" in
-      -*) rm "$side/C/${change#-}" ;;
-      +*)
-        mkdir -p "$(dirname "$side/C/${change#+}")"
-        printf 'REM kept by the test\r\n' >"$side/C/${change#+}"
-        ;;
       ro:*) read_only+=("${change#ro:}") ;;
       full) full_disk=yes ;;
       *)
@@ -187,7 +175,6 @@ fail() {
   failed=1
 }
 
-source "$dos_tests/compare_runs.sh"
 compare_drive_c freedos host FreeDOS
 # A read-only file on the host is one without write bits.
 (cd "$work/host/C" && find . -type f ! -perm /222 -printf '%P\n') | tr a-z A-Z | LC_ALL=C sort \

@@ -1,6 +1,47 @@
-# Comparing two runs of one scenario, a DOS machine's and the host virtual
-# PC's, sourced by the scenario scripts (DOSBox's here, FreeDOS's in
-# tests/freedos). Each run keeps its results in $work/SIDE/: C/ (drive C:
+# What the scenario scripts share (DOSBox's here, FreeDOS's in
+# tests/freedos), sourced by them: their work folder, their table's line,
+# and the comparison of two runs of one scenario, a DOS machine's and the
+# host virtual PC's.
+
+# make_work_folder: a fresh folder in $work, removed at the end unless
+# KEEP=1 is set (then its name is printed).
+make_work_folder() {
+  work=$(mktemp -d)
+  if [ "${KEEP:-}" = 1 ]; then
+    echo "work folder: $work"
+  else
+    trap 'rm -rf "$work"' EXIT
+  fi
+}
+
+# scenario_line TABLE NAME: the table's line for that scenario; a name the
+# table lacks ends the script with exit code 2.
+scenario_line() {
+  local line
+  line=$(grep -E "^$2[[:space:]]" "$1" || true)
+  if [ -z "$line" ]; then
+    echo "no scenario named $2 in $(basename "$1")" >&2
+    exit 2
+  fi
+  echo "$line"
+}
+
+# change_drive_c FOLDER CHANGE: one change of a scenario's C: before the
+# run: -PATH removes a file, +PATH adds a file holding one REM line (and its
+# folder). Any other change is the caller's own: the answer is then 1 and
+# nothing is done.
+change_drive_c() {
+  case "$2" in
+    -*) rm "$1/${2#-}" ;;
+    +*)
+      mkdir -p "$(dirname "$1/${2#+}")"
+      printf 'REM kept by the test\r\n' >"$1/${2#+}"
+      ;;
+    *) return 1 ;;
+  esac
+}
+
+# Each run keeps its results in $work/SIDE/: C/ (drive C:
 # afterwards), exit (the exit code), stderr (the host's), and optionally
 # leave-out, upper-case C: paths that belong to the machine, not the run
 # (left out with everything below them). The calling script defines
