@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The rig's second boot: the first boot writes C:\CONFIG.SYS and
-# C:\AUTOEXEC.BAT (the last line without its line end, as an editor may
-# leave it); the second must run on them, not on the rig's FDCONFIG.SYS,
+# C:\AUTOEXEC.BAT (the last line without its line end and a Ctrl-Z after
+# it, as an old editor may leave it); the second must run on them, not on the rig's FDCONFIG.SYS,
 # then run AFTER.BAT, and C:\AUTOEXEC.BAT must come back as the first boot
 # wrote it.
 set -euo pipefail
@@ -12,7 +12,7 @@ make_work_folder
 mkdir -p "$work/scenario/C"
 printf 'ECHO FILES=20> C:\\CONFIG.SYS\r\nECHO SET FROM_CONFIG=yes>> C:\\CONFIG.SYS\r\nCOPY C:\\NEW.BAT C:\\AUTOEXEC.BAT\r\n' \
   >"$work/scenario/RUN.BAT"
-printf 'SET FROM_AUTOEXEC=yes' >"$work/scenario/C/NEW.BAT"
+printf 'SET FROM_AUTOEXEC=yes\x1a' >"$work/scenario/C/NEW.BAT"
 printf 'ECHO %%FROM_CONFIG%% %%FROM_AUTOEXEC%% > C:\\SEEN.TXT\r\n' >"$work/scenario/AFTER.BAT"
 rig_boot "$work/scenario" "$work/out"
 

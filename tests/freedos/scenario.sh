@@ -130,10 +130,6 @@ run_host() {
 PAGE=4096
 run_host_on_full_disk() {
   local side=$work/host
-  if [ "$(id -u)" != 0 ]; then
-    echo "SKIPPED: a full C: on the host needs a tmpfs, which only root can mount"
-    exit 77
-  fi
   local fixture_files pages
   mapfile -t fixture_files < <(find "$side/C" -type f)
   pages=$(($(blocks_of $PAGE "${fixture_files[@]}") + $(blocks_of $PAGE "${disk_files[@]}")))
@@ -150,6 +146,10 @@ run_host_on_full_disk() {
 
 make_drives freedos
 make_drives host
+if [ $full_disk = yes ] && [ "$(id -u)" != 0 ]; then
+  echo "SKIPPED: a full C: on the host needs a tmpfs, which only root can mount"
+  exit 77
+fi
 # The two runs share nothing, so they run side by side.
 run_freedos &
 freedos_job=$!
