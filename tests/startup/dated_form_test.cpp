@@ -9,9 +9,9 @@
 namespace startup_test {
 namespace {
 
-class dated_form : public startup_drive {};
+class DatedForm : public startup_drive {};
 
-TEST_F(dated_form, writes_head_stamp_tail_and_the_line_as_it_is) {
+TEST_F(DatedForm, WritesHeadStampTailAndTheLineAsItIs) {
     struct form_case {
         pc::dos_date date;
         std::string line;

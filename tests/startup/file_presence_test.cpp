@@ -8,9 +8,9 @@
 namespace startup_test {
 namespace {
 
-class file_presence : public startup_drive {};
+class FilePresence : public startup_drive {};
 
-TEST_F(file_presence, each_question_tells_files_folders_and_read_only_files_apart) {
+TEST_F(FilePresence, EachQuestionTellsFilesFoldersAndReadOnlyFilesApart) {
     write_host_file("PLAIN.TXT", "text\r\n");
     write_host_file("LOCKED.TXT", "locked\r\n");
     make_read_only("LOCKED.TXT");

@@ -13,7 +13,7 @@ namespace {
 constexpr char FILE_PATH[] = "C:\\START.TXT";
 constexpr char NEW_COPY_PATH[] = "C:\\START.NEW";
 
-class line_copy : public startup_drive {
+class LineCopy : public startup_drive {
   protected:
     // Copies START.TXT with a judge that keeps each piece and writes it
     // between brackets; the stop only records what failed.
@@ -38,7 +38,7 @@ class line_copy : public startup_drive {
     std::string written;
 };
 
-TEST_F(line_copy, hands_over_each_piece_and_tells_a_last_line_without_its_end) {
+TEST_F(LineCopy, HandsOverEachPieceAndTellsALastLineWithoutItsEnd) {
     struct copy_case {
         std::string bytes;
         std::vector<std::string> pieces;
@@ -70,7 +70,7 @@ TEST_F(line_copy, hands_over_each_piece_and_tells_a_last_line_without_its_end) {
     }
 }
 
-TEST_F(line_copy, a_missing_file_reads_as_empty_only_when_allowed) {
+TEST_F(LineCopy, AMissingFileReadsAsEmptyOnlyWhenAllowed) {
     EXPECT_FALSE(copy_all(true));
     EXPECT_TRUE(pieces.empty());
     EXPECT_EQ(read_host_file("START.NEW"), "");
@@ -81,7 +81,7 @@ TEST_F(line_copy, a_missing_file_reads_as_empty_only_when_allowed) {
     EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 
-TEST_F(line_copy, a_refused_open_leaves_nothing_open) {
+TEST_F(LineCopy, ARefusedOpenLeavesNothingOpen) {
     write_host_file("START.TXT", "one\r\n");
     write_host_file("LOCKED.TXT", "locked\r\n");
     make_read_only("LOCKED.TXT");
@@ -108,7 +108,7 @@ TEST_F(line_copy, a_refused_open_leaves_nothing_open) {
     EXPECT_EQ(read_host_file("LOCKED.TXT"), "locked\r\n");
 }
 
-TEST_F(line_copy, a_refused_read_or_write_reaches_the_stop_with_its_text) {
+TEST_F(LineCopy, ARefusedReadOrWriteReachesTheStopWithItsText) {
     write_host_file("START.TXT", std::string(600, 'r') + "\r\n");
     pc_host::fail_reads_after(1);
     copy_all();
