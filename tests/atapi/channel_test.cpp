@@ -147,6 +147,8 @@ TEST_F(ChannelTest, IndicesWithoutARowAreRefused) {
         EXPECT_EQ(atapi::wait_drq(), atapi::WAIT_TIMED_OUT);
         EXPECT_EQ(atapi::wait_phase(), atapi::PHASE_TIMED_OUT);
         EXPECT_EQ(atapi::wait_irq(), atapi::WAIT_TIMED_OUT);
+        EXPECT_EQ(atapi::select_device(), atapi::FLOATING_STATUS);
+        atapi::select_master();
         uint16_t words[2] = {0x1111, 0x2222};
         atapi::input_words(2, words);
         EXPECT_EQ(words[0], 0x1111);
@@ -164,6 +166,37 @@ TEST_F(ChannelTest, NothingWorksBeforeTheFirstSetUp) {
     atapi::open_channel(DRIVE_SELECTOR);
     EXPECT_TRUE(atapi::channel_is_bound());
     EXPECT_EQ(atapi::test_unit_ready(TIMEOUT_MS), atapi::RESULT_OK);
+}
+
+TEST_F(ChannelTest, SelectingWritesDriveHeadOnTheBoundChannelOnly) {
+    struct select_case {
+        uint8_t selector;
+        uint16_t drive_head_port;
+        uint8_t device_value;
+        uint8_t status;  // the drive sits at selector 2 and shows DRDY after a command
+    };
+    ASSERT_EQ(atapi::test_unit_ready(TIMEOUT_MS), atapi::RESULT_OK);
+    const select_case cases[] = {
+        {0, 0x1F6, 0x00, 0xFF},
+        {2, 0x176, 0x00, 0x50},
+        {3, 0x176, 0x10, 0x00},
+        {5, 0x166, 0x10, 0xFF},
+    };
+    for (const select_case& c : cases) {
+        SCOPED_TRACE(c.selector);
+        atapi::open_channel(c.selector);
+        pc_host::start_port_recording();
+        EXPECT_EQ(atapi::select_device(), c.status);
+        atapi::select_master();
+        pc_host::stop_port_recording();
+        const std::vector<pc_host::port_access> expected = {
+            {pc_host::port_access_kind::out8, c.drive_head_port, c.device_value},
+            {pc_host::port_access_kind::in8, static_cast<uint16_t>(c.drive_head_port + 1),
+             c.status},
+            {pc_host::port_access_kind::out8, c.drive_head_port, 0xE0},
+        };
+        EXPECT_EQ(pc_host::recorded_port_accesses(), expected);
+    }
 }
 
 TEST_F(ChannelTest, SnapshotTakesTheRegistersInItsOrder) {

@@ -68,6 +68,20 @@ TEST_F(ZkprobeTest, SignatureWithAFailingInquiryStillCounts) {
                   "(FF04)\r\n");
 }
 
+TEST_F(ZkprobeTest, ReportNamesTheChannelProbedWhateverIsBoundNow) {
+    const zkprobe::position_report first = zkprobe::probe_position(0);
+    const zkprobe::position_report drive = zkprobe::probe_position(DRIVE_SELECTOR);
+    const zkprobe::position_report third = zkprobe::probe_position(5);
+    atapi::open_channel(DRIVE_SELECTOR);
+    zkprobe::print_report(first);
+    zkprobe::print_report(third);
+    atapi::open_channel(0);
+    zkprobe::print_report(drive);
+    EXPECT_EQ(pc_host::redirected_output(), std::string(PLACES[0]) + NOTHING + "\r\n" + PLACES[5] +
+                                                NOTHING + "\r\n" + PLACES[2] + DRIVE + READY +
+                                                "\r\n");
+}
+
 TEST_F(ZkprobeTest, IdentityTextIsShownTrimmedAndPrintable) {
     pc_host::set_cdrom_identity("AB\x01", "", "R");
     const zkprobe::position_report report = zkprobe::probe_position(DRIVE_SELECTOR);
