@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/startup/startup_fixture.h"
+#include "tests/console/machine_fixture.h"
 
 namespace startup_test {
 namespace {
 
-class DatedForm : public startup_drive {};
+class DatedForm : public console_test::machine_test {};
 
 TEST_F(DatedForm, WritesHeadStampTailAndTheLineAsItIs) {
     struct form_case {

@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "tests/startup/startup_fixture.h"
+#include "tests/console/machine_fixture.h"
 
 namespace startup_test {
 namespace {
 
-class FilePresence : public startup_drive {};
+class FilePresence : public console_test::drive_test {};
 
 TEST_F(FilePresence, EachQuestionTellsFilesFoldersAndReadOnlyFilesApart) {
     write_host_file("PLAIN.TXT", "text\r\n");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/startup/startup_fixture.h"
+#include "tests/console/machine_fixture.h"
 
 namespace startup_test {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 constexpr char FILE_PATH[] = "C:\\START.TXT";
 constexpr char NEW_COPY_PATH[] = "C:\\START.NEW";
 
-class LineCopy : public startup_drive {
+class LineCopy : public console_test::drive_test {
   protected:
     // Copies START.TXT with a judge that keeps each piece and writes it
     // between brackets; the stop only records what failed.
