@@ -45,13 +45,28 @@ constexpr bool is_library_failure(uint16_t result) {
 
 // ---------------------------------------------------- results of the waits
 
-constexpr uint16_t WAIT_DONE = 0;
-constexpr uint16_t WAIT_TIMED_OUT = 1;
+// A status or interrupt wait: the condition came, or the time limit passed.
+enum class wait_result : uint16_t {
+    done = 0,
+    timed_out = 1,
+};
+constexpr wait_result WAIT_DONE = wait_result::done;
+constexpr wait_result WAIT_TIMED_OUT = wait_result::timed_out;
 
-constexpr uint16_t PHASE_TIMED_OUT = 1;
-constexpr uint16_t PHASE_DATA_IN = 10;
-constexpr uint16_t PHASE_DATA_OUT = 11;
-constexpr uint16_t PHASE_COMPLETE = 12;
+// The packet phase wait_phase found. No phase yet is what a single look at
+// the registers may show while the wait goes on; wait_phase itself never
+// returns it.
+enum class phase_result : uint16_t {
+    none_yet = 0,
+    timed_out = 1,
+    data_in = 10,
+    data_out = 11,
+    complete = 12,
+};
+constexpr phase_result PHASE_TIMED_OUT = phase_result::timed_out;
+constexpr phase_result PHASE_DATA_IN = phase_result::data_in;
+constexpr phase_result PHASE_DATA_OUT = phase_result::data_out;
+constexpr phase_result PHASE_COMPLETE = phase_result::complete;
 
 // Status x 256 + Interrupt Reason, masked to DRQ, IO and CoD, per phase.
 constexpr uint16_t PHASE_BITS = 0x0803;
@@ -89,22 +104,25 @@ constexpr uint32_t LONGEST_TIME_LIMIT_MS = 59000;
 void set_time_limit(uint32_t milliseconds);
 
 // Status waits: WAIT_DONE when the bit is as wanted, WAIT_TIMED_OUT once
-// the time limit has passed. Like wait_phase, wait_irq and input_words they
-// touch no port while the library is bound to no channel, and end at once.
-uint16_t wait_drdy();
-uint16_t wait_not_busy();
-uint16_t wait_drq();
+// the time limit has passed. When last_status is given it receives the
+// Status read last, the one that ended the wait (FLOATING_STATUS when no
+// port was read), so that the caller need not read it again. Like
+// wait_phase, wait_irq and input_words they touch no port while the library
+// is bound to no channel, and end at once.
+wait_result wait_drdy(uint8_t* last_status = nullptr);
+wait_result wait_not_busy(uint8_t* last_status = nullptr);
+wait_result wait_drq(uint8_t* last_status = nullptr);
 
 // The next packet phase (PHASE_DATA_IN, PHASE_DATA_OUT, PHASE_COMPLETE), or
-// PHASE_TIMED_OUT.
-uint16_t wait_phase();
+// PHASE_TIMED_OUT; last_status as for the status waits.
+phase_result wait_phase(uint8_t* last_status = nullptr);
 
 // Waits for the channel's interrupt (line 14 or 15) with irq_handler
 // installed. Inside a packet command the command holds vector and line from
 // its start to its end; a wait on its own installs them itself and puts them
 // back on both outcomes. On a channel without a line it returns
 // WAIT_TIMED_OUT at once.
-uint16_t wait_irq();
+wait_result wait_irq();
 
 // The interrupt routine's body: marks the interrupt arrived and ends it at
 // both controllers. Reads no device register.

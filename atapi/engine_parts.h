@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "atapi/engine.h"
+#include "console/clock.h"
+
 namespace atapi {
 
 // The halves of a 16-bit word: the low byte is the first on the bus.
@@ -11,6 +14,28 @@ constexpr uint16_t LOW_BYTE = 0x00FF;
 
 // The time limit set_time_limit keeps for every wait of a command.
 uint32_t current_time_limit();
+
+// True once more than the time limit has passed since the status-wait mark.
+// Every wait of the library decides its time-out here, so all of them give
+// up at the same moment.
+bool time_limit_passed();
+
+// The one poll loop of the waits: marks the status-wait clock, then asks
+// look() until it reports the condition (true) or the time limit has
+// passed. look runs at least once, so a condition that holds at once is
+// found even with a limit of 0.
+template <typename Look>
+wait_result poll_until(Look&& look) {
+    console::mark_status_clock();
+    for (;;) {
+        if (look()) {
+            return WAIT_DONE;
+        }
+        if (time_limit_passed()) {
+            return WAIT_TIMED_OUT;
+        }
+    }
+}
 
 // The interrupt line of a packet command (irq.cpp). hold_interrupt_line
 // installs irq_handler on the line's vector and opens the line at the slave
@@ -27,7 +52,7 @@ void forget_interrupt();
 // device with DRQ set announces at least one byte; a 0 would have the
 // engine go round the same phase for ever, so it is read again until it
 // shows a count or the time limit passes (WAIT_TIMED_OUT).
-uint16_t wait_byte_count(uint16_t& byte_count);
+wait_result wait_byte_count(uint16_t& byte_count);
 
 // One data area of a command: where the next block goes (or comes from),
 // its start for REWIND_IN, and one past its last usable byte.

@@ -1,6 +1,5 @@
-// The engine's waits: one status poll with a time-out, the three named
-// status waits over it, the packet phase wait and the byte count of a data
-// phase.
+// The engine's waits: the three named status waits, the packet phase wait
+// and the byte count of a data phase, each a poll of poll_until.
 #include "atapi/channel.h"
 #include "atapi/engine.h"
 #include "atapi/engine_parts.h"
@@ -13,25 +12,22 @@ namespace {
 
 uint32_t time_limit;
 
-uint8_t read_status() {
-    return pc::port_in8(channel_registers().status);
-}
-
 // Polls Status until (Status & mask) == wanted, or the time limit passes.
 // Bound to no channel, there is nothing to wait for.
-uint16_t wait_status(uint8_t mask, uint8_t wanted) {
-    if (!channel_is_bound()) {
-        return WAIT_TIMED_OUT;
+wait_result wait_status(uint8_t mask, uint8_t wanted, uint8_t* last_status) {
+    uint8_t status = FLOATING_STATUS;
+    wait_result result = WAIT_TIMED_OUT;
+    if (channel_is_bound()) {
+        const uint16_t status_port = channel_registers().status;
+        result = poll_until([&] {
+            status = pc::port_in8(status_port);
+            return (status & mask) == wanted;
+        });
     }
-    console::mark_status_clock();
-    for (;;) {
-        if ((read_status() & mask) == wanted) {
-            return WAIT_DONE;
-        }
-        if (console::status_elapsed_ms() > time_limit) {
-            return WAIT_TIMED_OUT;
-        }
+    if (last_status != nullptr) {
+        *last_status = status;
     }
+    return result;
 }
 
 uint16_t read_byte_count() {
@@ -41,7 +37,7 @@ uint16_t read_byte_count() {
     return static_cast<uint16_t>(low | (high << BYTE_BITS));
 }
 
-uint16_t phase_of(uint16_t bits) {
+phase_result phase_of(uint16_t bits) {
     switch (bits) {
         case PHASE_BITS_DATA_IN:
             return PHASE_DATA_IN;
@@ -50,7 +46,7 @@ uint16_t phase_of(uint16_t bits) {
         case PHASE_BITS_COMPLETE:
             return PHASE_COMPLETE;
         default:
-            return PHASE_TIMED_OUT;  // not a phase: keep polling
+            return phase_result::none_yet;  // not a phase: keep polling
     }
 }
 
@@ -64,52 +60,48 @@ uint32_t current_time_limit() {
     return time_limit;
 }
 
-uint16_t wait_drdy() {
-    return wait_status(STATUS_DRDY, STATUS_DRDY);
+bool time_limit_passed() {
+    return console::status_elapsed_ms() > time_limit;
 }
 
-uint16_t wait_not_busy() {
-    return wait_status(STATUS_BSY, 0);
+wait_result wait_drdy(uint8_t* last_status) {
+    return wait_status(STATUS_DRDY, STATUS_DRDY, last_status);
 }
 
-uint16_t wait_drq() {
-    return wait_status(STATUS_DRQ, STATUS_DRQ);
+wait_result wait_not_busy(uint8_t* last_status) {
+    return wait_status(STATUS_BSY, 0, last_status);
 }
 
-uint16_t wait_phase() {
-    if (!channel_is_bound()) {
-        return PHASE_TIMED_OUT;
-    }
-    const register_map& ports = channel_registers();
-    console::mark_status_clock();
-    for (;;) {
-        const uint16_t status = pc::port_in8(ports.status);
-        const uint16_t reason = pc::port_in8(ports.sector_count);
-        const uint16_t phase = phase_of(((status << BYTE_BITS) | reason) & PHASE_BITS);
-        if (phase != PHASE_TIMED_OUT) {
-            return phase;
+wait_result wait_drq(uint8_t* last_status) {
+    return wait_status(STATUS_DRQ, STATUS_DRQ, last_status);
+}
+
+phase_result wait_phase(uint8_t* last_status) {
+    uint8_t status = FLOATING_STATUS;
+    phase_result phase = PHASE_TIMED_OUT;
+    if (channel_is_bound()) {
+        const register_map& ports = channel_registers();
+        const wait_result result = poll_until([&] {
+            status = pc::port_in8(ports.status);
+            const uint8_t reason = pc::port_in8(ports.sector_count);
+            phase = phase_of(((status << BYTE_BITS) | reason) & PHASE_BITS);
+            return phase != phase_result::none_yet;
+        });
+        if (result == WAIT_TIMED_OUT) {
+            phase = PHASE_TIMED_OUT;
         }
-        if (console::status_elapsed_ms() >= time_limit) {
-            return PHASE_TIMED_OUT;
-        }
     }
+    if (last_status != nullptr) {
+        *last_status = status;
+    }
+    return phase;
 }
 
-uint16_t wait_byte_count(uint16_t& byte_count) {
-    byte_count = read_byte_count();
-    if (byte_count != 0) {
-        return WAIT_DONE;
-    }
-    console::mark_status_clock();
-    for (;;) {
+wait_result wait_byte_count(uint16_t& byte_count) {
+    return poll_until([&] {
         byte_count = read_byte_count();
-        if (byte_count != 0) {
-            return WAIT_DONE;
-        }
-        if (console::status_elapsed_ms() >= time_limit) {
-            return WAIT_TIMED_OUT;
-        }
-    }
+        return byte_count != 0;
+    });
 }
 
 }  // namespace atapi

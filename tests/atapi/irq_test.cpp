@@ -241,7 +241,7 @@ TEST_F(IrqTest, WaitOnItsOwnHoldsTheLineForItself) {
             pc::port_out8(atapi::channel_registers().status, atapi::ATA_IDENTIFY_PACKET_DEVICE);
         }
         const int before = pc_host::delivered_interrupt_count();
-        uint16_t result = 0;
+        atapi::wait_result result = atapi::WAIT_TIMED_OUT;
         const uint32_t spent = virtual_ms_of([&] { result = atapi::wait_irq(); });
         if (request_waiting) {
             EXPECT_EQ(result, atapi::WAIT_DONE);

@@ -151,11 +151,15 @@ TEST_F(SequenceTest, InquirySendsItsPacketOnDrqAndReadsTheCountedBytes) {
     ASSERT_NE(reason, NONE);
     EXPECT_LT(reason, data) << "the phase is known before its data moves";
 
-    // The command ends on a Status read that shows neither DRQ nor ERR.
-    const port_access& last = accesses[accesses.size() - 1];
-    EXPECT_EQ(last.kind, port_access_kind::in8);
-    EXPECT_EQ(last.port, COMMAND_STATUS);
-    EXPECT_EQ(last.value & (STATUS_BSY | STATUS_DRQ | STATUS_ERR), 0);
+    // The command ends on a Status read that shows neither DRQ nor ERR, and
+    // nothing moves on the Data register after it.
+    const size_t last_status = accesses.last_status_read(accesses.size());
+    ASSERT_NE(last_status, NONE);
+    EXPECT_GT(last_status, data);
+    EXPECT_EQ(accesses[last_status].value & (STATUS_BSY | STATUS_DRQ | STATUS_ERR), 0);
+    for (size_t index = last_status; index < accesses.size(); ++index) {
+        EXPECT_NE(accesses[index].port, DATA) << pc_host::describe(accesses[index]);
+    }
 }
 
 TEST_F(SequenceTest, DeviceResetOfAReadyDriveLooksForDrdyBeforeTheCommand) {
