@@ -6,7 +6,9 @@
 //
 // DOS loads only the file's bytes: the BSS behind them is cleared at the
 // first call (INIT), before any core code runs. zk_resident_end, the BSS
-// bounds and the stack top come from the linker script.
+// bounds and the stack top come from the linker script. The request's
+// address goes to the core in EAX and on the stack, so the call holds with
+// register arguments (as the driver is built) and without.
 #include "driver/driver.h"
 #include "pc/dos/real_mode.h"
 
@@ -77,7 +79,8 @@ zk_interrupt:
     movw %ax, %ss
     movl $zk_stack_top, %esp
     sti
-    pushl zk_request
+    movl zk_request, %eax
+    pushl %eax
     calll zk_driver_interrupt
     cli
     movw zk_saved_ss, %ss
