@@ -122,6 +122,7 @@ set(ZK_DOS_BACKEND_SOURCES
     ${ZK_DOS_SOURCE_DIR}/clock.cpp ${ZK_DOS_SOURCE_DIR}/drives.cpp
     ${ZK_DOS_SOURCE_DIR}/files.cpp ${ZK_DOS_SOURCE_DIR}/multiplex.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
+    ${ZK_DOS_SOURCE_DIR}/irq_body.cpp
     ${ZK_DOS_SOURCE_DIR}/command_tail.cpp ${ZK_DOS_SOURCE_DIR}/far_memory.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 
@@ -198,7 +199,8 @@ set(ZK_DOS_DRIVER_SOURCE_DIR ${ZK_DOS_SOURCE_DIR}/driver)
 set(ZK_DOS_DRIVER_LINKER_SCRIPT ${ZK_DOS_DRIVER_SOURCE_DIR}/sys.ld)
 set(ZK_DOS_DRIVER_BACKEND_SOURCES
     ${ZK_DOS_DRIVER_SOURCE_DIR}/sys_entry.cpp ${ZK_DOS_DRIVER_SOURCE_DIR}/bios_clock.cpp
-    ${ZK_DOS_DRIVER_SOURCE_DIR}/vectors.cpp ${ZK_DOS_SOURCE_DIR}/console.cpp
+    ${ZK_DOS_DRIVER_SOURCE_DIR}/vectors.cpp ${ZK_DOS_SOURCE_DIR}/irq_body.cpp
+    ${ZK_DOS_SOURCE_DIR}/console.cpp
     ${ZK_DOS_SOURCE_DIR}/far_memory.cpp ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 set(ZK_DOS_DRIVER_DATA_BUFFER 64)

@@ -1,7 +1,8 @@
 // Interrupt vectors for the driver, read and written in the interrupt
 // vector table itself (with interrupts off): DOS's own vector functions
 // cannot be called while DOS is inside the call that reached the driver.
-// And the real-mode entry of the hardware-interrupt body. The driver's
+// And the real-mode entry (zk_irq_entry) of the hardware-interrupt body. The
+// driver's
 // interrupt line is unmasked only while it waits in a request of its own,
 // on its own stack (SS = CS), so the entry stays on that stack.
 #include "pc/dos/real_mode.h"
@@ -18,10 +19,9 @@ pc::far_address vector_slot(uint8_t number) {
 
 }  // namespace
 
-extern "C" {
-void (*zk_irq_body)() = nullptr;
-void zk_irq_entry();
-}
+// The entry routine below calls the body irq_entry_vector (irq_body.cpp)
+// keeps.
+extern "C" void (*zk_irq_body)();
 
 asm(R"(
     .pushsection .text.zk_irq_entry, "ax", @progbits
@@ -57,12 +57,6 @@ void set_interrupt_vector(uint8_t number, interrupt_vector vector) {
     asm volatile("pushfw\n\tcli" : : : "memory");
     far_copy_out(vector_slot(number), &vector, VECTOR_BYTES);
     asm volatile("popfw" : : : "memory");
-}
-
-interrupt_vector irq_entry_vector(void (*body)()) {
-    zk_irq_body = body;
-    return interrupt_vector(pc_dos::program_segment()) << 16 |
-           pc_dos::offset_of(reinterpret_cast<const void*>(&zk_irq_entry));
 }
 
 }  // namespace pc
