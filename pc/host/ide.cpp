@@ -139,7 +139,8 @@ bool set_cdrom_image(const std::string& host_file, std::string* error) {
         bytes.clear();
     }
     if (bytes.empty()) {
-        *error = "PC_CDROM_IMAGE=\"" + host_file + "\": no readable, non-empty image file";
+        *error = detail::bad_setting_message("PC_CDROM_IMAGE", host_file,
+                                             "an image file that can be read and is not empty");
         return false;
     }
     bytes.resize((bytes.size() + CDROM_SECTOR_SIZE - 1) / CDROM_SECTOR_SIZE * CDROM_SECTOR_SIZE, 0);
