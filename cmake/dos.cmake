@@ -124,6 +124,7 @@ set(ZK_DOS_BACKEND_SOURCES
     ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
     ${ZK_DOS_SOURCE_DIR}/irq_body.cpp
     ${ZK_DOS_SOURCE_DIR}/command_tail.cpp ${ZK_DOS_SOURCE_DIR}/far_memory.cpp
+    ${ZK_DOS_SOURCE_DIR}/direct_output.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 
 # zk_dos_objects(target source...): an object library built for DOS.
@@ -189,21 +190,23 @@ function(zk_dos_program com_name)
     VERBATIM)
 endfunction()
 
-# The driver ZKCD_DRV.SYS: its entry code, clock and vectors, the parts of
-# the program backend a driver may use (console output at INIT,
-# conventional memory, ports), and the core libraries, built with register
-# arguments for size and all built with the atapi
+# The driver ZKCD_DRV.SYS: its entry code, clock, vectors and standard
+# output, the parts of the program backend a driver may use (the console
+# character at INIT, conventional memory, ports), and the core libraries.
+# All are built for size with register arguments and without jump tables
+# (whose entries are 32 bits wide in 16-bit code), and with the atapi
 # library's small data buffer (the driver reads its sectors straight into
-# DOS memory). Linked with its own script: the device header at offset 0.
+# DOS memory). Linked with its own script: the device header at offset 0,
+# INIT's part behind the resident one.
 set(ZK_DOS_DRIVER_SOURCE_DIR ${ZK_DOS_SOURCE_DIR}/driver)
 set(ZK_DOS_DRIVER_LINKER_SCRIPT ${ZK_DOS_DRIVER_SOURCE_DIR}/sys.ld)
 set(ZK_DOS_DRIVER_BACKEND_SOURCES
     ${ZK_DOS_DRIVER_SOURCE_DIR}/sys_entry.cpp ${ZK_DOS_DRIVER_SOURCE_DIR}/bios_clock.cpp
     ${ZK_DOS_DRIVER_SOURCE_DIR}/vectors.cpp ${ZK_DOS_SOURCE_DIR}/irq_body.cpp
-    ${ZK_DOS_SOURCE_DIR}/console.cpp
+    ${ZK_DOS_DRIVER_SOURCE_DIR}/console.cpp ${ZK_DOS_SOURCE_DIR}/direct_output.cpp
     ${ZK_DOS_SOURCE_DIR}/far_memory.cpp ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
-set(ZK_DOS_DRIVER_DATA_BUFFER 64)
+set(ZK_DOS_DRIVER_DATA_BUFFER 56)
 
 function(zk_dos_driver sys_name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIMIT" "LIBRARIES")
@@ -219,7 +222,7 @@ function(zk_dos_driver sys_name)
   endforeach()
   set(target zkcd_drv_sys)
   add_executable(${target} ${sources})
-  target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS} -mregparm=3)
+  target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS} -mregparm=3 -fno-jump-tables)
   target_compile_definitions(${target} PRIVATE
                              ZK_ATAPI_DATA_BUFFER_SIZE=${ZK_DOS_DRIVER_DATA_BUFFER})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})

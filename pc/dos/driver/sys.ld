@@ -8,7 +8,8 @@
    The INIT part is named first, since an input section goes to the first
    output section whose pattern it matches: the whole of the command-line
    parser, INIT and zkprobe's probe, and the atapi operations only the
-   search for the drive uses, and the console output of INIT's line. */
+   search for the drive uses, the console output of INIT's line, and what
+   runs before INIT (.text.init.*, attach_image). */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(zk_device_header)
@@ -28,7 +29,9 @@ SECTIONS
         *(.text._ZN5atapi16set_register_map* .text._ZN5atapi14read_task_file*)
         *(.text._ZN5atapi7inquiry* .text._ZN5atapi15test_unit_ready*)
         *(.text._ZN5atapi21check_atapi_signature*)
+        *(.text._ZN5atapi12_GLOBAL__N_19copy_text* .rodata._ZN5atapiL17BUILT_IN_ADAPTERS*)
         *(.text._ZN2pc17dos_direct_output*)
+        *(.text._ZN6driver12attach_image* .text.init.*)
         zk_init_only_end = .;
     }
     .text 0 : {

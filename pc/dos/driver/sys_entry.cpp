@@ -98,14 +98,20 @@ namespace {
 
 bool attached;
 
+// Before the first request (INIT): runs from INIT's part of the image,
+// which DOS takes back afterwards.
+[[gnu::section(".text.init.zk_attach")]] void attach_driver() {
+    const uint16_t segment = pc_dos::program_segment();
+    driver::attach_image({&zk_device_header,
+                          pc::make_far_address(segment, pc_dos::offset_of(&zk_device_header)),
+                          pc::make_far_address(segment, pc_dos::offset_of(zk_resident_end))});
+}
+
 }  // namespace
 
 void zk_driver_interrupt(pc::far_address request) {
     if (!attached) {
-        const uint16_t segment = pc_dos::program_segment();
-        driver::attach_image({&zk_device_header,
-                              pc::make_far_address(segment, pc_dos::offset_of(&zk_device_header)),
-                              pc::make_far_address(segment, pc_dos::offset_of(zk_resident_end))});
+        attach_driver();
         attached = true;
     }
     driver::handle_request(request);
