@@ -34,7 +34,9 @@ void give_record_defaults(int device, const adapter_entry& row) {
     record.command = ATA_PACKET;
     record.flags = 0;
     record.data_in = buffer;
+    record.data_in_length = DATA_BUFFER_SIZE;
     record.data_out = buffer;
+    record.data_out_length = DATA_BUFFER_SIZE;
 }
 
 }  // namespace

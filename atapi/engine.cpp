@@ -76,7 +76,7 @@ uint16_t run_task_file(ata_command& record) {
         return ERR_DRQ_TIMEOUT;
     }
     if (record.command == ATA_IDENTIFY_PACKET_DEVICE) {
-        data_area area = data_area_from(record.data_in);
+        data_area area = data_area_from(record.data_in, record.data_in_length);
         if (!read_block(area, IDENTIFY_BYTES, true)) {
             return ERR_DATA_OVERRUN;
         }
@@ -163,8 +163,8 @@ void start_packet(const ata_command& record) {
 // The device's phases after the packet, until completion or a failure.
 uint16_t run_phases(ata_command& record, command_clock& clock) {
     const register_map& ports = channel_registers();
-    transfer_state transfer = {data_area_from(record.data_in), data_area_from(record.data_out), 0,
-                               false};
+    transfer_state transfer = {input_area_of(record),
+                               data_area_from(record.data_out, record.data_out_length), 0, false};
     for (;;) {
         if (channel_interrupt_line() != INTERRUPT_LINE_NONE && wait_irq() == WAIT_TIMED_OUT) {
             return ERR_IRQ_TIMEOUT;

@@ -88,9 +88,10 @@ constexpr uint8_t SLAVE_MASK_IRQ_15 = 0x80;
 // Executes the record on the bound channel and device. Writes bytes_in,
 // bytes_out and elapsed of the record and nothing else in it.
 //
-// Data areas: a data_in or data_out inside the library's data buffer may
-// use it up to its end; an area elsewhere is taken to hold DATA_BUFFER_SIZE
-// bytes. A block whose last byte is odd moves its last, partly filled word
+// Data areas: data_in holds data_in_length bytes and data_out
+// data_out_length, as the caller says (init_channel gives the whole data
+// buffer); an area inside the data buffer ends at the buffer's end at the
+// latest. A block whose last byte is odd moves its last, partly filled word
 // too; bytes_in and bytes_out count the bytes the device announced.
 uint16_t issue_command(ata_command& record);
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "atapi/command.h"
 #include "atapi/engine.h"
 #include "console/clock.h"
 
@@ -56,15 +57,24 @@ wait_result wait_byte_count(uint16_t& byte_count);
 
 // One data area of a command: where the next block goes (or comes from),
 // its start for REWIND_IN, and one past its last usable byte.
+// A far area (far set) lies in conventional memory instead: far_next is
+// where the next block goes, far_room the bytes left there.
 struct data_area {
     uint8_t* start;
     uint8_t* next;
     uint8_t* limit;
+    bool far;
+    uint32_t far_next;
+    uint32_t far_room;
 };
 
-// The area from start: the rest of the data buffer when start lies in it,
-// else DATA_BUFFER_SIZE bytes.
-data_area data_area_from(uint8_t* start);
+// The area of length bytes from start. An area that starts in the data
+// buffer ends at the buffer's end at the latest, whatever its length says.
+data_area data_area_from(uint8_t* start, uint32_t length);
+
+// Where a command's data-in blocks go: the far area of FAR_INPUT, else the
+// area from data_in.
+data_area input_area_of(const ata_command& record);
 
 // Moves one block of byte_count bytes from the Data register into the
 // area at its next byte, the last partly filled word included. Bytes past

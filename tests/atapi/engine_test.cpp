@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "console/clock.h"
 #include "drive_fixture.h"
@@ -430,6 +431,30 @@ TEST_F(EngineTest, OddBlockThatJustFitsKeepsItsPadOutOfBounds) {
     EXPECT_EQ(end[-1], 'Z');
     EXPECT_EQ(end[-38], SENTINEL);
     record().data_in = buffer();
+}
+
+// An area outside the data buffer holds what its length says, no more: the
+// rest of the block is read and dropped, never stored past the area.
+TEST_F(EngineTest, AreaOutsideTheBufferHoldsItsOwnLengthOnly) {
+    std::array<uint8_t, 40> area{};
+    area.fill(SENTINEL);
+    record().data_in = area.data();
+    record().data_in_length = 10;
+    EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::ERR_DATA_OVERRUN);
+    EXPECT_EQ(record().bytes_in, 36u);
+    EXPECT_EQ(area[0], 0x05);  // the device type of the INQUIRY reply
+    for (size_t i = 10; i < area.size(); ++i) {
+        EXPECT_EQ(area[i], SENTINEL) << "byte " << i;
+    }
+    record().data_in_length = 36;
+    area.fill(SENTINEL);
+    EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::RESULT_OK);
+    EXPECT_EQ(area[8], 'T');   // the vendor, "TORV"
+    EXPECT_EQ(area[16], 'Z');  // the product, "ZK CD-ROM"
+    EXPECT_EQ(area[36], SENTINEL);
+    record().data_in = buffer();
+    record().data_in_length = atapi::DATA_BUFFER_SIZE;
+    expect_drive_idle();
 }
 
 // A null data area has no room at all: every block is read and dropped (or

@@ -41,6 +41,9 @@ int run(int argc, char** argv) {
         return SOME_FAILED;
     }
     print_setup(setup);
+    if (setup.benchmark_sectors != 0) {
+        return read_for_benchmark(setup);
+    }
 
     check_start_order();
     check_clock(setup);
@@ -56,6 +59,7 @@ int run(int argc, char** argv) {
     check_interrupt_path(setup);
     check_timeouts(setup);
     check_slow_read(setup);
+    check_driver(setup);
 
     console::print_format("\n%u checks passed, %u failed\n", passed_checks(), failed_checks());
     return failed_checks() == 0 ? ALL_PASSED : SOME_FAILED;

@@ -1,0 +1,169 @@
+// INIT: the command line, the search for the drive, the device name and
+// the one line the driver prints. DOS allows only a few of its services
+// while it initialises device drivers; the driver's standard output is the
+// console character function (pc/dos/driver/console.cpp).
+#include "atapi/atapi.h"
+#include "console/output.h"
+#include "driver/commands.h"
+#include "driver/drive.h"
+#include "driver/options.h"
+#include "zkprobe/probe.h"
+
+namespace driver {
+
+namespace {
+
+constexpr char PROGRAM[] = "ZKCD_DRV: ";
+constexpr char NOT_LOADED[] = ", driver not loaded\n";
+constexpr char TEXT_BAD_OPTION[] = "invalid option \"";
+constexpr char TEXT_OPTIONS[] = "\" (options: /D:name /Q /I:0-6)";
+constexpr char TEXT_NO_NAME[] = "no device name given (/D:name)";
+constexpr char TEXT_NO_DRIVE[] = "no ATAPI CD-ROM drive found";
+constexpr char TEXT_NO_DRIVE_AT[] = "no ATAPI CD-ROM drive at /I:";
+constexpr char TEXT_LOADED[] = "Torv ZK CD-ROM driver, device ";
+constexpr char TEXT_ON[] = " on ";
+constexpr char LINE_END[] = "\n";
+
+constexpr const char* POSITION_NAMES[] = {
+    "primary master",  "primary slave", "secondary master",
+    "secondary slave", "third master",  "third slave",
+};
+
+// The command line as INIT reads it: up to its end, NUL-terminated.
+char command_line[COMMAND_LINE_SIZE + 1];
+
+void read_command_line(pc::far_address text) {
+    pc::far_copy_in(text, command_line, COMMAND_LINE_SIZE);
+    command_line[COMMAND_LINE_SIZE] = '\0';
+}
+
+// False when the position holds no packet device: nothing drives its bus
+// (Status FFh), or its device aborts IDENTIFY PACKET DEVICE, as an ATA disk
+// does at once; an INQUIRY to a disk would wait out its time limit for the
+// packet's DRQ. Any other outcome (the block, a device not ready yet, a
+// time-out) leaves the question to the probe.
+bool may_hold_packet_device(uint8_t selector) {
+    atapi::open_channel(selector);
+    if (atapi::select_device() == atapi::FLOATING_STATUS) {
+        return false;
+    }
+    atapi::ata_command& record = atapi::command_record();
+    record.command = atapi::ATA_IDENTIFY_PACKET_DEVICE;
+    record.timeout = zkprobe::PROBE_TIMEOUT_MS;
+    const uint16_t result = atapi::issue_command(record);
+    record.command = atapi::ATA_PACKET;
+    const bool aborted = result != atapi::RESULT_OK && !atapi::is_library_failure(result);
+    return !aborted;
+}
+
+// The BIOS and DOS drive the hard disks on these channels after us, and
+// expect the master selected, as they left it.
+void leave_master_selected() {
+    atapi::select_master();
+}
+
+// The selector of the first CD-ROM drive the options allow, or -1.
+int find_drive(uint8_t position) {
+    const int first = position == ANY_POSITION ? 0 : position - 1;
+    const int last = position == ANY_POSITION ? atapi::SELECTOR_COUNT - 1 : position - 1;
+    for (int selector = first; selector <= last; ++selector) {
+        if (!may_hold_packet_device(static_cast<uint8_t>(selector))) {
+            leave_master_selected();
+            continue;
+        }
+        const zkprobe::position_report report =
+            zkprobe::probe_position(static_cast<uint8_t>(selector));
+        if (!report.floating && zkprobe::holds_cdrom(report)) {
+            atapi::open_channel(static_cast<uint8_t>(selector));
+            return selector;
+        }
+        leave_master_selected();
+    }
+    return -1;
+}
+
+// Stays out of memory: the first free byte is the header's own, and DOS
+// drops the driver.
+uint16_t refuse(init_request& init) {
+    init.units = 0;
+    init.end_address = image().header_address;
+    init.command_line = 0;
+    init.message_flag = 0;
+    set_drive_bound(false);
+    return error_status(ERROR_GENERAL_FAILURE);
+}
+
+uint16_t refuse_with(init_request& init, const char* reason) {
+    console::print(PROGRAM);
+    console::print(reason);
+    console::print(NOT_LOADED);
+    return refuse(init);
+}
+
+void name_device(const driver_options& options) {
+    for (size_t i = 0; i < DEVICE_NAME_SIZE; ++i) {
+        image().header->name[i] = options.name[i];
+    }
+    image().header->units = 1;
+}
+
+void print_loaded(const driver_options& options, int selector) {
+    console::print(PROGRAM);
+    console::print(TEXT_LOADED);
+    size_t length = DEVICE_NAME_SIZE;
+    while (length > 0 && options.name[length - 1] == ' ') {
+        --length;
+    }
+    console::print_bytes(options.name, length);
+    console::print(TEXT_ON);
+    console::print(POSITION_NAMES[selector]);
+    console::print(LINE_END);
+}
+
+}  // namespace
+
+uint16_t handle_init(request_copy& request) {
+    init_request& init = request.init;
+    read_command_line(init.command_line);
+    driver_options options;
+    const char* bad = nullptr;
+    size_t bad_length = 0;
+    const option_result parsed = parse_options(command_line, options, &bad, &bad_length);
+    if (parsed == option_result::malformed) {
+        console::print(PROGRAM);
+        console::print(TEXT_BAD_OPTION);
+        console::print_bytes(bad, bad_length);
+        console::print(TEXT_OPTIONS);
+        console::print(NOT_LOADED);
+        return refuse(init);
+    }
+    if (parsed == option_result::no_name) {
+        return refuse_with(init, TEXT_NO_NAME);
+    }
+    const int selector = find_drive(options.position);
+    if (selector < 0) {
+        if (options.position == ANY_POSITION) {
+            return refuse_with(init, TEXT_NO_DRIVE);
+        }
+        console::print(PROGRAM);
+        console::print(TEXT_NO_DRIVE_AT);
+        const char position[] = {static_cast<char>('0' + options.position), '\0'};
+        console::print(position);
+        console::print(NOT_LOADED);
+        return refuse(init);
+    }
+    name_device(options);
+    if (!options.quiet) {
+        print_loaded(options, selector);
+    }
+    mark_media_changed();  // the extension reads the disc afresh
+    set_head_location(0);
+    set_drive_bound(true);
+    init.units = 0;
+    init.end_address = image().resident_end;
+    init.command_line = 0;
+    init.message_flag = 0;
+    return STATUS_DONE;
+}
+
+}  // namespace driver

@@ -1,0 +1,211 @@
+// IOCTL input and output: the control block at the transfer address names
+// what is asked (its first byte) and receives the answer.
+#include "atapi/atapi.h"
+#include "driver/commands.h"
+#include "driver/drive.h"
+
+namespace driver {
+
+namespace {
+
+// The largest control block the driver reads or writes.
+constexpr uint16_t CONTROL_BLOCK_SIZE = 8;
+
+// START STOP UNIT byte 4 and PREVENT ALLOW MEDIUM REMOVAL byte 4.
+constexpr size_t START_STOP_BITS = 4;
+constexpr uint8_t START_STOP_EJECT = 0x02;       // LoEj, Start clear
+constexpr uint8_t START_STOP_CLOSE_TRAY = 0x03;  // LoEj and Start
+constexpr size_t PREVENT_BITS = 4;
+constexpr uint8_t PREVENT_REMOVAL = 0x01;
+
+// READ CAPACITY: eight bytes, the last block's address first.
+constexpr uint32_t CAPACITY_BYTES = 8;
+constexpr size_t ADDRESS_BYTES = 4;
+
+bool door_open;
+bool door_locked;
+
+// Where the fields of the control blocks lie.
+constexpr size_t BLOCK_CODE = 0;
+constexpr size_t BLOCK_VALUE = 1;       // header address, status, sectors, answer, lock
+constexpr size_t BLOCK_MODE = 1;        // head location and sector size: the mode asked
+constexpr size_t BLOCK_MODE_VALUE = 2;  // ... and the answer after it
+constexpr uint16_t SIZE_HEADER_ADDRESS = 5;
+constexpr uint16_t SIZE_HEAD_LOCATION = 6;
+constexpr uint16_t SIZE_DEVICE_STATUS = 5;
+constexpr uint16_t SIZE_SECTOR_SIZE = 4;
+constexpr uint16_t SIZE_VOLUME_SIZE = 5;
+constexpr uint16_t SIZE_MEDIA_CHANGED = 2;
+constexpr uint16_t SIZE_LOCK_DOOR = 2;
+constexpr uint16_t SIZE_CODE_ONLY = 1;
+
+void put_word(uint8_t* at, uint16_t value) {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void put_dword(uint8_t* at, uint32_t value) {
+    put_word(at, static_cast<uint16_t>(value));
+    put_word(at + 2, static_cast<uint16_t>(value >> 16));
+}
+
+uint16_t volume_size(uint8_t* block) {
+    drive_command capacity{};
+    capacity.packet[0] = PACKET_READ_CAPACITY;
+    capacity.expected_bytes = CAPACITY_BYTES;
+    const uint16_t outcome = run_drive_command(capacity);
+    if (!drive_failed(outcome)) {
+        put_dword(block + BLOCK_VALUE, big_endian(drive_reply(), ADDRESS_BYTES) + 1);
+    }
+    return status_of(outcome);
+}
+
+uint16_t device_status(uint8_t* block) {
+    uint32_t bits = DEVICE_RED_BOOK;
+    if (door_open) {
+        bits |= DEVICE_DOOR_OPEN;
+    }
+    if (!door_locked) {
+        bits |= DEVICE_DOOR_UNLOCKED;
+    }
+    const uint16_t outcome = test_unit_ready();
+    if (drive_failed(outcome) && drive_error_code(outcome) == ERROR_NOT_READY) {
+        bits |= DEVICE_NO_DISC;
+    }
+    put_dword(block + BLOCK_VALUE, bits);
+    return STATUS_DONE;
+}
+
+// A change already seen is reported first; otherwise the drive is asked,
+// and a drive that cannot tell (no disc) gives "don't know".
+uint16_t media_changed(uint8_t* block) {
+    uint8_t answer = MEDIA_CHANGED;
+    if (!take_media_changed()) {
+        const bool ready = !drive_failed(test_unit_ready());
+        if (!take_media_changed()) {
+            answer = ready ? MEDIA_NOT_CHANGED : MEDIA_DONT_KNOW;
+        }
+    }
+    block[BLOCK_VALUE] = answer;
+    return STATUS_DONE;
+}
+
+uint16_t header_address(uint8_t* block) {
+    put_dword(block + BLOCK_VALUE, image().header_address);
+    return STATUS_DONE;
+}
+
+uint16_t head_location_answer(uint8_t* block) {
+    if (block[BLOCK_MODE] != ADDRESSING_HSG && block[BLOCK_MODE] != ADDRESSING_RED_BOOK) {
+        return error_status(ERROR_UNKNOWN_COMMAND);
+    }
+    put_dword(block + BLOCK_MODE_VALUE, address_of(block[BLOCK_MODE], head_location()));
+    return STATUS_DONE;
+}
+
+uint16_t sector_size(uint8_t* block) {
+    if (block[BLOCK_MODE] != READ_MODE_COOKED) {
+        return error_status(ERROR_UNKNOWN_COMMAND);  // raw mode is not offered
+    }
+    put_word(block + BLOCK_MODE_VALUE, COOKED_SECTOR_SIZE);
+    return STATUS_DONE;
+}
+
+uint16_t eject(uint8_t*) {
+    const uint16_t outcome =
+        run_simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_EJECT);
+    if (!drive_failed(outcome)) {
+        door_open = true;
+        mark_media_changed();
+    }
+    return status_of(outcome);
+}
+
+uint16_t lock_door(uint8_t* block) {
+    const bool lock = block[BLOCK_VALUE] != 0;
+    const uint16_t outcome =
+        run_simple_command(PACKET_PREVENT_ALLOW, PREVENT_BITS, lock ? PREVENT_REMOVAL : 0);
+    if (!drive_failed(outcome)) {
+        door_locked = lock;
+    }
+    return status_of(outcome);
+}
+
+uint16_t reset_drive(uint8_t*) {
+    return atapi::reset_device() == atapi::RESULT_OK ? STATUS_DONE : error_status(ERROR_NOT_READY);
+}
+
+uint16_t close_tray(uint8_t*) {
+    const uint16_t outcome =
+        run_simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_CLOSE_TRAY);
+    if (!drive_failed(outcome)) {
+        door_open = false;
+    }
+    return status_of(outcome);
+}
+
+// One code of a control block: its size and what answers it.
+struct control_code {
+    uint8_t code;
+    uint16_t size;
+    uint16_t (*answer)(uint8_t* block);
+};
+
+constexpr control_code INPUT_CODES[] = {
+    {IOCTL_IN_DEVICE_HEADER, SIZE_HEADER_ADDRESS, header_address},
+    {IOCTL_IN_HEAD_LOCATION, SIZE_HEAD_LOCATION, head_location_answer},
+    {IOCTL_IN_DEVICE_STATUS, SIZE_DEVICE_STATUS, device_status},
+    {IOCTL_IN_SECTOR_SIZE, SIZE_SECTOR_SIZE, sector_size},
+    {IOCTL_IN_VOLUME_SIZE, SIZE_VOLUME_SIZE, volume_size},
+    {IOCTL_IN_MEDIA_CHANGED, SIZE_MEDIA_CHANGED, media_changed},
+};
+
+constexpr control_code OUTPUT_CODES[] = {
+    {IOCTL_OUT_EJECT, SIZE_CODE_ONLY, eject},
+    {IOCTL_OUT_LOCK_DOOR, SIZE_LOCK_DOOR, lock_door},
+    {IOCTL_OUT_RESET, SIZE_CODE_ONLY, reset_drive},
+    {IOCTL_OUT_CLOSE_TRAY, SIZE_CODE_ONLY, close_tray},
+};
+
+// Reads the control block, finds its code among the codes (unknown codes:
+// "unknown command"), checks that the caller's block holds the answer and
+// has it answered; the block is written back when out is set. The request's
+// length becomes the bytes moved.
+uint16_t carry_out(ioctl_request& ioctl, const control_code* codes, size_t count, bool out) {
+    uint8_t block[CONTROL_BLOCK_SIZE] = {};
+    pc::far_copy_in(ioctl.transfer_address, block, SIZE_CODE_ONLY);
+    const uint16_t given = ioctl.length;
+    ioctl.length = 0;
+    for (const control_code* code_at = codes; code_at != codes + count; ++code_at) {
+        const control_code& code = *code_at;
+        if (code.code != block[BLOCK_CODE]) {
+            continue;
+        }
+        if (given < code.size) {
+            return error_status(ERROR_BAD_REQUEST_LENGTH);
+        }
+        pc::far_copy_in(ioctl.transfer_address, block, code.size);
+        const uint16_t status = code.answer(block);
+        if (status == STATUS_DONE) {
+            if (out) {
+                pc::far_copy_out(ioctl.transfer_address, block, code.size);
+            }
+            ioctl.length = code.size;
+        }
+        return status;
+    }
+    return error_status(ERROR_UNKNOWN_COMMAND);
+}
+
+}  // namespace
+
+uint16_t handle_ioctl_input(request_copy& request) {
+    return carry_out(request.ioctl, INPUT_CODES, sizeof INPUT_CODES / sizeof INPUT_CODES[0], true);
+}
+
+uint16_t handle_ioctl_output(request_copy& request) {
+    return carry_out(request.ioctl, OUTPUT_CODES, sizeof OUTPUT_CODES / sizeof OUTPUT_CODES[0],
+                     false);
+}
+
+}  // namespace driver
