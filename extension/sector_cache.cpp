@@ -3,9 +3,11 @@
 
 namespace cdx {
 
-void cache_init(sector_cache& cache, const sector_device* device, uint8_t* buffers, uint8_t count) {
+void cache_init(sector_cache& cache, const sector_device* device, uint8_t* buffers,
+                pc::far_address buffers_far, uint8_t count) {
     cache.device = device;
     cache.buffers = buffers;
+    cache.buffers_far = buffers_far;
     cache.count = count;
     cache_drop(cache);
 }
@@ -49,8 +51,8 @@ const uint8_t* cache_sector(sector_cache& cache, uint32_t sector, uint16_t* erro
     if (at == CACHE_BUFFERS_MAX) {
         at = victim_buffer(cache);
         cache.valid[at] = false;
-        uint8_t* buffer = cache.buffers + uint16_t(at) * SECTOR_SIZE;
-        *error = cache.device->read_near(sector, 1, buffer);
+        *error = cache.device->read(sector, 1,
+                                    pc::far_add(cache.buffers_far, uint32_t(at) * SECTOR_SIZE));
         if (*error != 0) {
             return nullptr;
         }

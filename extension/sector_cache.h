@@ -17,19 +17,19 @@ constexpr uint8_t CACHE_BUFFERS_MIN = 1;
 constexpr uint8_t CACHE_BUFFERS_MAX = 24;
 constexpr uint8_t CACHE_BUFFERS_DEFAULT = 8;
 
-// The drive as the cache sees it: reads of whole sectors into our own
-// memory or straight into the caller's, and the medium-changed question.
-// Reads answer 0 or a DOS error code.
+// The drive as the cache sees it: reads of whole sectors into memory at a
+// far address (a cache buffer, or straight into the caller's), and the
+// medium-changed question. Reads answer 0 or a DOS error code.
 struct sector_device {
-    uint16_t (*read_near)(uint32_t sector, uint16_t count, uint8_t* buffer);
-    uint16_t (*read_far)(uint32_t sector, uint16_t count, pc::far_address buffer);
+    uint16_t (*read)(uint32_t sector, uint16_t count, pc::far_address buffer);
     // True when the drive reports a new medium since the last question.
     bool (*medium_changed)();
 };
 
 struct sector_cache {
     const sector_device* device;
-    uint8_t* buffers;  // count * SECTOR_SIZE bytes
+    uint8_t* buffers;             // count * SECTOR_SIZE bytes
+    pc::far_address buffers_far;  // the same bytes as the drive reaches them
     uint8_t count;
     uint16_t clock;  // bumped on every use, for the least recently used
     uint32_t sector[CACHE_BUFFERS_MAX];
@@ -37,7 +37,8 @@ struct sector_cache {
     bool valid[CACHE_BUFFERS_MAX];
 };
 
-void cache_init(sector_cache& cache, const sector_device* device, uint8_t* buffers, uint8_t count);
+void cache_init(sector_cache& cache, const sector_device* device, uint8_t* buffers,
+                pc::far_address buffers_far, uint8_t count);
 
 // Forgets every buffer (after a change of medium).
 void cache_drop(sector_cache& cache);

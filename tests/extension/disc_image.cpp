@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "pc/far_memory.h"
+#include "pc/host/conventional_memory.h"
 
 namespace extension_test {
 
@@ -84,7 +85,7 @@ fake_drive& drive() {
 
 namespace {
 
-uint16_t read_sectors(uint32_t sector, uint16_t count, uint8_t* buffer) {
+uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address buffer) {
     fake_drive& d = drive();
     ++d.reads;
     d.sectors_read += count;
@@ -96,19 +97,10 @@ uint16_t read_sectors(uint32_t sector, uint16_t count, uint8_t* buffer) {
         if (offset + cdx::SECTOR_SIZE > d.image.size()) {
             return 0x08;  // sector not found
         }
-        std::memcpy(buffer + size_t(at) * cdx::SECTOR_SIZE, d.image.data() + offset,
-                    cdx::SECTOR_SIZE);
+        pc::far_write(pc::far_add(buffer, uint32_t(at) * cdx::SECTOR_SIZE), d.image.data() + offset,
+                      cdx::SECTOR_SIZE);
     }
     return 0;
-}
-
-uint16_t read_far(uint32_t sector, uint16_t count, pc::far_address buffer) {
-    std::vector<uint8_t> bytes(size_t(count) * cdx::SECTOR_SIZE);
-    uint16_t error = read_sectors(sector, count, bytes.data());
-    for (size_t done = 0; error == 0 && done < bytes.size(); done += cdx::SECTOR_SIZE) {
-        pc::far_write(pc::far_add(buffer, uint32_t(done)), bytes.data() + done, cdx::SECTOR_SIZE);
-    }
-    return error;
 }
 
 bool medium_changed() {
@@ -117,9 +109,15 @@ bool medium_changed() {
     return changed;
 }
 
-const cdx::sector_device fake_device = {read_sectors, read_far, medium_changed};
+const cdx::sector_device fake_device = {read_sectors, medium_changed};
 
 }  // namespace
+
+void init_test_cache(cdx::sector_cache& cache, const cdx::sector_device* device, uint8_t count) {
+    uint8_t* memory = pc_host::conventional_memory();
+    cdx::cache_init(cache, device, memory + (uint32_t(CACHE_SEGMENT) << 4),
+                    pc::make_far(CACHE_SEGMENT, 0), count);
+}
 
 const cdx::sector_device* load_drive(std::vector<uint8_t> image) {
     drive() = fake_drive{};

@@ -48,4 +48,9 @@ fake_drive& drive();
 // The device functions over drive(); a fresh drive with this image.
 const cdx::sector_device* load_drive(std::vector<uint8_t> image);
 
+// The cache's buffers lie in the host's conventional memory, where the
+// drive writes them, from this segment on.
+constexpr uint16_t CACHE_SEGMENT = 0x5000;
+void init_test_cache(cdx::sector_cache& cache, const cdx::sector_device* device, uint8_t count);
+
 }  // namespace extension_test

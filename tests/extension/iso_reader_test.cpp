@@ -44,7 +44,7 @@ class IsoReaderTest : public ::testing::Test {
     }
 
     void mount(std::vector<uint8_t> image) {
-        cdx::cache_init(cache_, load_drive(std::move(image)), buffers_, 4);
+        init_test_cache(cache_, load_drive(std::move(image)), 4);
         volume_result_ = cdx::read_volume(cache_, &volume_);
     }
 
@@ -68,7 +68,6 @@ class IsoReaderTest : public ::testing::Test {
     }
 
     temp_folder tree_;
-    uint8_t buffers_[4 * cdx::SECTOR_SIZE];
     cdx::sector_cache cache_;
     cdx::iso_volume volume_;
     uint16_t volume_result_ = 0xFFFF;
@@ -157,10 +156,8 @@ TEST(IsoNames, LongNamesWithoutAnEightThreeFormArePassedOver) {
     tree.write("long name here.text", "long");
     tree.write("SHORT.TXT", "short");
     tree.write("TWO.DOTS.TXT", "dots");
-    uint8_t buffers[2 * cdx::SECTOR_SIZE];
     cdx::sector_cache cache;
-    cdx::cache_init(cache, load_drive(make_image(tree.path(), "LEVEL2", {"-iso-level", "2"})),
-                    buffers, 2);
+    init_test_cache(cache, load_drive(make_image(tree.path(), "LEVEL2", {"-iso-level", "2"})), 2);
     cdx::iso_volume volume;
     ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
     cdx::dir_cursor cursor;
@@ -210,7 +207,7 @@ class DamagedDiscTest : public ::testing::Test {
     }
 
     uint16_t mount(const std::vector<uint8_t>& image) {
-        cdx::cache_init(cache_, load_drive(image), buffers_, 2);
+        init_test_cache(cache_, load_drive(image), 2);
         return cdx::read_volume(cache_, &volume_);
     }
 
@@ -219,7 +216,6 @@ class DamagedDiscTest : public ::testing::Test {
     }
 
     std::vector<uint8_t> good_;
-    uint8_t buffers_[2 * cdx::SECTOR_SIZE];
     cdx::sector_cache cache_;
     cdx::iso_volume volume_;
 };
@@ -282,7 +278,7 @@ TEST_F(DamagedDiscTest, DamagedDirectoryRecordStopsTheWalk) {
 
 TEST_F(DamagedDiscTest, DriveErrorsArePassedOn) {
     load_drive(good_);
-    cdx::cache_init(cache_, load_drive(good_), buffers_, 2);
+    init_test_cache(cache_, load_drive(good_), 2);
     drive().fail_with = cdx::DOS_NOT_READY;
     EXPECT_EQ(cdx::read_volume(cache_, &volume_), cdx::DOS_NOT_READY);
 }

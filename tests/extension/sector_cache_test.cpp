@@ -21,7 +21,7 @@ std::vector<uint8_t> numbered_sectors(int count) {
 
 class SectorCacheTest : public ::testing::Test {
   protected:
-    void SetUp() override { cdx::cache_init(cache_, load_drive(numbered_sectors(8)), buffers_, 2); }
+    void SetUp() override { init_test_cache(cache_, load_drive(numbered_sectors(8)), 2); }
 
     // The first byte of the sector through the cache, -1 on an error.
     int first_byte(uint32_t sector) {
@@ -30,7 +30,6 @@ class SectorCacheTest : public ::testing::Test {
         return bytes == nullptr ? -1 : bytes[0];
     }
 
-    uint8_t buffers_[2 * cdx::SECTOR_SIZE];
     cdx::sector_cache cache_;
 };
 

@@ -1,0 +1,162 @@
+// Files on the disc: open (read only), read, seek from the end, close,
+// and their attributes.
+#include "extension/dos_structures.h"
+#include "extension/file_requests.h"
+
+namespace cdx {
+
+constexpr uint16_t EXTENDED_IF_EXISTS = 0x000F;  // action when the file exists
+constexpr uint16_t EXTENDED_OPEN_EXISTING = 0x0001;
+constexpr uint16_t EXTENDED_IF_MISSING = 0x00F0;  // action when it does not
+constexpr uint16_t EXTENDED_RESULT_OPENED = 1;    // CX after an extended open
+
+// Fills the SFT DOS gave us for a file found on the disc.
+static void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& entry,
+                     uint16_t open_mode) {
+    pc::far_write16(pc::far_add(sft, dos::sft::OPEN_MODE), open_mode);
+    pc::far_write8(pc::far_add(sft, dos::sft::ATTRIBUTE), entry.attributes);
+    pc::far_write16(pc::far_add(sft, dos::sft::DEVICE_INFO),
+                    uint16_t(dos::sft::INFO_REMOTE | dos::sft::INFO_NOT_WRITTEN | cd.drive));
+    pc::far_write32(pc::far_add(sft, dos::sft::DEVICE), 0);
+    pc::far_write16(pc::far_add(sft, dos::sft::START_CLUSTER), 0);
+    pc::far_write16(pc::far_add(sft, dos::sft::TIME), entry.dos_time);
+    pc::far_write16(pc::far_add(sft, dos::sft::DATE), entry.dos_date);
+    pc::far_write32(pc::far_add(sft, dos::sft::SIZE), entry.size);
+    pc::far_write32(pc::far_add(sft, dos::sft::POSITION), 0);
+    pc::far_write16(pc::far_add(sft, dos::sft::RELATIVE_CLUSTER), 0);
+    pc::far_write32(pc::far_add(sft, dos::sft::EXTENT), entry.sector);
+    pc::far_write(pc::far_add(sft, dos::sft::NAME), entry.name, FCB_NAME_SIZE);
+}
+
+// Opens an existing file for reading; folders and writing are refused.
+static uint16_t open_for_reading(cd_drive& cd, pc::interrupt_frame& frame, uint16_t open_mode) {
+    char path[dos::sda::NAME_SIZE];
+    dir_entry entry;
+    uint16_t result = find_request_path(cd, path, &entry);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    if ((entry.attributes & ATTRIBUTE_DIRECTORY) != 0 ||
+        (open_mode & dos::sft::MODE_ACCESS) != dos::sft::ACCESS_READ) {
+        return pc::DOS_ERROR_ACCESS_DENIED;
+    }
+    fill_sft(cd, request_sft(frame), entry, open_mode);
+    return pc::DOS_OK;
+}
+
+uint16_t open_file(cd_drive& cd, pc::interrupt_frame& frame) {
+    uint16_t open_mode = pc::far_read16(pc::far_add(frame.stack, dos::STACK_PARAMETER));
+    return open_for_reading(cd, frame, open_mode);
+}
+
+uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame) {
+    uint16_t action = pc::far_read16(pc::far_add(cd.sda, dos::sda::EXTENDED_ACTION));
+    uint16_t open_mode = pc::far_read16(pc::far_add(cd.sda, dos::sda::EXTENDED_MODE));
+    char path[dos::sda::NAME_SIZE];
+    dir_entry entry;
+    uint16_t found = find_request_path(cd, path, &entry);
+    if (found == pc::DOS_ERROR_FILE_NOT_FOUND && (action & EXTENDED_IF_MISSING) != 0) {
+        return pc::DOS_ERROR_ACCESS_DENIED;  // a create
+    }
+    if (found == pc::DOS_OK && (action & EXTENDED_IF_EXISTS) != EXTENDED_OPEN_EXISTING) {
+        return (action & EXTENDED_IF_EXISTS) == 0 ? pc::DOS_ERROR_FILE_EXISTS
+                                                  : pc::DOS_ERROR_ACCESS_DENIED;
+    }
+    uint16_t result = open_for_reading(cd, frame, open_mode);
+    if (result == pc::DOS_OK) {
+        frame.cx = EXTENDED_RESULT_OPENED;
+    }
+    return result;
+}
+
+uint16_t close_file(cd_drive&, pc::interrupt_frame& frame) {
+    // The redirector, not DOS, counts the handle down.
+    pc::far_address count = pc::far_add(request_sft(frame), dos::sft::HANDLE_COUNT);
+    uint16_t handles = pc::far_read16(count);
+    if (handles > 0) {
+        pc::far_write16(count, uint16_t(handles - 1));
+    }
+    return pc::DOS_OK;
+}
+
+// Moves length bytes of the file, from its byte `position` on, to `to`:
+// whole sectors straight from the drive, the pieces of a sector through
+// the cache.
+static uint16_t copy_out(cd_drive& cd, uint32_t first_sector, uint32_t position, uint32_t length,
+                         pc::far_address to) {
+    while (length > 0) {
+        uint32_t sector = first_sector + (position >> SECTOR_SHIFT);
+        uint16_t in_sector = uint16_t(position & (SECTOR_SIZE - 1));
+        uint32_t piece;
+        uint16_t error;
+        if (in_sector == 0 && length >= SECTOR_SIZE) {
+            uint16_t whole = uint16_t(length >> SECTOR_SHIFT);
+            piece = uint32_t(whole) << SECTOR_SHIFT;
+            error = cd.cache.device->read(sector, whole, to);
+        } else {
+            const uint8_t* bytes = cache_sector(cd.cache, sector, &error);
+            piece = SECTOR_SIZE - in_sector;
+            if (piece > length) {
+                piece = length;
+            }
+            if (bytes != nullptr) {
+                pc::far_write(to, bytes + in_sector, uint16_t(piece));
+            }
+        }
+        if (error != pc::DOS_OK) {
+            return error;
+        }
+        position += piece;
+        length -= piece;
+        to = pc::far_add(to, piece);
+    }
+    return pc::DOS_OK;
+}
+
+uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
+    pc::far_address sft = request_sft(frame);
+    uint32_t size = pc::far_read32(pc::far_add(sft, dos::sft::SIZE));
+    uint32_t position = pc::far_read32(pc::far_add(sft, dos::sft::POSITION));
+    uint32_t length = position < size ? size - position : 0;
+    if (length > frame.cx) {
+        length = frame.cx;
+    }
+    pc::far_address to = pc::far_read32(pc::far_add(cd.sda, dos::sda::DTA));
+    uint32_t first_sector = pc::far_read32(pc::far_add(sft, dos::sft::EXTENT));
+    uint16_t result = copy_out(cd, first_sector, position, length, to);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    pc::far_write32(pc::far_add(sft, dos::sft::POSITION), position + length);
+    frame.cx = uint16_t(length);
+    return pc::DOS_OK;
+}
+
+uint16_t seek_from_end(cd_drive&, pc::interrupt_frame& frame) {
+    pc::far_address sft = request_sft(frame);
+    uint32_t size = pc::far_read32(pc::far_add(sft, dos::sft::SIZE));
+    int32_t from_end = int32_t(uint32_t(frame.cx) << 16 | frame.dx);
+    // Before the start of the file is the start itself.
+    uint32_t position = from_end < 0 && uint32_t(-from_end) > size ? 0 : size + uint32_t(from_end);
+    pc::far_write32(pc::far_add(sft, dos::sft::POSITION), position);
+    frame.dx = uint16_t(position >> 16);
+    frame.ax = uint16_t(position);
+    return pc::DOS_OK;
+}
+
+uint16_t get_attributes(cd_drive& cd, pc::interrupt_frame& frame) {
+    char path[dos::sda::NAME_SIZE];
+    dir_entry entry;
+    uint16_t result = find_request_path(cd, path, &entry);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    frame.ax = entry.attributes;
+    frame.bx = uint16_t(entry.size >> 16);
+    frame.di = uint16_t(entry.size);
+    frame.cx = entry.dos_time;
+    frame.dx = entry.dos_date;
+    return pc::DOS_OK;
+}
+
+}  // namespace cdx
