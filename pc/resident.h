@@ -23,6 +23,7 @@ far_address dos_swappable_data_area();
 // The caller's registers as the multiplex interrupt found them; a handler
 // answers by changing them (flags: FLAG_CARRY for an error).
 struct interrupt_frame {
+    far_address stack;  // the caller's SS:SP: the interrupt's return address on top
     uint16_t ax;
     uint16_t bx;
     uint16_t cx;
@@ -32,7 +33,6 @@ struct interrupt_frame {
     uint16_t ds;
     uint16_t es;
     uint16_t flags;
-    far_address stack;  // the caller's SS:SP: the interrupt's return address on top
 };
 constexpr uint16_t FLAG_CARRY = 0x0001;
 
@@ -42,14 +42,17 @@ using multiplex_handler = bool (*)(interrupt_frame& frame);
 void hook_multiplex(multiplex_handler handler);
 
 // A far call of the driver's strategy entry and then its interrupt entry,
-// with ES:BX pointing at the request, which lies in our own memory.
-void call_device_driver(far_address header, void* request);
+// with ES:BX pointing at the request.
+void call_device_driver(far_address header, far_address request);
 
 // The far address of an object of ours.
 far_address far_address_of(const void* object);
-// The byte offset of an object of ours from the start of the program's
-// memory (its PSP), so that what stays resident can be counted.
-uint16_t program_offset_of(const void* object);
+// The resident part of the program: its code, data and stack come first in
+// memory, the part that only installs it after them. The bytes from the
+// PSP to the end of the resident part, and the first byte past it, where
+// buffers that stay resident may begin (paragraph-aligned).
+uint16_t resident_part_bytes();
+uint8_t* resident_part_end();
 
 // INT 21h function 31h: ends the program and keeps its first bytes (the
 // PSP included) in memory; its environment is given back first.

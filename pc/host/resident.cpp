@@ -97,9 +97,9 @@ void hook_multiplex(multiplex_handler handler) {
     state().handler = handler;
 }
 
-void call_device_driver(far_address header, void* request) {
+void call_device_driver(far_address header, far_address request) {
     if (state().driver) {
-        state().driver(header, static_cast<uint8_t*>(request));
+        state().driver(header, request);
     }
 }
 
@@ -115,8 +115,13 @@ far_address far_address_of(const void* object) {
     return make_far(uint16_t(linear >> 4), uint16_t(linear & 0xF));
 }
 
-uint16_t program_offset_of(const void* object) {
-    return uint16_t(reinterpret_cast<uintptr_t>(object));
+uint16_t resident_part_bytes() {
+    return pc_host::HOST_RESIDENT_PART_BYTES;
+}
+
+uint8_t* resident_part_end() {
+    return pc_host::conventional_memory() + (uint32_t(pc_host::HOST_PROGRAM_SEGMENT) << 4) +
+           pc_host::HOST_RESIDENT_PART_BYTES;
 }
 
 void end_resident(uint32_t resident_bytes, uint8_t exit_code) {

@@ -22,7 +22,12 @@ void set_dos_version(uint16_t version);  // major in the high byte
 void set_dos_tables(pc::far_address list_of_lists, pc::far_address swappable_data_area);
 
 // Plays the driver: gets the header the program called and its request.
-using device_driver = std::function<void(pc::far_address header, uint8_t* request)>;
+using device_driver = std::function<void(pc::far_address header, pc::far_address request)>;
+
+// Where the program notionally lies in the conventional memory, and the
+// size of its resident part there: buffers it keeps resident follow it.
+constexpr uint16_t HOST_PROGRAM_SEGMENT = 0x3000;
+constexpr uint16_t HOST_RESIDENT_PART_BYTES = 0x2000;
 void set_device_driver(device_driver driver);
 
 // INT 2Fh as DOS or a program would issue it: the program's handler, when
