@@ -22,14 +22,25 @@ constexpr size_t PACKET_SIZE = 12;
 constexpr size_t PACKET_WORDS = PACKET_SIZE / 2;
 
 // The library's data buffer: every data area the engine fills or sends from.
+// A program that moves its bulk data elsewhere (the driver, into DOS memory
+// with FAR_INPUT) builds the library with a smaller one, to stay small in
+// memory; it must hold the 56 bytes the INQUIRY decode reads.
+#ifdef ZK_ATAPI_DATA_BUFFER_SIZE
+constexpr size_t DATA_BUFFER_SIZE = ZK_ATAPI_DATA_BUFFER_SIZE;
+#else
 constexpr size_t DATA_BUFFER_SIZE = 26496;
+#endif
 
 // ------------------------------------------------------------ flag bits
 
 constexpr uint16_t WAIT_DRDY = 0x0001;   // wait for DRDY up to the time-out
 constexpr uint16_t REWIND_IN = 0x0010;   // every data-in block from data_in again
 constexpr uint16_t WORD_INPUT = 0x0020;  // one port input per word, not a string input
-constexpr uint16_t TRACE = 0x8000;       // trace lines on standard output
+// Data-in blocks go to conventional memory at data_in_far (a real-mode
+// segment:offset, as DOS hands a driver its transfer address), at most
+// data_in_far_length bytes, instead of to data_in. Always string input.
+constexpr uint16_t FAR_INPUT = 0x0040;
+constexpr uint16_t TRACE = 0x8000;  // trace lines on standard output
 
 // Features bit 0 of a packet command: ask for a DMA transfer.
 constexpr uint8_t FEATURES_DMA = 0x01;
@@ -50,6 +61,8 @@ struct ata_command {
     uint32_t timeout;  // milliseconds, for every wait of the command; below one minute
     uint32_t elapsed;  // set by the engine: packet sent to the latest phase, ms
     uint16_t flags;
+    uint32_t data_in_far;         // with FAR_INPUT: segment x 10000h + offset
+    uint32_t data_in_far_length;  // with FAR_INPUT: the room there, bytes
 };
 
 }  // namespace atapi

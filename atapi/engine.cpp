@@ -137,8 +137,7 @@ void start_packet(const ata_command& record) {
 // The device's phases after the packet, until completion or a failure.
 uint16_t run_phases(ata_command& record) {
     const register_map& ports = channel_registers();
-    transfer_state transfer = {data_area_from(record.data_in), data_area_from(record.data_out), 0,
-                               false};
+    transfer_state transfer = {input_area_of(record), data_area_from(record.data_out), 0, false};
     for (;;) {
         if (channel_interrupt_line() != INTERRUPT_LINE_NONE && wait_irq() == WAIT_TIMED_OUT) {
             return ERR_IRQ_TIMEOUT;

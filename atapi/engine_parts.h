@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "atapi/command.h"
+
 namespace atapi {
 
 // The halves of a 16-bit word: the low byte is the first on the bus.
@@ -20,15 +22,24 @@ uint16_t wait_byte_count(uint16_t& byte_count);
 
 // One data area of a command: where the next block goes (or comes from),
 // its start for REWIND_IN, and one past its last usable byte.
+// A far area (far set) lies in conventional memory instead: far_next is
+// where the next block goes, far_room the bytes left there.
 struct data_area {
     uint8_t* start;
     uint8_t* next;
     uint8_t* limit;
+    bool far;
+    uint32_t far_next;
+    uint32_t far_room;
 };
 
 // The area from start: the rest of the data buffer when start lies in it,
 // else DATA_BUFFER_SIZE bytes.
 data_area data_area_from(uint8_t* start);
+
+// Where a command's data-in blocks go: the far area of FAR_INPUT, else the
+// area from data_in.
+data_area input_area_of(const ata_command& record);
 
 // Moves one block of byte_count bytes from the Data register into the
 // area at its next byte, the last partly filled word included. Bytes past

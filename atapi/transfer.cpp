@@ -13,6 +13,10 @@ namespace atapi {
 
 namespace {
 
+// The most words one string input into conventional memory moves: with the
+// offset below 16, 65520 bytes fit before it would wrap.
+constexpr uint16_t FAR_CHUNK_WORDS = 0x7FF8;
+
 uint16_t words_of(uint16_t byte_count) {
     return static_cast<uint16_t>((static_cast<uint32_t>(byte_count) + 1) / 2);
 }
@@ -53,7 +57,19 @@ data_area data_area_from(uint8_t* start) {
     } else if (at >= buffer_start && at < buffer_end) {
         limit = buffer + DATA_BUFFER_SIZE;
     }
-    return {start, start, limit};
+    return {start, start, limit, false, 0, 0};
+}
+
+data_area input_area_of(const ata_command& record) {
+    if (!(record.flags & FAR_INPUT)) {
+        return data_area_from(record.data_in);
+    }
+    return {nullptr,
+            nullptr,
+            nullptr,
+            true,
+            pc::normalized(record.data_in_far),
+            record.data_in_far_length};
 }
 
 void input_words(uint16_t count, uint16_t* destination) {
@@ -62,7 +78,41 @@ void input_words(uint16_t count, uint16_t* destination) {
     }
 }
 
+namespace {
+
+// A block into conventional memory. The area's address is kept normalized,
+// so one string input of up to FAR_CHUNK_WORDS words never wraps its offset.
+bool read_far_block(data_area& area, uint16_t byte_count) {
+    const uint16_t data_port = channel_registers().data;
+    const uint16_t words = words_of(byte_count);
+    const uint32_t room = area.far_room;
+    uint16_t whole_words = words < room / 2 ? words : static_cast<uint16_t>(room / 2);
+    while (whole_words > 0) {
+        const uint16_t chunk = whole_words < FAR_CHUNK_WORDS ? whole_words : FAR_CHUNK_WORDS;
+        pc::port_in16_string_far(data_port, area.far_next, chunk);
+        area.far_next = pc::far_advance(area.far_next, 2u * chunk);
+        area.far_room -= 2u * chunk;
+        whole_words = static_cast<uint16_t>(whole_words - chunk);
+    }
+    for (uint16_t i = static_cast<uint16_t>((room - area.far_room) / 2); i < words; ++i) {
+        const uint16_t word = pc::port_in16(data_port);
+        if (area.far_room > 0) {
+            // One byte of room left: keep the word's low byte.
+            const uint8_t low = static_cast<uint8_t>(word & LOW_BYTE);
+            pc::far_copy_out(area.far_next, &low, 1);
+            area.far_next = pc::far_advance(area.far_next, 1);
+            area.far_room = 0;
+        }
+    }
+    return byte_count <= room;
+}
+
+}  // namespace
+
 bool read_block(data_area& area, uint16_t byte_count, bool word_input) {
+    if (area.far) {
+        return read_far_block(area, byte_count);
+    }
     const uint16_t data_port = channel_registers().data;
     const uint16_t words = words_of(byte_count);
     const size_t room = room_in(area);

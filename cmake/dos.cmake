@@ -102,7 +102,7 @@ set(ZK_DOS_BACKEND_SOURCES
     ${ZK_DOS_SOURCE_DIR}/clock.cpp ${ZK_DOS_SOURCE_DIR}/drives.cpp
     ${ZK_DOS_SOURCE_DIR}/files.cpp ${ZK_DOS_SOURCE_DIR}/multiplex.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
-    ${ZK_DOS_SOURCE_DIR}/command_tail.cpp
+    ${ZK_DOS_SOURCE_DIR}/command_tail.cpp ${ZK_DOS_SOURCE_DIR}/far_memory.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 
 # zk_dos_objects(target source...): an object library built for DOS.
@@ -168,6 +168,54 @@ function(zk_dos_program com_name)
     VERBATIM)
 endfunction()
 
+# The driver ZKCD_DRV.SYS: its entry code and clock, the parts of the
+# program backend a driver may use (console output at INIT, conventional
+# memory, ports), and the core libraries, all built with the atapi
+# library's small data buffer (the driver reads its sectors straight into
+# DOS memory). Linked with its own script: the device header at offset 0.
+set(ZK_DOS_DRIVER_SOURCE_DIR ${ZK_DOS_SOURCE_DIR}/driver)
+set(ZK_DOS_DRIVER_LINKER_SCRIPT ${ZK_DOS_DRIVER_SOURCE_DIR}/sys.ld)
+set(ZK_DOS_DRIVER_BACKEND_SOURCES
+    ${ZK_DOS_DRIVER_SOURCE_DIR}/sys_entry.cpp ${ZK_DOS_DRIVER_SOURCE_DIR}/bios_clock.cpp
+    ${ZK_DOS_SOURCE_DIR}/console.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
+    ${ZK_DOS_SOURCE_DIR}/far_memory.cpp ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp
+    ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
+set(ZK_DOS_DRIVER_DATA_BUFFER 64)
+
+function(zk_dos_driver sys_name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIMIT" "LIBRARIES")
+  get_filename_component(stem ${sys_name} NAME_WE)
+  set(sources ${ZK_DOS_DRIVER_BACKEND_SOURCES})
+  foreach(library IN LISTS arg_LIBRARIES)
+    get_property(library_sources GLOBAL PROPERTY ZK_CORE_SOURCES_${library})
+    if(NOT library_sources)
+      message(STATUS "${sys_name}: not built yet (no sources in ${library})")
+      return()
+    endif()
+    list(APPEND sources ${library_sources})
+  endforeach()
+  set(target zkcd_drv_sys)
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS})
+  target_compile_definitions(${target} PRIVATE
+                             ZK_ATAPI_DATA_BUFFER_SIZE=${ZK_DOS_DRIVER_DATA_BUFFER})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${target} PRIVATE -m16 -nostdlib -static -no-pie
+                      -Wl,-T,${ZK_DOS_DRIVER_LINKER_SCRIPT} -Wl,--gc-sections
+                      -Wl,--build-id=none -Wl,-N -Wl,--no-warn-rwx-segments
+                      -Wl,-Map,${ZK_DOS_OUTPUT_DIR}/${stem}.map)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${stem}.elf
+    RUNTIME_OUTPUT_DIRECTORY ${ZK_DOS_OUTPUT_DIR}
+    LINK_DEPENDS ${ZK_DOS_DRIVER_LINKER_SCRIPT})
+  set(sys ${ZK_DOS_OUTPUT_DIR}/${sys_name})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${sys}
+    COMMAND ${CMAKE_COMMAND} -DCOM=${sys} -DLIMIT=${arg_LIMIT}
+            -P ${PROJECT_SOURCE_DIR}/cmake/dos.cmake
+    VERBATIM)
+endfunction()
+
 # zk_dos_add_programs(): the backend's objects and the programs, in the
 # calling directory (the DOS programs' own scope below). Source properties
 # belong to a directory, so the memory routines get theirs here.
@@ -195,6 +243,9 @@ function(zk_dos_add_programs)
   else()
     message(STATUS "ZKPROBE.COM: not built yet (no zkprobe core library)")
   endif()
+
+  # The driver, with its size goal in memory (its file is a little smaller).
+  zk_dos_driver(ZKCD_DRV.SYS LIBRARIES driver_core zkprobe_core atapi console LIMIT 8192)
 
   # Our tools for DOSBox: the screen dump of the tests, and the shim in front
   # of DOSBox's shell that makes its REN work on a drive that is not current.

@@ -6,7 +6,7 @@
 
 #include "extension/iso9660.h"
 #include "extension/sector_cache.h"
-#include "pc/far_memory.h"
+#include "pc/pc.h"
 
 namespace cdx {
 

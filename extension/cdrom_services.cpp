@@ -1,6 +1,7 @@
 // INT 2Fh function 15h: what programs ask an MSCDEX, answered for our one
 // drive letter.
 #include "extension/cdrom_services.h"
+#include "extension/far_fields.h"
 
 #include "extension/device_request.h"
 #include "extension/file_requests.h"
@@ -23,7 +24,7 @@ bool handle_cdrom_service(cd_drive& cd, pc::interrupt_frame& frame) {
             frame.bx = VERSION_2_21;
             return true;
         case SERVICE_DRIVE_LETTERS:
-            pc::far_write8(pc::make_far(frame.es, frame.bx), cd.drive);
+            cdx::far_write8(pc::make_far_address(frame.es, frame.bx), cd.drive);
             return true;
         case SERVICE_DEVICE_REQUEST: {
             if (frame.cx != cd.drive) {
@@ -31,8 +32,8 @@ bool handle_cdrom_service(cd_drive& cd, pc::interrupt_frame& frame) {
                 frame.flags |= pc::FLAG_CARRY;
                 return true;
             }
-            pc::far_address header = pc::make_far(frame.es, frame.bx);
-            pc::far_write8(pc::far_add(header, request::SUBUNIT), 0);
+            pc::far_address header = pc::make_far_address(frame.es, frame.bx);
+            cdx::far_write8(pc::far_advance(header, request::SUBUNIT), 0);
             pc::call_device_driver(cd.driver, header);
             frame.flags &= uint16_t(~pc::FLAG_CARRY);
             return true;

@@ -1,6 +1,7 @@
 // Requests about the drive as a whole: its current directory and its
 // space.
 #include "extension/dos_structures.h"
+#include "extension/far_fields.h"
 #include "extension/file_requests.h"
 
 namespace cdx {
@@ -28,8 +29,8 @@ uint16_t change_directory(cd_drive& cd, pc::interrupt_frame&) {
     if (length >= dos::cds::PATH_SIZE) {
         return pc::DOS_ERROR_PATH_NOT_FOUND;
     }
-    pc::far_address cds = pc::far_read32(pc::far_add(cd.sda, dos::sda::CURRENT_CDS));
-    pc::far_write(pc::far_add(cds, dos::cds::PATH), path, uint16_t(length + 1));
+    pc::far_address cds = cdx::far_read32(pc::far_advance(cd.sda, dos::sda::CURRENT_CDS));
+    pc::far_copy_out(pc::far_advance(cds, dos::cds::PATH), path, uint16_t(length + 1));
     return pc::DOS_OK;
 }
 

@@ -1,6 +1,7 @@
 // Files on the disc: open (read only), read, seek from the end, close,
 // and their attributes.
 #include "extension/dos_structures.h"
+#include "extension/far_fields.h"
 #include "extension/file_requests.h"
 
 namespace cdx {
@@ -13,19 +14,19 @@ constexpr uint16_t EXTENDED_RESULT_OPENED = 1;    // CX after an extended open
 // Fills the SFT DOS gave us for a file found on the disc.
 static void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& entry,
                      uint16_t open_mode) {
-    pc::far_write16(pc::far_add(sft, dos::sft::OPEN_MODE), open_mode);
-    pc::far_write8(pc::far_add(sft, dos::sft::ATTRIBUTE), entry.attributes);
-    pc::far_write16(pc::far_add(sft, dos::sft::DEVICE_INFO),
+    cdx::far_write16(pc::far_advance(sft, dos::sft::OPEN_MODE), open_mode);
+    cdx::far_write8(pc::far_advance(sft, dos::sft::ATTRIBUTE), entry.attributes);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::DEVICE_INFO),
                     uint16_t(dos::sft::INFO_REMOTE | dos::sft::INFO_NOT_WRITTEN | cd.drive));
-    pc::far_write32(pc::far_add(sft, dos::sft::DEVICE), 0);
-    pc::far_write16(pc::far_add(sft, dos::sft::START_CLUSTER), 0);
-    pc::far_write16(pc::far_add(sft, dos::sft::TIME), entry.dos_time);
-    pc::far_write16(pc::far_add(sft, dos::sft::DATE), entry.dos_date);
-    pc::far_write32(pc::far_add(sft, dos::sft::SIZE), entry.size);
-    pc::far_write32(pc::far_add(sft, dos::sft::POSITION), 0);
-    pc::far_write16(pc::far_add(sft, dos::sft::RELATIVE_CLUSTER), 0);
-    pc::far_write32(pc::far_add(sft, dos::sft::EXTENT), entry.sector);
-    pc::far_write(pc::far_add(sft, dos::sft::NAME), entry.name, FCB_NAME_SIZE);
+    cdx::far_write32(pc::far_advance(sft, dos::sft::DEVICE), 0);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::START_CLUSTER), 0);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::TIME), entry.dos_time);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::DATE), entry.dos_date);
+    cdx::far_write32(pc::far_advance(sft, dos::sft::SIZE), entry.size);
+    cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), 0);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::RELATIVE_CLUSTER), 0);
+    cdx::far_write32(pc::far_advance(sft, dos::sft::EXTENT), entry.sector);
+    pc::far_copy_out(pc::far_advance(sft, dos::sft::NAME), entry.name, FCB_NAME_SIZE);
 }
 
 // Opens an existing file for reading; folders and writing are refused.
@@ -45,13 +46,13 @@ static uint16_t open_for_reading(cd_drive& cd, pc::interrupt_frame& frame, uint1
 }
 
 uint16_t open_file(cd_drive& cd, pc::interrupt_frame& frame) {
-    uint16_t open_mode = pc::far_read16(pc::far_add(frame.stack, dos::STACK_PARAMETER));
+    uint16_t open_mode = cdx::far_read16(pc::far_advance(frame.stack, dos::STACK_PARAMETER));
     return open_for_reading(cd, frame, open_mode);
 }
 
 uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame) {
-    uint16_t action = pc::far_read16(pc::far_add(cd.sda, dos::sda::EXTENDED_ACTION));
-    uint16_t open_mode = pc::far_read16(pc::far_add(cd.sda, dos::sda::EXTENDED_MODE));
+    uint16_t action = cdx::far_read16(pc::far_advance(cd.sda, dos::sda::EXTENDED_ACTION));
+    uint16_t open_mode = cdx::far_read16(pc::far_advance(cd.sda, dos::sda::EXTENDED_MODE));
     char path[dos::sda::NAME_SIZE];
     dir_entry entry;
     uint16_t found = find_request_path(cd, path, &entry);
@@ -71,10 +72,10 @@ uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame) {
 
 uint16_t close_file(cd_drive&, pc::interrupt_frame& frame) {
     // The redirector, not DOS, counts the handle down.
-    pc::far_address count = pc::far_add(request_sft(frame), dos::sft::HANDLE_COUNT);
-    uint16_t handles = pc::far_read16(count);
+    pc::far_address count = pc::far_advance(request_sft(frame), dos::sft::HANDLE_COUNT);
+    uint16_t handles = cdx::far_read16(count);
     if (handles > 0) {
-        pc::far_write16(count, uint16_t(handles - 1));
+        cdx::far_write16(count, uint16_t(handles - 1));
     }
     return pc::DOS_OK;
 }
@@ -100,7 +101,7 @@ static uint16_t copy_out(cd_drive& cd, uint32_t first_sector, uint32_t position,
                 piece = length;
             }
             if (bytes != nullptr) {
-                pc::far_write(to, bytes + in_sector, uint16_t(piece));
+                pc::far_copy_out(to, bytes + in_sector, uint16_t(piece));
             }
         }
         if (error != pc::DOS_OK) {
@@ -108,37 +109,38 @@ static uint16_t copy_out(cd_drive& cd, uint32_t first_sector, uint32_t position,
         }
         position += piece;
         length -= piece;
-        to = pc::far_add(to, piece);
+        to = pc::far_advance(to, piece);
     }
     return pc::DOS_OK;
 }
 
 uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
     pc::far_address sft = request_sft(frame);
-    uint32_t size = pc::far_read32(pc::far_add(sft, dos::sft::SIZE));
-    uint32_t position = pc::far_read32(pc::far_add(sft, dos::sft::POSITION));
+    uint32_t size = cdx::far_read32(pc::far_advance(sft, dos::sft::SIZE));
+    uint32_t position = cdx::far_read32(pc::far_advance(sft, dos::sft::POSITION));
     uint32_t length = position < size ? size - position : 0;
     if (length > frame.cx) {
         length = frame.cx;
     }
-    pc::far_address to = pc::far_read32(pc::far_add(cd.sda, dos::sda::DTA));
-    uint32_t first_sector = pc::far_read32(pc::far_add(sft, dos::sft::EXTENT));
+    // Normalised, so that no piece wraps inside the segment.
+    pc::far_address to = pc::far_advance(cdx::far_read32(pc::far_advance(cd.sda, dos::sda::DTA)), 0);
+    uint32_t first_sector = cdx::far_read32(pc::far_advance(sft, dos::sft::EXTENT));
     uint16_t result = copy_out(cd, first_sector, position, length, to);
     if (result != pc::DOS_OK) {
         return result;
     }
-    pc::far_write32(pc::far_add(sft, dos::sft::POSITION), position + length);
+    cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), position + length);
     frame.cx = uint16_t(length);
     return pc::DOS_OK;
 }
 
 uint16_t seek_from_end(cd_drive&, pc::interrupt_frame& frame) {
     pc::far_address sft = request_sft(frame);
-    uint32_t size = pc::far_read32(pc::far_add(sft, dos::sft::SIZE));
+    uint32_t size = cdx::far_read32(pc::far_advance(sft, dos::sft::SIZE));
     int32_t from_end = int32_t(uint32_t(frame.cx) << 16 | frame.dx);
     // Before the start of the file is the start itself.
     uint32_t position = from_end < 0 && uint32_t(-from_end) > size ? 0 : size + uint32_t(from_end);
-    pc::far_write32(pc::far_add(sft, dos::sft::POSITION), position);
+    cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), position);
     frame.dx = uint16_t(position >> 16);
     frame.ax = uint16_t(position);
     return pc::DOS_OK;

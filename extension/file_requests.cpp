@@ -4,6 +4,7 @@
 
 #include "console/keyboard.h"
 #include "extension/dos_structures.h"
+#include "extension/far_fields.h"
 
 namespace cdx {
 
@@ -58,23 +59,23 @@ constexpr request_entry REQUESTS[] = {
 
 // True when the drive letter of "D:..." at the address is ours.
 static bool is_our_letter(const cd_drive& cd, pc::far_address path) {
-    uint8_t letter = console::to_upper_ascii(pc::far_read8(path));
-    return letter == uint8_t('A' + cd.drive) && pc::far_read8(pc::far_add(path, 1)) == DRIVE_COLON;
+    uint8_t letter = console::to_upper_ascii(cdx::far_read8(path));
+    return letter == uint8_t('A' + cd.drive) && cdx::far_read8(pc::far_advance(path, 1)) == DRIVE_COLON;
 }
 
 static bool is_ours(const cd_drive& cd, names_drive how, const pc::interrupt_frame& frame) {
-    pc::far_address given = pc::make_far(frame.es, frame.di);
+    pc::far_address given = pc::make_far_address(frame.es, frame.di);
     switch (how) {
         case names_drive::by_path:
-            return is_our_letter(cd, pc::far_add(cd.sda, dos::sda::FIRST_NAME));
+            return is_our_letter(cd, pc::far_advance(cd.sda, dos::sda::FIRST_NAME));
         case names_drive::by_cds:
-            return is_our_letter(cd, pc::far_add(given, dos::cds::PATH));
+            return is_our_letter(cd, pc::far_advance(given, dos::cds::PATH));
         case names_drive::by_sft: {
-            uint16_t info = pc::far_read16(pc::far_add(given, dos::sft::DEVICE_INFO));
+            uint16_t info = cdx::far_read16(pc::far_advance(given, dos::sft::DEVICE_INFO));
             return (info & dos::sft::INFO_REMOTE) != 0 && (info & dos::sft::INFO_DRIVE) == cd.drive;
         }
         case names_drive::by_search_block:
-            return pc::far_read8(pc::far_add(given, dos::search::DRIVE)) ==
+            return cdx::far_read8(pc::far_advance(given, dos::search::DRIVE)) ==
                    (dos::search::REMOTE_DRIVE | cd.drive);
     }
     return false;
@@ -106,7 +107,7 @@ bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame) {
 }
 
 void request_path(const cd_drive& cd, char* path) {
-    pc::far_read(pc::far_add(cd.sda, dos::sda::FIRST_NAME), path, dos::sda::NAME_SIZE);
+    pc::far_copy_in(pc::far_advance(cd.sda, dos::sda::FIRST_NAME), path, dos::sda::NAME_SIZE);
     path[dos::sda::NAME_SIZE - 1] = 0;
 }
 

@@ -64,7 +64,7 @@ inline const char* path_on_disc(const char* path) {
 }
 // The SFT DOS hands over in ES:DI.
 inline pc::far_address request_sft(const pc::interrupt_frame& frame) {
-    return pc::make_far(frame.es, frame.di);
+    return pc::make_far_address(frame.es, frame.di);
 }
 // Looks the request's path up on the disc (after refreshing the volume).
 uint16_t find_request_path(cd_drive& cd, char* path, dir_entry* entry);

@@ -1,6 +1,7 @@
 // Find first and find next: the entries of a disc folder that fit a
 // pattern and the search attributes, and the volume label.
 #include "extension/dos_structures.h"
+#include "extension/far_fields.h"
 #include "extension/file_requests.h"
 #include "extension/iso_layout.h"
 
@@ -61,7 +62,7 @@ static void write_block(const cd_drive& cd, pc::far_address block, const search_
     for (uint8_t at = 0; at < TEXT_NAME_SIZE && text_name[at] != 0; ++at) {
         bytes[dos::search::FOUND_NAME + at] = uint8_t(text_name[at]);
     }
-    pc::far_write(block, bytes, dos::search::BLOCK_SIZE);
+    pc::far_copy_out(block, bytes, dos::search::BLOCK_SIZE);
 }
 
 static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
@@ -118,7 +119,7 @@ uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
     char path[dos::sda::NAME_SIZE];
     request_path(cd, path);
     search_state search;
-    search.attributes = pc::far_read8(pc::far_add(cd.sda, dos::sda::SEARCH_ATTRIBUTES));
+    search.attributes = cdx::far_read8(pc::far_advance(cd.sda, dos::sda::SEARCH_ATTRIBUTES));
     char* pattern_text;
     result = split_search_path(path, &pattern_text, search);
     dir_entry folder;
@@ -133,7 +134,7 @@ uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
         return result;
     }
     open_directory(&search.cursor, folder.sector, folder.size);
-    pc::far_address block = pc::far_read32(pc::far_add(cd.sda, dos::sda::DTA));
+    pc::far_address block = cdx::far_read32(pc::far_advance(cd.sda, dos::sda::DTA));
     if (search.attributes == ATTRIBUTE_VOLUME_LABEL) {
         return find_label(cd, block, search);
     }
@@ -164,12 +165,12 @@ uint16_t find_next(cd_drive& cd, pc::interrupt_frame& frame) {
     if (!cd.mounted) {
         return DOS_NO_MORE_FILES;
     }
-    pc::far_address block = pc::make_far(frame.es, frame.di);
+    pc::far_address block = pc::make_far_address(frame.es, frame.di);
     search_state search;
-    pc::far_read(pc::far_add(block, dos::search::TEMPLATE), search.pattern, FCB_NAME_SIZE);
-    search.attributes = pc::far_read8(pc::far_add(block, dos::search::ATTRIBUTES));
-    search.cursor.sector = pc::far_read32(pc::far_add(block, dos::search::DIRECTORY));
-    search.cursor.offset = pc::far_read32(pc::far_add(block, dos::search::OFFSET));
+    pc::far_copy_in(pc::far_advance(block, dos::search::TEMPLATE), search.pattern, FCB_NAME_SIZE);
+    search.attributes = cdx::far_read8(pc::far_advance(block, dos::search::ATTRIBUTES));
+    search.cursor.sector = cdx::far_read32(pc::far_advance(block, dos::search::DIRECTORY));
+    search.cursor.offset = cdx::far_read32(pc::far_advance(block, dos::search::OFFSET));
     uint16_t result = folder_size(cd, search.cursor.sector, &search.cursor.size);
     dir_entry entry;
     if (result == pc::DOS_OK) {

@@ -5,6 +5,7 @@
 #include "console/output.h"
 #include "extension/cd_drive.h"
 #include "extension/cdrom_services.h"
+#include "extension/far_fields.h"
 #include "extension/device_request.h"
 #include "extension/dos_structures.h"
 #include "extension/options.h"
@@ -38,7 +39,7 @@ const char NO_FREE_LETTER[] = "CORELCDX: no free drive letter within LASTDRIVE\n
 
 bool same_device_name(pc::far_address header, const char* name) {
     char found[dos::device::NAME_SIZE];
-    pc::far_read(pc::far_add(header, dos::device::NAME), found, dos::device::NAME_SIZE);
+    pc::far_copy_in(pc::far_advance(header, dos::device::NAME), found, dos::device::NAME_SIZE);
     uint8_t at = 0;
     for (; at < dos::device::NAME_SIZE && name[at] != 0; ++at) {
         if (found[at] != name[at]) {
@@ -54,13 +55,13 @@ bool same_device_name(pc::far_address header, const char* name) {
 }
 
 pc::far_address cds_entry(pc::far_address list_of_lists, int index) {
-    pc::far_address array = pc::far_read32(pc::far_add(list_of_lists, dos::lol::CDS_ARRAY));
-    return pc::far_add(array, uint32_t(index) * dos::cds::ENTRY_SIZE);
+    pc::far_address array = cdx::far_read32(pc::far_advance(list_of_lists, dos::lol::CDS_ARRAY));
+    return pc::far_advance(array, uint32_t(index) * dos::cds::ENTRY_SIZE);
 }
 
 bool drive_is_free(pc::far_address list_of_lists, int index) {
-    uint16_t flags = pc::far_read16(pc::far_add(cds_entry(list_of_lists, index), dos::cds::FLAGS));
-    return index < pc::far_read8(pc::far_add(list_of_lists, dos::lol::LAST_DRIVE)) &&
+    uint16_t flags = cdx::far_read16(pc::far_advance(cds_entry(list_of_lists, index), dos::cds::FLAGS));
+    return index < cdx::far_read8(pc::far_advance(list_of_lists, dos::lol::LAST_DRIVE)) &&
            (flags & dos::cds::FLAGS_IN_USE) == 0;
 }
 
@@ -72,12 +73,12 @@ void claim_drive(pc::far_address cds, int index) {
         path[at] = DRIVE_ROOT[at];
     }
     path[0] = char('A' + index);
-    pc::far_write(pc::far_add(cds, dos::cds::PATH), path, dos::cds::PATH_SIZE);
-    pc::far_write32(pc::far_add(cds, dos::cds::DPB), 0);
-    pc::far_write32(pc::far_add(cds, dos::cds::REDIRECTOR_DATA), 0);
-    pc::far_write16(pc::far_add(cds, dos::cds::USER_VALUE), 0);
-    pc::far_write16(pc::far_add(cds, dos::cds::ROOT_LENGTH), dos::cds::ROOT_PATH_LENGTH);
-    pc::far_write16(pc::far_add(cds, dos::cds::FLAGS), dos::cds::FLAGS_IN_USE);
+    pc::far_copy_out(pc::far_advance(cds, dos::cds::PATH), path, dos::cds::PATH_SIZE);
+    cdx::far_write32(pc::far_advance(cds, dos::cds::DPB), 0);
+    cdx::far_write32(pc::far_advance(cds, dos::cds::REDIRECTOR_DATA), 0);
+    cdx::far_write16(pc::far_advance(cds, dos::cds::USER_VALUE), 0);
+    cdx::far_write16(pc::far_advance(cds, dos::cds::ROOT_LENGTH), dos::cds::ROOT_PATH_LENGTH);
+    cdx::far_write16(pc::far_advance(cds, dos::cds::FLAGS), dos::cds::FLAGS_IN_USE);
 }
 
 // Sets the served drive up and hooks the handler; what stays resident.
@@ -92,7 +93,7 @@ uint32_t install(const options& chosen, pc::far_address sda, pc::far_address dri
     cdx::cache_init(cd.cache, &cdx::driver_device, buffers, pc::far_address_of(buffers),
                     chosen.buffers);
     claim_drive(cds_entry(list_of_lists, index), index);
-    pc::far_write8(pc::far_add(driver, dos::device::DRIVE_LETTER), uint8_t(index + 1));
+    cdx::far_write8(pc::far_advance(driver, dos::device::DRIVE_LETTER), uint8_t(index + 1));
     pc::hook_multiplex(cdx::serve_multiplex);
     return pc::resident_part_bytes() + uint32_t(chosen.buffers) * cdx::SECTOR_SIZE;
 }
@@ -118,14 +119,14 @@ bool report_option_error(const option_result& result) {
 }  // namespace
 
 pc::far_address find_device_driver(pc::far_address list_of_lists, const char* name) {
-    pc::far_address header = pc::far_add(list_of_lists, dos::lol::NUL_DEVICE);
+    pc::far_address header = pc::far_advance(list_of_lists, dos::lol::NUL_DEVICE);
     for (uint8_t step = 0; step < DEVICE_CHAIN_LIMIT; ++step) {
-        uint16_t attributes = pc::far_read16(pc::far_add(header, dos::device::ATTRIBUTES));
+        uint16_t attributes = cdx::far_read16(pc::far_advance(header, dos::device::ATTRIBUTES));
         if ((attributes & dos::device::ATTRIBUTE_CHARACTER) != 0 &&
             same_device_name(header, name)) {
             return header;
         }
-        pc::far_address next = pc::far_read32(pc::far_add(header, dos::device::NEXT));
+        pc::far_address next = cdx::far_read32(pc::far_advance(header, dos::device::NEXT));
         if (pc::far_offset(next) == dos::device::END_OF_CHAIN) {
             break;
         }
@@ -139,7 +140,7 @@ int choose_drive(pc::far_address list_of_lists, char asked_for) {
         int index = asked_for - 'A';
         return drive_is_free(list_of_lists, index) ? index : -1;
     }
-    uint8_t last = pc::far_read8(pc::far_add(list_of_lists, dos::lol::LAST_DRIVE));
+    uint8_t last = cdx::far_read8(pc::far_advance(list_of_lists, dos::lol::LAST_DRIVE));
     for (int index = 0; index < last; ++index) {
         if (drive_is_free(list_of_lists, index)) {
             return index;

@@ -52,7 +52,7 @@ const uint8_t* cache_sector(sector_cache& cache, uint32_t sector, uint16_t* erro
         at = victim_buffer(cache);
         cache.valid[at] = false;
         *error = cache.device->read(sector, 1,
-                                    pc::far_add(cache.buffers_far, uint32_t(at) * SECTOR_SIZE));
+                                    pc::far_advance(cache.buffers_far, uint32_t(at) * SECTOR_SIZE));
         if (*error != 0) {
             return nullptr;
         }

@@ -143,6 +143,53 @@ void port_out16(uint16_t port, uint16_t value);
 // stored in ascending order from destination.
 void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count);
 
+// Repeated 16-bit string input into memory outside the program's own data
+// (rep insw to ES:DI with ES the segment): count words from the port into
+// conventional memory from destination, in ascending order. The offset must
+// leave room for all of them before it would wrap (see normalized).
+using far_address = uint32_t;
+void port_in16_string_far(uint16_t port, far_address destination, uint16_t count);
+
+// ------------------------------------------------- conventional memory
+
+// DOS hands a driver its request header and transfer addresses as real-mode
+// segment:offset pairs: a far_address keeps the segment in its high half and
+// the offset in its low half. On the host the backend keeps a model of the
+// first megabyte (plus the 64 KB a segment can reach past it) that tests fill
+// and read; under DOS and in the bare kernel it is the machine's own memory.
+constexpr uint32_t CONVENTIONAL_MEMORY_BYTES = 0x10FFF0;  // FFFF:FFFF and one
+
+constexpr far_address make_far_address(uint16_t segment, uint16_t offset) {
+    return static_cast<far_address>(segment) << 16 | offset;
+}
+constexpr uint16_t far_segment(far_address address) {
+    return static_cast<uint16_t>(address >> 16);
+}
+constexpr uint16_t far_offset(far_address address) {
+    return static_cast<uint16_t>(address);
+}
+// The byte's place in memory: segment x 16 + offset.
+constexpr uint32_t linear_address(far_address address) {
+    return (static_cast<uint32_t>(far_segment(address)) << 4) + far_offset(address);
+}
+// The same byte with the largest segment that reaches it, so that the offset
+// is below 16 and at least 65520 bytes follow before the offset would wrap.
+constexpr far_address normalized(far_address address) {
+    const uint32_t linear = linear_address(address);
+    return make_far_address(static_cast<uint16_t>(linear >> 4), static_cast<uint16_t>(linear & 15));
+}
+// The address bytes further on, normalized.
+constexpr far_address far_advance(far_address address, uint32_t bytes) {
+    const uint32_t linear = linear_address(address) + bytes;
+    return make_far_address(static_cast<uint16_t>(linear >> 4), static_cast<uint16_t>(linear & 15));
+}
+
+// Copies between conventional memory and the program's own data. A copy
+// stays within the source's or destination's segment (offset + length at
+// most 10000h); callers normalize longer ones.
+void far_copy_in(far_address source, void* destination, uint16_t length);
+void far_copy_out(far_address destination, const void* source, uint16_t length);
+
 // ------------------------------------------------- interrupt vectors
 
 // A vector as the machine keeps it (under DOS the segment:offset pair).

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pc/far_memory.h"
+#include "pc/pc.h"
 
 namespace pc {
 

@@ -2,7 +2,9 @@
 // sets: the reset signature, IDENTIFY PACKET DEVICE, DEVICE RESET, the
 // PACKET protocol with its phases in Status and Interrupt Reason, byte
 // counts within the host's limit, and the packet commands TEST UNIT READY,
-// REQUEST SENSE, INQUIRY, READ (10) and MODE SELECT (10).
+// REQUEST SENSE, INQUIRY, READ (10), READ (12), READ CAPACITY, START STOP
+// UNIT, PREVENT ALLOW MEDIUM REMOVAL and MODE SELECT (10), with a tray
+// that opens and closes and UNIT ATTENTION after a change of disc.
 //
 // Everything happens at once inside the port access that starts it: the
 // drive never needs time of its own, so the host's waits see each phase at
@@ -58,18 +60,27 @@ constexpr uint8_t CMD_IDENTIFY_PACKET_DEVICE = 0xA1;
 constexpr uint8_t OP_TEST_UNIT_READY = 0x00;
 constexpr uint8_t OP_REQUEST_SENSE = 0x03;
 constexpr uint8_t OP_INQUIRY = 0x12;
+constexpr uint8_t OP_START_STOP_UNIT = 0x1B;
+constexpr uint8_t OP_PREVENT_ALLOW = 0x1E;
+constexpr uint8_t OP_READ_CAPACITY = 0x25;
 constexpr uint8_t OP_READ_10 = 0x28;
 constexpr uint8_t OP_MODE_SELECT_10 = 0x55;
+constexpr uint8_t OP_READ_12 = 0xA8;
 
 // Sense keys and additional sense codes.
 constexpr uint8_t SENSE_NONE = 0x0;
 constexpr uint8_t SENSE_NOT_READY = 0x2;
 constexpr uint8_t SENSE_ILLEGAL_REQUEST = 0x5;
+constexpr uint8_t SENSE_UNIT_ATTENTION = 0x6;
 constexpr uint8_t ASC_NONE = 0x00;
 constexpr uint8_t ASC_INVALID_OPERATION = 0x20;
 constexpr uint8_t ASC_LBA_OUT_OF_RANGE = 0x21;
 constexpr uint8_t ASC_INVALID_FIELD = 0x24;
 constexpr uint8_t ASC_MEDIUM_NOT_PRESENT = 0x3A;
+constexpr uint8_t ASC_MEDIUM_MAY_HAVE_CHANGED = 0x28;
+constexpr uint8_t ASC_REMOVAL_PREVENTED = 0x53;
+constexpr uint8_t ASCQ_NONE = 0x00;
+constexpr uint8_t ASCQ_REMOVAL_PREVENTED = 0x02;
 
 constexpr size_t PACKET_BYTES = 12;
 // Fields of the packets: the operation code, INQUIRY's EVPD bit and the
@@ -81,6 +92,16 @@ constexpr uint8_t EVPD_BIT = 0x01;
 constexpr size_t PACKET_ALLOCATION_LENGTH = 4;
 constexpr size_t PACKET_LBA = 2, LBA_BYTES = 4;
 constexpr size_t PACKET_LENGTH = 7, LENGTH_BYTES = 2;
+constexpr size_t PACKET_LENGTH_12 = 6, LENGTH_BYTES_12 = 4;
+// START STOP UNIT's byte 4 and PREVENT ALLOW MEDIUM REMOVAL's byte 4.
+constexpr size_t PACKET_START_STOP = 4;
+constexpr uint8_t START_BIT = 0x01;
+constexpr uint8_t LOAD_EJECT_BIT = 0x02;
+constexpr size_t PACKET_PREVENT = 4;
+constexpr uint8_t PREVENT_BIT = 0x01;
+// READ CAPACITY data: the last block's address and the block length.
+constexpr size_t CAPACITY_LENGTH = 8;
+constexpr size_t CAPACITY_LAST_LBA = 0, CAPACITY_BLOCK_LENGTH = 4;
 
 // The halves of a 16-bit word on the bus: the low byte comes first.
 constexpr unsigned BYTE_BITS = 8;
@@ -114,6 +135,7 @@ constexpr size_t SENSE_RESPONSE_CODE = 0;
 constexpr size_t SENSE_KEY = 2;
 constexpr size_t SENSE_ADDITIONAL_LENGTH = 7;  // the bytes after this one
 constexpr size_t SENSE_CODE = 12;
+constexpr size_t SENSE_CODE_QUALIFIER = 13;
 
 // IDENTIFY PACKET DEVICE words.
 constexpr uint16_t IDENTIFY_CONFIGURATION = 0x85C0;  // ATAPI, CD-ROM, removable, 12-byte packets
@@ -160,7 +182,14 @@ struct drive_state {
 
     uint8_t sense_key = SENSE_NONE;
     uint8_t sense_code = ASC_NONE;
+    uint8_t sense_qualifier = ASCQ_NONE;
     std::vector<uint8_t> data_out;
+
+    // The medium side: the tray, the host's lock on it, and a change of
+    // disc not yet reported.
+    bool tray_open = false;
+    bool removal_prevented = false;
+    bool unit_attention = false;
 };
 
 drive_state drive;
@@ -198,9 +227,10 @@ void complete() {
     raise_interrupt();
 }
 
-void check_condition(uint8_t sense_key, uint8_t sense_code) {
+void check_condition(uint8_t sense_key, uint8_t sense_code, uint8_t qualifier = ASCQ_NONE) {
     drive.sense_key = sense_key;
     drive.sense_code = sense_code;
+    drive.sense_qualifier = qualifier;
     drive.now = phase::idle;
     drive.status = STATUS_CHECK;
     drive.error = static_cast<uint8_t>(sense_key << SENSE_KEY_SHIFT);
@@ -257,6 +287,7 @@ void send_reply(std::vector<uint8_t> reply, size_t allocation) {
     drive.now = phase::data_in;
     drive.sense_key = SENSE_NONE;
     drive.sense_code = ASC_NONE;
+    drive.sense_qualifier = ASCQ_NONE;
     start_block();
 }
 
@@ -304,6 +335,7 @@ std::vector<uint8_t> sense_reply() {
     reply[SENSE_ADDITIONAL_LENGTH] =
         static_cast<uint8_t>(SENSE_LENGTH - (SENSE_ADDITIONAL_LENGTH + 1));
     reply[SENSE_CODE] = drive.sense_code;
+    reply[SENSE_CODE_QUALIFIER] = drive.sense_qualifier;
     return reply;
 }
 
@@ -315,27 +347,86 @@ uint32_t big_endian(size_t at, size_t count) {
     return value;
 }
 
-void run_read_10() {
-    if (!cdrom_medium_loaded()) {
+void put_big_endian(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (size_t i = 0; i < LBA_BYTES; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(value >> (BYTE_BITS * (LBA_BYTES - 1 - i)));
+    }
+}
+
+// A disc lies in a closed tray.
+bool medium_readable() {
+    return cdrom_medium_loaded() && !drive.tray_open;
+}
+
+// READ (10) and READ (12): count sectors from lba, in blocks the host's
+// limit allows.
+void run_read(uint32_t lba, uint32_t count) {
+    if (!medium_readable()) {
         check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
         return;
     }
-    const uint32_t lba = big_endian(PACKET_LBA, LBA_BYTES);
-    const uint32_t count = big_endian(PACKET_LENGTH, LENGTH_BYTES);
-    if (lba > CDROM_SECTORS || count > CDROM_SECTORS - lba) {
+    const uint32_t sectors = cdrom_sector_count();
+    if (lba > sectors || count > sectors - lba) {
         check_condition(SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE);
         return;
     }
     std::vector<uint8_t> reply(static_cast<size_t>(count) * CDROM_SECTOR_SIZE);
-    for (size_t i = 0; i < reply.size(); ++i) {
-        reply[i] = cdrom_sector_byte(lba + static_cast<uint32_t>(i / CDROM_SECTOR_SIZE),
-                                     static_cast<uint32_t>(i % CDROM_SECTOR_SIZE));
+    for (uint32_t i = 0; i < count; ++i) {
+        read_cdrom_sector(lba + i, reply.data() + static_cast<size_t>(i) * CDROM_SECTOR_SIZE);
     }
     send_reply(std::move(reply), reply.size());
 }
 
+void run_read_10() {
+    run_read(big_endian(PACKET_LBA, LBA_BYTES), big_endian(PACKET_LENGTH, LENGTH_BYTES));
+}
+
+void run_read_12() {
+    run_read(big_endian(PACKET_LBA, LBA_BYTES), big_endian(PACKET_LENGTH_12, LENGTH_BYTES_12));
+}
+
+void run_read_capacity() {
+    if (!medium_readable()) {
+        check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
+        return;
+    }
+    std::vector<uint8_t> reply(CAPACITY_LENGTH, 0);
+    put_big_endian(reply, CAPACITY_LAST_LBA, cdrom_sector_count() - 1);
+    put_big_endian(reply, CAPACITY_BLOCK_LENGTH, CDROM_SECTOR_SIZE);
+    send_reply(std::move(reply), CAPACITY_LENGTH);
+}
+
+// LoEj with Start clear opens the tray (refused while the host prevents
+// removal), LoEj with Start closes it; without LoEj the disc spins up or
+// down, which changes nothing here.
+void run_start_stop_unit() {
+    const uint8_t bits = drive.packet[PACKET_START_STOP];
+    if (!(bits & LOAD_EJECT_BIT)) {
+        complete();
+        return;
+    }
+    if (bits & START_BIT) {
+        const bool was_open = drive.tray_open;
+        drive.tray_open = false;
+        drive.unit_attention = drive.unit_attention || (was_open && cdrom_medium_loaded());
+        complete();
+        return;
+    }
+    if (drive.removal_prevented) {
+        check_condition(SENSE_ILLEGAL_REQUEST, ASC_REMOVAL_PREVENTED, ASCQ_REMOVAL_PREVENTED);
+        return;
+    }
+    drive.tray_open = true;
+    complete();
+}
+
+void run_prevent_allow() {
+    drive.removal_prevented = drive.packet[PACKET_PREVENT] & PREVENT_BIT;
+    complete();
+}
+
 void run_test_unit_ready() {
-    if (cdrom_medium_loaded()) {
+    if (medium_readable()) {
         complete();
     } else {
         check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
@@ -364,6 +455,18 @@ void run_operation(uint8_t operation) {
         case OP_READ_10:
             run_read_10();
             return;
+        case OP_READ_12:
+            run_read_12();
+            return;
+        case OP_READ_CAPACITY:
+            run_read_capacity();
+            return;
+        case OP_START_STOP_UNIT:
+            run_start_stop_unit();
+            return;
+        case OP_PREVENT_ALLOW:
+            run_prevent_allow();
+            return;
         case OP_MODE_SELECT_10:
             take_data(big_endian(PACKET_LENGTH, LENGTH_BYTES));
             return;
@@ -380,11 +483,19 @@ void run_packet() {
     if (operation != OP_REQUEST_SENSE) {
         drive.sense_key = SENSE_NONE;
         drive.sense_code = ASC_NONE;
+        drive.sense_qualifier = ASCQ_NONE;
     }
     if (current_ide_faults().unknown_phase) {
         drive.now = phase::stuck;
         drive.status = STATUS_TRANSFER;
         drive.sector_count = REASON_COD;  // DRQ with CoD after the packet: no phase
+        return;
+    }
+    // A change of disc is reported once, to the first command that is not
+    // INQUIRY or REQUEST SENSE, which fails with it.
+    if (drive.unit_attention && operation != OP_INQUIRY && operation != OP_REQUEST_SENSE) {
+        drive.unit_attention = false;
+        check_condition(SENSE_UNIT_ATTENTION, ASC_MEDIUM_MAY_HAVE_CHANGED);
         return;
     }
     run_operation(operation);
@@ -487,6 +598,19 @@ void set_drive_identity(const std::string& new_vendor, const std::string& new_pr
 void drive_power_on() {
     drive = drive_state{};
     drive_reset();
+}
+
+void drive_medium_changed() {
+    drive.tray_open = false;
+    drive.unit_attention = true;
+}
+
+bool drive_tray_open() {
+    return drive.tray_open;
+}
+
+bool drive_removal_prevented() {
+    return drive.removal_prevented;
 }
 
 void drive_reset() {

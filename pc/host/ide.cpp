@@ -6,9 +6,14 @@
 //                    secondary-slave, third-master, third-slave or none
 //                    (default secondary-master)
 //   PC_CDROM_MEDIUM  yes or no (default yes)
+//   PC_CDROM_IMAGE   an ISO image file that is the disc (default: a medium
+//                    of 1000 sectors with a fixed pattern)
 //   PC_CDROM_IRQ     14, 15 or none (default: 14 on the primary channel,
 //                    15 on the secondary, none on the third)
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "pc/host/ide.h"
 #include "pc/host/ide_model.h"
@@ -33,6 +38,7 @@ struct ide_settings {
     bool medium = true;
     uint8_t irq_line = LINE_15;
     ide_faults faults;
+    std::vector<uint8_t> image;  // empty: the pattern medium
 };
 
 ide_settings settings;
@@ -104,7 +110,61 @@ std::string cdrom_position_name(cdrom_position position) {
 }
 
 void set_cdrom_medium(bool loaded) {
+    const bool put_in = loaded && !settings.medium;
     settings.medium = loaded;
+    if (put_in) {
+        detail::drive_medium_changed();
+    }
+}
+
+void change_cdrom_medium() {
+    detail::drive_medium_changed();
+}
+
+bool cdrom_tray_open() {
+    return detail::drive_tray_open();
+}
+
+bool cdrom_removal_prevented() {
+    return detail::drive_removal_prevented();
+}
+
+bool set_cdrom_image(const std::string& host_file, std::string* error) {
+    std::ifstream file(host_file, std::ios::binary);
+    std::vector<uint8_t> bytes;
+    if (file) {
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    if (!file.good() && !file.eof()) {
+        bytes.clear();
+    }
+    if (bytes.empty()) {
+        *error = "PC_CDROM_IMAGE=\"" + host_file + "\": no readable, non-empty image file";
+        return false;
+    }
+    bytes.resize((bytes.size() + CDROM_SECTOR_SIZE - 1) / CDROM_SECTOR_SIZE * CDROM_SECTOR_SIZE, 0);
+    settings.image = std::move(bytes);
+    detail::drive_medium_changed();
+    return true;
+}
+
+void clear_cdrom_image() {
+    settings.image.clear();
+}
+
+uint32_t cdrom_sector_count() {
+    if (settings.image.empty()) {
+        return CDROM_SECTORS;
+    }
+    return static_cast<uint32_t>(settings.image.size() / CDROM_SECTOR_SIZE);
+}
+
+void read_cdrom_sector(uint32_t lba, uint8_t* out) {
+    for (uint32_t i = 0; i < CDROM_SECTOR_SIZE; ++i) {
+        out[i] = settings.image.empty()
+                     ? cdrom_sector_byte(lba, i)
+                     : settings.image[static_cast<size_t>(lba) * CDROM_SECTOR_SIZE + i];
+    }
 }
 
 bool cdrom_medium_loaded() {
@@ -178,6 +238,10 @@ bool configure_ide_from_environment(std::string* error) {
     const std::string line_text = setting_value("PC_CDROM_IRQ");
     if (!line_text.empty() && !parse_irq_line(line_text, &line)) {
         *error = bad_setting_message("PC_CDROM_IRQ", line_text, "14, 15 or none");
+        return false;
+    }
+    const std::string image_text = setting_value("PC_CDROM_IMAGE");
+    if (!image_text.empty() && !set_cdrom_image(image_text, error)) {
         return false;
     }
     set_cdrom_position(position);

@@ -45,8 +45,18 @@ cdrom_position current_cdrom_position();
 bool parse_cdrom_position(const std::string& text, cdrom_position* position);
 std::string cdrom_position_name(cdrom_position position);
 
+// Whether a disc lies in the drive. Putting one in where there was none
+// has the drive report UNIT ATTENTION (medium may have changed) at its next
+// command, as a real drive does.
 void set_cdrom_medium(bool loaded);
 bool cdrom_medium_loaded();
+// Another disc (or the same one again) put in: UNIT ATTENTION as above.
+void change_cdrom_medium();
+// The tray the host opens with START STOP UNIT (eject) and closes with
+// START STOP UNIT (load); a disc in an open tray is not readable.
+bool cdrom_tray_open();
+// PREVENT ALLOW MEDIUM REMOVAL's state: while set, an eject is refused.
+bool cdrom_removal_prevented();
 
 // The interrupt line the drive's channel raises: 14, 15 or IRQ_LINE_NONE.
 void set_cdrom_irq_line(uint8_t line);
@@ -59,11 +69,21 @@ constexpr char DEFAULT_CDROM_REVISION[] = "1.0";
 void set_cdrom_identity(const std::string& vendor, const std::string& product,
                         const std::string& revision);
 
-// The medium: CDROM_SECTORS sectors of CDROM_SECTOR_SIZE bytes with a fixed
-// pattern, readable with READ (10).
+// The medium: sectors of CDROM_SECTOR_SIZE bytes, readable with READ (10)
+// and READ (12). Without an image file (PC_CDROM_IMAGE) it holds
+// CDROM_SECTORS sectors of a fixed pattern (cdrom_sector_byte); with one,
+// the file's bytes, its last sector padded with zeros.
 constexpr uint32_t CDROM_SECTOR_SIZE = 2048;
 constexpr uint32_t CDROM_SECTORS = 1000;
 uint8_t cdrom_sector_byte(uint32_t lba, uint32_t offset);
+// Takes the file as the medium; false with a one-line message when it
+// cannot be read or is empty. The disc counts as changed.
+bool set_cdrom_image(const std::string& host_file, std::string* error);
+// Back to the pattern medium.
+void clear_cdrom_image();
+uint32_t cdrom_sector_count();
+// One sector of the medium into out (CDROM_SECTOR_SIZE bytes).
+void read_cdrom_sector(uint32_t lba, uint8_t* out);
 
 // The bytes the drive took in the data-out phases of its latest command
 // (MODE SELECT (10)).

@@ -39,6 +39,10 @@ bool drive_interrupt_requested();
 void set_drive_identity(const std::string& vendor, const std::string& product,
                         const std::string& revision);
 const std::vector<uint8_t>& drive_data_out();
+// A disc was put in or changed: UNIT ATTENTION at the next command.
+void drive_medium_changed();
+bool drive_tray_open();
+bool drive_removal_prevented();
 void force_drive_registers(uint8_t status, uint8_t alternate_status, uint8_t error,
                            uint8_t sector_count, uint8_t sector_number, uint8_t cylinder_low,
                            uint8_t cylinder_high, uint8_t drive_head);

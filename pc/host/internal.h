@@ -9,10 +9,11 @@ namespace pc_host::detail {
 
 // Each part puts its own state back to that of a fresh machine; called by
 // reset_machine().
-void reset_console();      // screen, cursor, stdout, keys, clock, extension, program path
-void reset_drives();       // drives, network drives, current drive, handles, disk faults
-void reset_interpreter();  // COMSPEC, command log
-void reset_ide();          // IDE channels, interrupt controller, vectors
+void reset_console();              // screen, cursor, stdout, keys, clock, extension, program path
+void reset_drives();               // drives, network drives, current drive, handles, disk faults
+void reset_interpreter();          // COMSPEC, command log
+void reset_ide();                  // IDE channels, interrupt controller, vectors
+void reset_conventional_memory();  // every byte 0
 
 // Each part reads its own PC_* settings; called by configure_from_environment().
 // Return false with a one-line message for a malformed setting.

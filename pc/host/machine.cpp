@@ -58,6 +58,7 @@ void reset_machine() {
     detail::reset_drives();
     detail::reset_interpreter();
     detail::reset_ide();
+    detail::reset_conventional_memory();
 }
 
 bool configure_from_environment(std::string* error) {

@@ -109,6 +109,13 @@ void set_clock(const pc::dos_date& date, const pc::dos_time& time);
 void set_virtual_clock(uint32_t step_ms);
 void advance_clock_ms(uint32_t ms);
 
+// ------------------------------------------------------ conventional memory
+
+// The first megabyte and the 64 KB past it (pc::CONVENTIONAL_MEMORY_BYTES),
+// where pc::far_copy_in, far_copy_out and port_in16_string_far reach by the
+// linear address segment x 16 + offset. Zero after reset_machine.
+uint8_t* conventional_memory();
+
 // ------------------------------------------------------ CD-ROM extension
 
 void set_mscdex_drives(uint16_t count);

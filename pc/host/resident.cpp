@@ -8,14 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "pc/host/conventional_memory.h"
+#include "pc/host/machine.h"
 #include "pc/host/resident_machine.h"
 #include "pc/pc.h"
 
 namespace {
 
 constexpr uint16_t DEFAULT_DOS_VERSION = 0x0700;
-constexpr uint32_t REACHABLE_BYTES = 0x10FFF0;
 
 struct resident_state {
     std::string options;
@@ -38,7 +37,7 @@ namespace pc_host {
 
 void reset_resident() {
     state() = resident_state{};
-    clear_conventional_memory();
+    std::memset(conventional_memory(), 0, pc::CONVENTIONAL_MEMORY_BYTES);
 }
 
 void set_program_options(const std::string& options) {
@@ -107,12 +106,12 @@ far_address far_address_of(const void* object) {
     // Only objects in the host's conventional memory have a real-mode address.
     const auto* byte = static_cast<const uint8_t*>(object);
     const uint8_t* memory = pc_host::conventional_memory();
-    if (byte < memory || byte >= memory + REACHABLE_BYTES) {
+    if (byte < memory || byte >= memory + pc::CONVENTIONAL_MEMORY_BYTES) {
         std::fprintf(stderr, "pc::far_address_of: object outside the conventional memory\n");
         std::abort();
     }
     uint32_t linear = uint32_t(byte - memory);
-    return make_far(uint16_t(linear >> 4), uint16_t(linear & 0xF));
+    return make_far_address(uint16_t(linear >> 4), uint16_t(linear & 0xF));
 }
 
 uint16_t resident_part_bytes() {

@@ -30,4 +30,7 @@ void check_interrupt_path(const machine_setup& setup);
 void check_timeouts(const machine_setup& setup);
 void check_slow_read(const machine_setup& setup);
 
+// The driver core against the device: INIT and READ LONG of the disc.
+void check_driver(const machine_setup& setup);
+
 }  // namespace bare_tests

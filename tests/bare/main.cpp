@@ -56,6 +56,7 @@ int run(int argc, char** argv) {
     check_interrupt_path(setup);
     check_timeouts(setup);
     check_slow_read(setup);
+    check_driver(setup);
 
     console::print_format("\n%u checks passed, %u failed\n", passed_checks(), failed_checks());
     return failed_checks() == 0 ? ALL_PASSED : SOME_FAILED;

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "pc/far_memory.h"
-#include "pc/host/conventional_memory.h"
+#include "pc/host/machine.h"
+#include "pc/pc.h"
 
 namespace extension_test {
 
@@ -97,7 +97,7 @@ uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address buffer) {
         if (offset + cdx::SECTOR_SIZE > d.image.size()) {
             return 0x08;  // sector not found
         }
-        pc::far_write(pc::far_add(buffer, uint32_t(at) * cdx::SECTOR_SIZE), d.image.data() + offset,
+        pc::far_copy_out(pc::far_advance(buffer, uint32_t(at) * cdx::SECTOR_SIZE), d.image.data() + offset,
                       cdx::SECTOR_SIZE);
     }
     return 0;
@@ -116,7 +116,7 @@ const cdx::sector_device fake_device = {read_sectors, medium_changed};
 void init_test_cache(cdx::sector_cache& cache, const cdx::sector_device* device, uint8_t count) {
     uint8_t* memory = pc_host::conventional_memory();
     cdx::cache_init(cache, device, memory + (uint32_t(CACHE_SEGMENT) << 4),
-                    pc::make_far(CACHE_SEGMENT, 0), count);
+                    pc::make_far_address(CACHE_SEGMENT, 0), count);
 }
 
 const cdx::sector_device* load_drive(std::vector<uint8_t> image) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "extension/dos_structures.h"
+#include "extension/far_fields.h"
 #include "extension/file_requests.h"
 #include "pc/host/resident_machine.h"
 #include "tests/extension/disc_image.h"
@@ -18,12 +19,12 @@ namespace {
 namespace dos = cdx::dos;
 
 constexpr uint8_t DRIVE_D = 3;
-constexpr pc::far_address SDA = pc::make_far(0x1000, 0);
-constexpr pc::far_address CDS = pc::make_far(0x1100, 0);
-constexpr pc::far_address SFT = pc::make_far(0x1200, 0);
-constexpr pc::far_address DTA = pc::make_far(0x1300, 0);
-constexpr pc::far_address STACK = pc::make_far(0x1400, 0x100);
-constexpr pc::far_address BUFFER = pc::make_far(0x2000, 0);
+constexpr pc::far_address SDA = pc::make_far_address(0x1000, 0);
+constexpr pc::far_address CDS = pc::make_far_address(0x1100, 0);
+constexpr pc::far_address SFT = pc::make_far_address(0x1200, 0);
+constexpr pc::far_address DTA = pc::make_far_address(0x1300, 0);
+constexpr pc::far_address STACK = pc::make_far_address(0x1400, 0x100);
+constexpr pc::far_address BUFFER = pc::make_far_address(0x2000, 0);
 constexpr size_t OVER_64K = 70000;
 constexpr size_t OVER_1M = 1200 * 1024 + 3;
 
@@ -44,9 +45,9 @@ class FileRequestTest : public ::testing::Test {
         tree_.write("A/B/C/DEEP.TXT", "deep in folders");
         tree_.write("A/NOTE.TXT", "a note");
         insert(make_image(tree_.path(), "ZK_TEST_DISC"));
-        pc::far_write32(pc::far_add(SDA, dos::sda::DTA), DTA);
-        pc::far_write32(pc::far_add(SDA, dos::sda::CURRENT_CDS), CDS);
-        pc::far_write(CDS, "D:\\", 4);
+        cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), DTA);
+        cdx::far_write32(pc::far_advance(SDA, dos::sda::CURRENT_CDS), CDS);
+        pc::far_copy_out(CDS, "D:\\", 4);
     }
 
     void insert(std::vector<uint8_t> image) {
@@ -57,7 +58,7 @@ class FileRequestTest : public ::testing::Test {
     }
 
     void set_path(const std::string& path) {
-        pc::far_write(pc::far_add(SDA, dos::sda::FIRST_NAME), path.c_str(),
+        pc::far_copy_out(pc::far_advance(SDA, dos::sda::FIRST_NAME), path.c_str(),
                       uint16_t(path.size() + 1));
     }
 
@@ -78,23 +79,23 @@ class FileRequestTest : public ::testing::Test {
     // Opens the file with INT 21h 3Dh's mode on the stack.
     answer open(const std::string& path, uint16_t mode = 0) {
         set_path(path);
-        pc::far_write16(pc::far_add(STACK, dos::STACK_PARAMETER), mode);
-        pc::far_write16(pc::far_add(SFT, dos::sft::HANDLE_COUNT), 1);
+        cdx::far_write16(pc::far_advance(STACK, dos::STACK_PARAMETER), mode);
+        cdx::far_write16(pc::far_advance(SFT, dos::sft::HANDLE_COUNT), 1);
         return request(cdx::REQUEST_OPEN);
     }
 
     // Reads count bytes at the SFT's position into BUFFER; the bytes read.
     std::string read(uint16_t count) {
-        pc::far_write32(pc::far_add(SDA, dos::sda::DTA), BUFFER);
+        cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), BUFFER);
         answer a = request(cdx::REQUEST_READ, SFT, count);
-        pc::far_write32(pc::far_add(SDA, dos::sda::DTA), DTA);
+        cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), DTA);
         EXPECT_TRUE(a.handled);
         EXPECT_FALSE(a.carry) << "error " << a.frame.ax;
         if (a.carry) {
             return {};
         }
         std::string bytes(a.frame.cx, '\0');
-        pc::far_read(BUFFER, bytes.data(), a.frame.cx);
+        pc::far_copy_in(BUFFER, bytes.data(), a.frame.cx);
         return bytes;
     }
 
@@ -107,12 +108,12 @@ class FileRequestTest : public ::testing::Test {
         return bytes;
     }
 
-    uint32_t sft32(uint16_t field) { return pc::far_read32(pc::far_add(SFT, field)); }
-    uint16_t sft16(uint16_t field) { return pc::far_read16(pc::far_add(SFT, field)); }
+    uint32_t sft32(uint16_t field) { return cdx::far_read32(pc::far_advance(SFT, field)); }
+    uint16_t sft16(uint16_t field) { return cdx::far_read16(pc::far_advance(SFT, field)); }
 
     std::string found_name(pc::far_address block = DTA) {
         char name[cdx::TEXT_NAME_SIZE] = {};
-        pc::far_read(pc::far_add(block, dos::search::FOUND_NAME), name, sizeof name - 1);
+        pc::far_copy_in(pc::far_advance(block, dos::search::FOUND_NAME), name, sizeof name - 1);
         return name;
     }
 
@@ -120,7 +121,7 @@ class FileRequestTest : public ::testing::Test {
     std::vector<std::string> find_all(const std::string& path, uint8_t attributes,
                                       uint16_t* first_error = nullptr) {
         set_path(path);
-        pc::far_write8(pc::far_add(SDA, dos::sda::SEARCH_ATTRIBUTES), attributes);
+        cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), attributes);
         std::vector<std::string> names;
         answer a = request(cdx::REQUEST_FIND_FIRST);
         if (first_error != nullptr) {
@@ -149,13 +150,13 @@ TEST_F(FileRequestTest, InstallationCheckAndOtherDrivesRequestsArePassedOn) {
     set_path("E:\\README.TXT");
     EXPECT_FALSE(request(cdx::REQUEST_OPEN).handled);
     EXPECT_FALSE(request(cdx::REQUEST_FIND_FIRST).handled);
-    pc::far_write16(pc::far_add(SFT, dos::sft::DEVICE_INFO), DRIVE_D);  // a local file
+    cdx::far_write16(pc::far_advance(SFT, dos::sft::DEVICE_INFO), DRIVE_D);  // a local file
     EXPECT_FALSE(request(cdx::REQUEST_READ, SFT, 10).handled);
-    pc::far_write16(pc::far_add(SFT, dos::sft::DEVICE_INFO), dos::sft::INFO_REMOTE | 4);
+    cdx::far_write16(pc::far_advance(SFT, dos::sft::DEVICE_INFO), dos::sft::INFO_REMOTE | 4);
     EXPECT_FALSE(request(cdx::REQUEST_CLOSE).handled);
-    pc::far_write(CDS, "C:\\", 4);
+    pc::far_copy_out(CDS, "C:\\", 4);
     EXPECT_FALSE(request(cdx::REQUEST_DISK_SPACE, CDS).handled);
-    pc::far_write8(DTA, 2);  // a local search block
+    cdx::far_write8(DTA, 2);  // a local search block
     EXPECT_FALSE(request(cdx::REQUEST_FIND_NEXT, DTA).handled);
     EXPECT_FALSE(request(0x23).handled);  // qualify a path: DOS's own business
 }
@@ -169,7 +170,7 @@ TEST_F(FileRequestTest, OpenFillsTheSftAndReadGivesTheFileBytes) {
     EXPECT_EQ(sft16(dos::sft::DEVICE_INFO) & (dos::sft::INFO_REMOTE | dos::sft::INFO_DRIVE),
               dos::sft::INFO_REMOTE | DRIVE_D);
     char name[cdx::FCB_NAME_SIZE];
-    pc::far_read(pc::far_add(SFT, dos::sft::NAME), name, sizeof name);
+    pc::far_copy_in(pc::far_advance(SFT, dos::sft::NAME), name, sizeof name);
     EXPECT_EQ(std::string(name, sizeof name), "README  TXT");
     EXPECT_EQ(read(5), "hello");
     EXPECT_EQ(read(100), ", disc\r\n");
@@ -262,8 +263,8 @@ TEST_F(FileRequestTest, ExtendedOpenOpensExistingFilesOnly) {
     };
     for (const extended_case& c : cases) {
         set_path(c.path);
-        pc::far_write16(pc::far_add(SDA, dos::sda::EXTENDED_ACTION), c.action);
-        pc::far_write16(pc::far_add(SDA, dos::sda::EXTENDED_MODE), 0);
+        cdx::far_write16(pc::far_advance(SDA, dos::sda::EXTENDED_ACTION), c.action);
+        cdx::far_write16(pc::far_advance(SDA, dos::sda::EXTENDED_MODE), 0);
         answer a = request(cdx::REQUEST_EXTENDED_OPEN);
         EXPECT_EQ(a.carry ? a.frame.ax : 0, c.error) << c.path << " action " << c.action;
         if (!a.carry) {
@@ -310,19 +311,19 @@ TEST_F(FileRequestTest, FindFirstAndNextWithPatternsAndAttributes) {
 
 TEST_F(FileRequestTest, FoundEntryCarriesSizeAndAttribute) {
     set_path("D:\\BIG.BIN");
-    pc::far_write8(pc::far_add(SDA, dos::sda::SEARCH_ATTRIBUTES), 0);
+    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), 0);
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
-    EXPECT_EQ(pc::far_read32(pc::far_add(DTA, dos::search::FOUND_SIZE)), OVER_64K);
-    EXPECT_EQ(pc::far_read8(pc::far_add(DTA, dos::search::FOUND_ATTRIBUTE)),
+    EXPECT_EQ(cdx::far_read32(pc::far_advance(DTA, dos::search::FOUND_SIZE)), OVER_64K);
+    EXPECT_EQ(cdx::far_read8(pc::far_advance(DTA, dos::search::FOUND_ATTRIBUTE)),
               cdx::ATTRIBUTE_READ_ONLY);
-    EXPECT_EQ(pc::far_read8(pc::far_add(DTA, dos::search::DRIVE)),
+    EXPECT_EQ(cdx::far_read8(pc::far_advance(DTA, dos::search::DRIVE)),
               dos::search::REMOTE_DRIVE | DRIVE_D);
 }
 
 TEST_F(FileRequestTest, VolumeLabelIsFoundAloneWithItsAttribute) {
     EXPECT_EQ(find_all("D:\\????????.???", cdx::ATTRIBUTE_VOLUME_LABEL),
               (std::vector<std::string>{"ZK_TEST_.DIS"}));
-    EXPECT_EQ(pc::far_read8(pc::far_add(DTA, dos::search::FOUND_ATTRIBUTE)),
+    EXPECT_EQ(cdx::far_read8(pc::far_advance(DTA, dos::search::FOUND_ATTRIBUTE)),
               cdx::ATTRIBUTE_VOLUME_LABEL);
 }
 
@@ -330,7 +331,7 @@ TEST_F(FileRequestTest, ChangeDirectoryWritesThePathIntoTheDrivesCds) {
     set_path("D:\\A\\B");
     ASSERT_FALSE(request(cdx::REQUEST_CHANGE_DIRECTORY).carry);
     char path[dos::cds::PATH_SIZE] = {};
-    pc::far_read(CDS, path, sizeof path);
+    pc::far_copy_in(CDS, path, sizeof path);
     EXPECT_STREQ(path, "D:\\A\\B");
     set_path("D:\\README.TXT");
     answer to_file = request(cdx::REQUEST_CHANGE_DIRECTORY);
@@ -338,12 +339,12 @@ TEST_F(FileRequestTest, ChangeDirectoryWritesThePathIntoTheDrivesCds) {
     EXPECT_EQ(to_file.frame.ax, pc::DOS_ERROR_PATH_NOT_FOUND);
     set_path("D:\\GONE");
     EXPECT_EQ(request(cdx::REQUEST_CHANGE_DIRECTORY).frame.ax, pc::DOS_ERROR_PATH_NOT_FOUND);
-    pc::far_read(CDS, path, sizeof path);
+    pc::far_copy_in(CDS, path, sizeof path);
     EXPECT_STREQ(path, "D:\\A\\B");
 }
 
 TEST_F(FileRequestTest, DiskSpaceIsTheWholeDiscWithNothingFree) {
-    pc::far_write(CDS, "D:\\", 4);
+    pc::far_copy_out(CDS, "D:\\", 4);
     answer a = request(cdx::REQUEST_DISK_SPACE, CDS);
     ASSERT_TRUE(a.handled);
     ASSERT_FALSE(a.carry);

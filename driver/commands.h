@@ -1,0 +1,49 @@
+// The command handlers of the driver core and what they share; not for
+// the machine's entry code (driver.h) or an extension (request.h).
+#pragma once
+
+#include <cstdint>
+
+#include "driver/driver.h"
+#include "driver/request.h"
+
+namespace driver {
+
+// A copy of one request, as long as the largest one, seen as the command's
+// own layout.
+union request_copy {
+    uint8_t bytes[LARGEST_REQUEST];
+    request_header header;
+    init_request init;
+    ioctl_request ioctl;
+    read_request read;
+};
+
+// Each handler works on the copy and answers the status word; the
+// dispatcher writes the copy back.
+uint16_t handle_init(request_copy& request);
+uint16_t handle_ioctl_input(request_copy& request);
+uint16_t handle_ioctl_output(request_copy& request);
+uint16_t handle_read_long(request_copy& request);
+uint16_t handle_seek(request_copy& request);  // SEEK and READ LONG PREFETCH
+
+// The status word of a drive outcome (drive.h).
+uint16_t status_of(uint16_t drive_outcome);
+
+const driver_image& image();
+// INIT found a drive and the driver stayed: requests may use it.
+bool drive_bound();
+void set_drive_bound(bool bound);
+
+// Where the last read or seek left the head, as an HSG sector.
+uint32_t head_location();
+void set_head_location(uint32_t sector);
+
+// The sector of an HSG or Red Book address; false when the address is
+// not one (a mode the interface lacks, a frame or second out of range, a
+// time before the lead-in ends).
+bool sector_of(uint8_t addressing_mode, uint32_t address, uint32_t* sector);
+// The address of a sector in that mode (HSG or Red Book).
+uint32_t address_of(uint8_t addressing_mode, uint32_t sector);
+
+}  // namespace driver

@@ -1,0 +1,86 @@
+// One request: copied in from DOS memory, handed to its command, its
+// status word (and results) copied back.
+#include "driver/commands.h"
+#include "driver/drive.h"
+
+namespace driver {
+
+namespace {
+
+driver_image attached;
+bool bound;
+
+// The bytes of a request up to and including its status word.
+constexpr uint8_t REQUEST_THROUGH_STATUS = 5;
+
+uint16_t done() {
+    return STATUS_DONE;
+}
+
+uint16_t dispatch(request_copy& request) {
+    const uint8_t command = request.header.command;
+    if (command == COMMAND_INIT) {
+        return handle_init(request);
+    }
+    if (!bound) {
+        return error_status(ERROR_NOT_READY);
+    }
+    if (request.header.subunit != 0) {
+        return error_status(ERROR_UNKNOWN_UNIT);  // one unit only
+    }
+    switch (command) {
+        case COMMAND_IOCTL_INPUT:
+            return handle_ioctl_input(request);
+        case COMMAND_IOCTL_OUTPUT:
+            return handle_ioctl_output(request);
+        case COMMAND_INPUT_FLUSH:
+        case COMMAND_OUTPUT_FLUSH:
+        case COMMAND_DEVICE_OPEN:
+        case COMMAND_DEVICE_CLOSE:
+            return done();  // no buffers to drop, nothing kept per open
+        case COMMAND_READ_LONG:
+            return handle_read_long(request);
+        case COMMAND_READ_LONG_PREFETCH:
+        case COMMAND_SEEK:
+            return handle_seek(request);
+        default:
+            // Audio, writes and every other command.
+            return error_status(ERROR_UNKNOWN_COMMAND);
+    }
+}
+
+}  // namespace
+
+void attach_image(const driver_image& image) {
+    attached = image;
+}
+
+const driver_image& image() {
+    return attached;
+}
+
+bool drive_bound() {
+    return bound;
+}
+
+void set_drive_bound(bool is_bound) {
+    bound = is_bound;
+}
+
+uint16_t status_of(uint16_t drive_outcome) {
+    return drive_failed(drive_outcome) ? error_status(drive_error_code(drive_outcome)) : done();
+}
+
+void handle_request(pc::far_address request) {
+    request_copy copy = {};
+    pc::far_copy_in(request, copy.bytes, LARGEST_REQUEST);
+    copy.header.status = dispatch(copy);
+    // Only the request's own bytes go back, however long the copy is.
+    uint8_t length = copy.header.length < LARGEST_REQUEST ? copy.header.length : LARGEST_REQUEST;
+    if (length < REQUEST_THROUGH_STATUS) {
+        length = REQUEST_THROUGH_STATUS;
+    }
+    pc::far_copy_out(request, copy.bytes, length);
+}
+
+}  // namespace driver

@@ -1,0 +1,158 @@
+// Packet commands of the driver: one place where the drive's answer is
+// judged, sense data mapped and a change of disc handled.
+#include "driver/drive.h"
+
+#include "atapi/atapi.h"
+#include "driver/driver.h"
+#include "driver/request.h"
+
+namespace driver {
+
+namespace {
+
+// Sense keys (the high nibble of the Error register) and the additional
+// sense codes the driver tells apart.
+constexpr uint8_t SENSE_NOT_READY = 0x2;
+constexpr uint8_t SENSE_MEDIUM_ERROR = 0x3;
+constexpr uint8_t SENSE_HARDWARE_ERROR = 0x4;
+constexpr uint8_t SENSE_ILLEGAL_REQUEST = 0x5;
+constexpr uint8_t SENSE_UNIT_ATTENTION = 0x6;
+constexpr uint8_t ASC_ANY = 0xFF;
+constexpr uint8_t ASC_LBA_OUT_OF_RANGE = 0x21;
+constexpr uint8_t ASC_INCOMPATIBLE_MEDIUM = 0x30;
+constexpr uint8_t ASC_ILLEGAL_MODE_FOR_TRACK = 0x64;
+constexpr unsigned SENSE_KEY_SHIFT = 12;  // in the result: Error x 256 + Status
+constexpr uint16_t SENSE_KEY_BITS = 0x0F;
+
+// REQUEST SENSE: the allocation length and where the code lies.
+constexpr uint8_t SENSE_LENGTH = 18;
+constexpr size_t SENSE_PACKET_ALLOCATION = 4;
+constexpr size_t SENSE_REPLY_CODE = 12;
+
+// The largest block the drive may hand over at once: whole sectors.
+constexpr uint16_t READ_BYTE_COUNT_LIMIT = 0xF800;
+
+struct sense_rule {
+    uint8_t key;
+    uint8_t code;  // ASC_ANY: every code of the key
+    uint8_t error;
+};
+
+// The first rule that fits decides.
+constexpr sense_rule SENSE_RULES[] = {
+    {SENSE_NOT_READY, ASC_ANY, ERROR_NOT_READY},
+    {SENSE_MEDIUM_ERROR, ASC_INCOMPATIBLE_MEDIUM, ERROR_UNKNOWN_MEDIA},
+    {SENSE_MEDIUM_ERROR, ASC_ANY, ERROR_READ_FAULT},
+    {SENSE_HARDWARE_ERROR, ASC_ANY, ERROR_READ_FAULT},
+    {SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE, ERROR_SECTOR_NOT_FOUND},
+    {SENSE_ILLEGAL_REQUEST, ASC_INCOMPATIBLE_MEDIUM, ERROR_UNKNOWN_MEDIA},
+    {SENSE_ILLEGAL_REQUEST, ASC_ILLEGAL_MODE_FOR_TRACK, ERROR_UNKNOWN_MEDIA},
+    {SENSE_UNIT_ATTENTION, ASC_ANY, ERROR_INVALID_DISK_CHANGE},
+};
+
+bool media_changed;
+
+uint16_t failure(uint8_t error) {
+    return static_cast<uint16_t>(DRIVE_FAILED | error);
+}
+
+uint16_t issue(const drive_command& command) {
+    atapi::ata_command& record = atapi::command_record();
+    for (size_t i = 0; i < PACKET_BYTES; ++i) {
+        record.packet[i] = command.packet[i];
+    }
+    record.timeout = COMMAND_TIMEOUT_MS;
+    record.data_in = atapi::data_buffer();
+    record.cylinder = READ_BYTE_COUNT_LIMIT;
+    record.flags = command.far_length != 0 ? atapi::FAR_INPUT : 0;
+    record.data_in_far = command.far_data;
+    record.data_in_far_length = command.far_length;
+    const uint16_t result = atapi::issue_command(record);
+    record.flags = 0;
+    record.cylinder = atapi::DEFAULT_BYTE_COUNT_LIMIT;
+    return result;
+}
+
+// The additional sense code of the latest failure, or ASC_ANY when the
+// drive does not say.
+uint8_t sense_code() {
+    drive_command sense{};
+    sense.packet[0] = PACKET_REQUEST_SENSE;
+    sense.packet[SENSE_PACKET_ALLOCATION] = SENSE_LENGTH;
+    if (issue(sense) != atapi::RESULT_OK || atapi::command_record().bytes_in <= SENSE_REPLY_CODE) {
+        return ASC_ANY;
+    }
+    return atapi::data_buffer()[SENSE_REPLY_CODE];
+}
+
+uint8_t error_of_sense(uint8_t key, uint8_t code) {
+    for (const sense_rule& rule : SENSE_RULES) {
+        if (rule.key == key && (rule.code == ASC_ANY || rule.code == code)) {
+            return rule.error;
+        }
+    }
+    return ERROR_GENERAL_FAILURE;
+}
+
+// One try: DRIVE_OK, a failure, or the sense key UNIT ATTENTION.
+uint16_t try_once(const drive_command& command, bool* unit_attention) {
+    *unit_attention = false;
+    const uint16_t result = issue(command);
+    if (result == atapi::RESULT_OK) {
+        const bool complete = atapi::command_record().bytes_in >= command.expected_bytes;
+        return complete ? DRIVE_OK : failure(ERROR_READ_FAULT);
+    }
+    if (atapi::is_library_failure(result)) {
+        // The drive stopped answering, or answered out of step: start it
+        // afresh for the next request.
+        atapi::reset_device();
+        return failure(ERROR_NOT_READY);
+    }
+    const uint8_t key = static_cast<uint8_t>((result >> SENSE_KEY_SHIFT) & SENSE_KEY_BITS);
+    if (key == SENSE_UNIT_ATTENTION) {
+        *unit_attention = true;
+        media_changed = true;
+    }
+    return failure(error_of_sense(key, sense_code()));
+}
+
+}  // namespace
+
+uint16_t run_drive_command(const drive_command& command) {
+    bool unit_attention = false;
+    const uint16_t outcome = try_once(command, &unit_attention);
+    if (!unit_attention) {
+        return outcome;
+    }
+    return try_once(command, &unit_attention);
+}
+
+bool take_media_changed() {
+    const bool changed = media_changed;
+    media_changed = false;
+    return changed;
+}
+
+void mark_media_changed() {
+    media_changed = true;
+}
+
+const uint8_t* drive_reply() {
+    return atapi::data_buffer();
+}
+
+void put_big_endian(uint8_t* bytes, uint32_t value, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        bytes[count - 1 - i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+uint32_t big_endian(const uint8_t* bytes, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        value = (value << 8) | bytes[i];
+    }
+    return value;
+}
+
+}  // namespace driver

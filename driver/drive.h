@@ -1,0 +1,62 @@
+// The drive's side of the driver: packet commands through the atapi
+// library, with the drive's sense data turned into the interface's error
+// codes, a change of disc noticed and the command tried once more.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/pc.h"
+
+namespace driver {
+
+// Packet operation codes the driver sends.
+constexpr uint8_t PACKET_TEST_UNIT_READY = 0x00;
+constexpr uint8_t PACKET_REQUEST_SENSE = 0x03;
+constexpr uint8_t PACKET_START_STOP_UNIT = 0x1B;
+constexpr uint8_t PACKET_PREVENT_ALLOW = 0x1E;
+constexpr uint8_t PACKET_READ_CAPACITY = 0x25;
+constexpr uint8_t PACKET_READ_10 = 0x28;
+
+constexpr size_t PACKET_BYTES = 12;
+
+// What a drive command came to: DRIVE_OK, or one of the interface's error
+// codes (driver/request.h) in the low byte with DRIVE_FAILED.
+constexpr uint16_t DRIVE_OK = 0;
+constexpr uint16_t DRIVE_FAILED = 0x8000;
+
+constexpr bool drive_failed(uint16_t outcome) {
+    return (outcome & DRIVE_FAILED) != 0;
+}
+constexpr uint8_t drive_error_code(uint16_t outcome) {
+    return static_cast<uint8_t>(outcome & 0xFF);
+}
+
+// A packet command and where its data goes: with far_length 0 into the
+// library's data buffer (at most its size), else into DOS memory at
+// far_data.
+struct drive_command {
+    uint8_t packet[PACKET_BYTES];
+    pc::far_address far_data;
+    uint32_t far_length;
+    uint32_t expected_bytes;  // the data the command must bring, 0 for none
+};
+
+// Runs the command. A UNIT ATTENTION (the disc changed) marks the medium
+// changed and runs the command once more; a second one gives "invalid disk
+// change". A drive that does not answer is reset and gives "not ready".
+uint16_t run_drive_command(const drive_command& command);
+
+// The medium-changed mark: set by every UNIT ATTENTION, taken (and
+// cleared) by the media-changed question.
+bool take_media_changed();
+void mark_media_changed();
+
+// The library's data buffer, where replies without far_length land.
+const uint8_t* drive_reply();
+
+// Big-endian fields of packets and replies.
+void put_big_endian(uint8_t* bytes, uint32_t value, size_t count);
+uint32_t big_endian(const uint8_t* bytes, size_t count);
+
+}  // namespace driver

@@ -1,0 +1,33 @@
+// ZKCD_DRV.SYS's core: one request of DOS or a CD-ROM extension at a time,
+// read from DOS memory, answered on the drive through the atapi library,
+// its status written back.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/request.h"
+#include "pc/pc.h"
+
+namespace driver {
+
+// Where the driver image lies, from the machine's entry code: the device
+// header (in our own data, so INIT can name the device), its DOS address,
+// and the first DOS address past the part that stays resident.
+struct driver_image {
+    device_header* header;
+    pc::far_address header_address;
+    pc::far_address resident_end;
+};
+
+// Called once before the first request.
+void attach_image(const driver_image& image);
+
+// Answers the request whose header lies at this DOS address: reads it,
+// carries the command out and writes the status word (and the command's
+// results) back.
+void handle_request(pc::far_address request);
+
+// The time every drive command may take at most.
+constexpr uint32_t COMMAND_TIMEOUT_MS = 10000;
+
+}  // namespace driver

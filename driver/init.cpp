@@ -1,0 +1,149 @@
+// INIT: the command line, the search for the drive, the device name and
+// the one line the driver prints. DOS allows only a few of its services
+// while it initialises device drivers; text goes out through the console
+// character function alone.
+#include "atapi/atapi.h"
+#include "driver/commands.h"
+#include "driver/drive.h"
+#include "driver/options.h"
+#include "zkprobe/probe.h"
+
+namespace driver {
+
+namespace {
+
+constexpr char PROGRAM[] = "ZKCD_DRV: ";
+constexpr char NOT_LOADED[] = ", driver not loaded\r\n";
+constexpr char TEXT_BAD_OPTION[] = "invalid option \"";
+constexpr char TEXT_OPTIONS[] = "\" (options: /D:name /Q /I:0-6)";
+constexpr char TEXT_NO_NAME[] = "no device name given (/D:name)";
+constexpr char TEXT_NO_DRIVE[] = "no ATAPI CD-ROM drive found";
+constexpr char TEXT_NO_DRIVE_AT[] = "no ATAPI CD-ROM drive at /I:";
+constexpr char TEXT_LOADED[] = "Torv ZK CD-ROM driver, device ";
+constexpr char TEXT_ON[] = " on ";
+constexpr char LINE_END[] = "\r\n";
+
+constexpr const char* POSITION_NAMES[] = {
+    "primary master",  "primary slave", "secondary master",
+    "secondary slave", "third master",  "third slave",
+};
+
+// The command line as INIT reads it: up to its end, NUL-terminated.
+char command_line[COMMAND_LINE_SIZE + 1];
+
+void print_text(const char* text) {
+    for (; *text != '\0'; ++text) {
+        pc::dos_direct_output(static_cast<uint8_t>(*text));
+    }
+}
+
+void print_part(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        pc::dos_direct_output(static_cast<uint8_t>(text[i]));
+    }
+}
+
+void read_command_line(pc::far_address text) {
+    pc::far_copy_in(text, command_line, COMMAND_LINE_SIZE);
+    command_line[COMMAND_LINE_SIZE] = '\0';
+}
+
+// The selector of the first CD-ROM drive the options allow, or -1.
+int find_drive(uint8_t position) {
+    const int first = position == ANY_POSITION ? 0 : position - 1;
+    const int last = position == ANY_POSITION ? atapi::SELECTOR_COUNT - 1 : position - 1;
+    for (int selector = first; selector <= last; ++selector) {
+        const zkprobe::position_report report =
+            zkprobe::probe_position(static_cast<uint8_t>(selector));
+        if (!report.floating && zkprobe::holds_cdrom(report)) {
+            atapi::open_channel(static_cast<uint8_t>(selector));
+            return selector;
+        }
+    }
+    return -1;
+}
+
+// Stays out of memory: the first free byte is the header's own, and DOS
+// drops the driver.
+uint16_t refuse(init_request& init) {
+    init.units = 0;
+    init.end_address = image().header_address;
+    init.command_line = 0;
+    init.message_flag = 0;
+    set_drive_bound(false);
+    return error_status(ERROR_GENERAL_FAILURE);
+}
+
+uint16_t refuse_with(init_request& init, const char* reason) {
+    print_text(PROGRAM);
+    print_text(reason);
+    print_text(NOT_LOADED);
+    return refuse(init);
+}
+
+void name_device(const driver_options& options) {
+    for (size_t i = 0; i < DEVICE_NAME_SIZE; ++i) {
+        image().header->name[i] = options.name[i];
+    }
+    image().header->units = 1;
+}
+
+void print_loaded(const driver_options& options, int selector) {
+    print_text(PROGRAM);
+    print_text(TEXT_LOADED);
+    size_t length = DEVICE_NAME_SIZE;
+    while (length > 0 && options.name[length - 1] == ' ') {
+        --length;
+    }
+    print_part(options.name, length);
+    print_text(TEXT_ON);
+    print_text(POSITION_NAMES[selector]);
+    print_text(LINE_END);
+}
+
+}  // namespace
+
+uint16_t handle_init(request_copy& request) {
+    init_request& init = request.init;
+    read_command_line(init.command_line);
+    driver_options options;
+    const char* bad = nullptr;
+    size_t bad_length = 0;
+    const option_result parsed = parse_options(command_line, options, &bad, &bad_length);
+    if (parsed == option_result::malformed) {
+        print_text(PROGRAM);
+        print_text(TEXT_BAD_OPTION);
+        print_part(bad, bad_length);
+        print_text(TEXT_OPTIONS);
+        print_text(NOT_LOADED);
+        return refuse(init);
+    }
+    if (parsed == option_result::no_name) {
+        return refuse_with(init, TEXT_NO_NAME);
+    }
+    const int selector = find_drive(options.position);
+    if (selector < 0) {
+        if (options.position == ANY_POSITION) {
+            return refuse_with(init, TEXT_NO_DRIVE);
+        }
+        print_text(PROGRAM);
+        print_text(TEXT_NO_DRIVE_AT);
+        pc::dos_direct_output(static_cast<uint8_t>('0' + options.position));
+        print_text(NOT_LOADED);
+        return refuse(init);
+    }
+    name_device(options);
+    if (!options.quiet) {
+        print_loaded(options, selector);
+    }
+    mark_media_changed();  // the extension reads the disc afresh
+    set_head_location(0);
+    set_drive_bound(true);
+    init.units = 0;
+    init.end_address = image().resident_end;
+    init.command_line = 0;
+    init.message_flag = 0;
+    return STATUS_DONE;
+}
+
+}  // namespace driver

@@ -1,0 +1,106 @@
+// The driver's options: /D:name (1 to 8 characters), /Q and /I:n (0 to 6).
+#include "driver/options.h"
+
+namespace driver {
+
+namespace {
+
+constexpr char OPTION_MARK = '/';
+constexpr char VALUE_MARK = ':';
+constexpr char OPTION_NAME = 'D';
+constexpr char OPTION_QUIET = 'Q';
+constexpr char OPTION_POSITION = 'I';
+constexpr char BLANK = ' ';
+constexpr char TAB = '\t';
+constexpr char CARRIAGE_RETURN = '\r';
+constexpr char LINE_FEED = '\n';
+
+bool ends_line(char c) {
+    return c == '\0' || c == CARRIAGE_RETURN || c == LINE_FEED;
+}
+
+bool is_blank(char c) {
+    return c == BLANK || c == TAB;
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A character DOS takes in a device name.
+bool is_name_character(char c) {
+    return static_cast<unsigned char>(c) > BLANK && c != OPTION_MARK && c != '.' && c != '\\' &&
+           c != VALUE_MARK && c != '*' && c != '?' && c != '"';
+}
+
+// The option from start to length: true when it is one we know, well formed.
+bool take_option(const char* start, size_t length, driver_options& options) {
+    if (length < 2 || start[0] != OPTION_MARK) {
+        return false;
+    }
+    const char letter = upper(start[1]);
+    if (letter == OPTION_QUIET) {
+        options.quiet = length == 2;
+        return length == 2;
+    }
+    if (length < 4 || start[2] != VALUE_MARK) {
+        return false;
+    }
+    const char* value = start + 3;
+    const size_t value_length = length - 3;
+    if (letter == OPTION_POSITION) {
+        if (value_length != 1 || value[0] < '0' || value[0] > '0' + LAST_POSITION) {
+            return false;
+        }
+        options.position = static_cast<uint8_t>(value[0] - '0');
+        return true;
+    }
+    if (letter != OPTION_NAME || value_length > DEVICE_NAME_SIZE) {
+        return false;
+    }
+    for (size_t i = 0; i < DEVICE_NAME_SIZE; ++i) {
+        if (i < value_length && !is_name_character(value[i])) {
+            return false;
+        }
+        options.name[i] = i < value_length ? upper(value[i]) : BLANK;
+    }
+    options.named = true;
+    return true;
+}
+
+}  // namespace
+
+option_result parse_options(const char* text, driver_options& options, const char** bad_option,
+                            size_t* bad_length) {
+    options = driver_options{};
+    size_t at = 0;
+    bool first_word = true;  // the driver's own path
+    for (;;) {
+        while (is_blank(text[at])) {
+            ++at;
+        }
+        if (ends_line(text[at])) {
+            break;
+        }
+        const size_t start = at;
+        while (!ends_line(text[at]) && !is_blank(text[at])) {
+            ++at;
+            // The path may run straight into the first option.
+            if (first_word && text[at] == OPTION_MARK) {
+                break;
+            }
+        }
+        if (first_word) {
+            first_word = false;
+            continue;
+        }
+        if (!take_option(text + start, at - start, options)) {
+            *bad_option = text + start;
+            *bad_length = at - start;
+            return option_result::malformed;
+        }
+    }
+    return options.named ? option_result::ok : option_result::no_name;
+}
+
+}  // namespace driver

@@ -1,0 +1,34 @@
+// The driver's command line: "DEVICE=path\ZKCD_DRV.SYS /D:name /Q /I:n".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/request.h"
+
+namespace driver {
+
+// /I:0, or none: every position in zkprobe's order, the first CD-ROM drive.
+constexpr uint8_t ANY_POSITION = 0;
+constexpr uint8_t LAST_POSITION = 6;  // /I:1 to /I:6 name one position
+
+// The text DOS hands INIT ends at a CR, an LF or a NUL; we look at this much.
+constexpr size_t COMMAND_LINE_SIZE = 128;
+
+struct driver_options {
+    char name[DEVICE_NAME_SIZE];  // upper case, blank-padded
+    bool named;                   // /D: came
+    bool quiet;                   // /Q: only errors are printed
+    uint8_t position;             // ANY_POSITION or 1 to 6
+};
+
+enum class option_result : uint8_t { ok, malformed, no_name };
+
+// Parses the text after "DEVICE=": the driver's own path first, then the
+// options, separated by blanks or tabs, in any order and case. On
+// malformed, bad_option points at the first character of the option that
+// is wrong (in text) and bad_length is its length.
+option_result parse_options(const char* text, driver_options& options, const char** bad_option,
+                            size_t* bad_length);
+
+}  // namespace driver

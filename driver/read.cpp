@@ -1,0 +1,130 @@
+// READ LONG in cooked mode, READ LONG PREFETCH and SEEK, and the two
+// addressing modes of their start sector.
+#include "atapi/atapi.h"
+#include "driver/commands.h"
+#include "driver/drive.h"
+
+namespace driver {
+
+namespace {
+
+// Sectors per READ (10): 64 KB, the most a real-mode transfer address
+// holds in one piece.
+constexpr uint16_t SECTORS_PER_COMMAND = 32;
+
+// READ (10): the block address at byte 2, the sector count at byte 7.
+constexpr size_t READ_PACKET_LBA = 2;
+constexpr size_t READ_PACKET_COUNT = 7;
+constexpr size_t LBA_BYTES = 4;
+constexpr size_t COUNT_BYTES = 2;
+
+constexpr unsigned RED_BOOK_FRAME_SHIFT = 0;
+constexpr unsigned RED_BOOK_SECOND_SHIFT = 8;
+constexpr unsigned RED_BOOK_MINUTE_SHIFT = 16;
+constexpr uint32_t RED_BOOK_FIELD = 0xFF;
+constexpr uint32_t RED_BOOK_UNUSED = 0xFF000000;
+constexpr uint32_t FRAMES_PER_MINUTE = FRAMES_PER_SECOND * SECONDS_PER_MINUTE;
+
+uint32_t head;
+
+uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address destination) {
+    drive_command read{};
+    read.packet[0] = PACKET_READ_10;
+    put_big_endian(read.packet + READ_PACKET_LBA, sector, LBA_BYTES);
+    put_big_endian(read.packet + READ_PACKET_COUNT, count, COUNT_BYTES);
+    read.far_data = destination;
+    read.far_length = static_cast<uint32_t>(count) * COOKED_SECTOR_SIZE;
+    read.expected_bytes = read.far_length;
+    return run_drive_command(read);
+}
+
+// Checks the addressing mode and start sector of a read or seek.
+bool start_of(const read_request& read, uint32_t* sector) {
+    return sector_of(read.addressing_mode, read.start_sector, sector);
+}
+
+}  // namespace
+
+bool sector_of(uint8_t addressing_mode, uint32_t address, uint32_t* sector) {
+    if (addressing_mode == ADDRESSING_HSG) {
+        *sector = address;
+        return true;
+    }
+    if (addressing_mode != ADDRESSING_RED_BOOK || (address & RED_BOOK_UNUSED) != 0) {
+        return false;
+    }
+    const uint32_t frame = (address >> RED_BOOK_FRAME_SHIFT) & RED_BOOK_FIELD;
+    const uint32_t second = (address >> RED_BOOK_SECOND_SHIFT) & RED_BOOK_FIELD;
+    const uint32_t minute = (address >> RED_BOOK_MINUTE_SHIFT) & RED_BOOK_FIELD;
+    const uint32_t frames = minute * FRAMES_PER_MINUTE + second * FRAMES_PER_SECOND + frame;
+    if (frame >= FRAMES_PER_SECOND || second >= SECONDS_PER_MINUTE ||
+        frames < RED_BOOK_LEAD_IN_FRAMES) {
+        return false;
+    }
+    *sector = frames - RED_BOOK_LEAD_IN_FRAMES;
+    return true;
+}
+
+uint32_t address_of(uint8_t addressing_mode, uint32_t sector) {
+    if (addressing_mode != ADDRESSING_RED_BOOK) {
+        return sector;
+    }
+    const uint32_t frames = sector + RED_BOOK_LEAD_IN_FRAMES;
+    const uint32_t minute = frames / FRAMES_PER_MINUTE;
+    const uint32_t second = frames / FRAMES_PER_SECOND % SECONDS_PER_MINUTE;
+    const uint32_t frame = frames % FRAMES_PER_SECOND;
+    return (minute << RED_BOOK_MINUTE_SHIFT) | (second << RED_BOOK_SECOND_SHIFT) |
+           (frame << RED_BOOK_FRAME_SHIFT);
+}
+
+uint32_t head_location() {
+    return head;
+}
+
+void set_head_location(uint32_t sector) {
+    head = sector;
+}
+
+uint16_t handle_read_long(request_copy& request) {
+    const read_request& read = request.read;
+    uint32_t sector = 0;
+    if (read.read_mode != READ_MODE_COOKED) {
+        return error_status(ERROR_UNKNOWN_COMMAND);  // raw sectors are not read
+    }
+    if (!start_of(read, &sector)) {
+        return error_status(ERROR_SECTOR_NOT_FOUND);
+    }
+    pc::far_address destination = read.transfer_address;
+    uint16_t left = read.sector_count;
+    while (left > 0) {
+        const uint16_t count = left < SECTORS_PER_COMMAND ? left : SECTORS_PER_COMMAND;
+        const uint16_t outcome = read_sectors(sector, count, destination);
+        if (drive_failed(outcome)) {
+            return status_of(outcome);
+        }
+        sector += count;
+        left = static_cast<uint16_t>(left - count);
+        destination =
+            pc::far_advance(destination, static_cast<uint32_t>(count) * COOKED_SECTOR_SIZE);
+        set_head_location(sector);
+    }
+    return STATUS_DONE;
+}
+
+// A seek or prefetch only moves where the next read starts: the drive
+// finds the sector itself when the read comes. The drive must be ready.
+uint16_t handle_seek(request_copy& request) {
+    uint32_t sector = 0;
+    if (!start_of(request.read, &sector)) {
+        return error_status(ERROR_SECTOR_NOT_FOUND);
+    }
+    drive_command test{};
+    test.packet[0] = PACKET_TEST_UNIT_READY;
+    const uint16_t outcome = run_drive_command(test);
+    if (!drive_failed(outcome)) {
+        set_head_location(sector);
+    }
+    return status_of(outcome);
+}
+
+}  // namespace driver

@@ -1,0 +1,109 @@
+// The first bytes of ZKCD_DRV.SYS and its two entries: the device header
+// DOS links into its chain, the strategy entry that keeps the request's
+// address, and the interrupt entry that answers it on a stack of our own
+// (DOS calls a driver on a small stack of its own, and the core is compiled
+// for SS = DS = ES = CS).
+//
+// DOS loads only the file's bytes: the BSS behind them is cleared at the
+// first call (INIT), before any core code runs. zk_resident_end, the BSS
+// bounds and the stack top come from the linker script.
+#include "driver/driver.h"
+#include "pc/dos/real_mode.h"
+
+extern "C" {
+extern driver::device_header zk_device_header;
+extern uint8_t zk_resident_end[];
+void zk_driver_interrupt(pc::far_address request);
+}
+
+asm(R"(
+    .set ATTRIBUTES, 0xC800
+    .set NO_NEXT, 0xFFFFFFFF
+
+    .pushsection .device_header, "aw", @progbits
+    .globl zk_device_header
+zk_device_header:
+    .long NO_NEXT
+    .word ATTRIBUTES
+    .word zk_strategy
+    .word zk_interrupt
+    .ascii "ZKCD_DRV"
+    .word 0
+    .byte 0
+    .byte 1
+    .popsection
+
+    .pushsection .data.zk_entries, "aw", @progbits
+    .balign 4
+zk_request:
+    .long 0
+zk_saved_esp:
+    .long 0
+zk_saved_ss:
+    .word 0
+zk_bss_cleared:
+    .word 0
+    .popsection
+
+    .pushsection .text.zk_entries, "ax", @progbits
+    .code16
+zk_strategy:
+    movw %bx, %cs:zk_request
+    movw %es, %cs:zk_request+2
+    lret
+
+zk_interrupt:
+    pushw %ds
+    pushw %es
+    pushal
+    pushfw
+    movw %cs, %ax
+    movw %ax, %ds
+    movw %ax, %es
+    cld
+    cmpw $0, zk_bss_cleared
+    jne 1f
+    movw $__bss_start, %di
+    movw $__bss_end, %cx
+    subw %di, %cx
+    xorb %al, %al
+    rep stosb
+    movw $1, zk_bss_cleared
+    movw %cs, %ax
+1:
+    movw %ss, zk_saved_ss
+    movl %esp, zk_saved_esp
+    cli
+    movw %ax, %ss
+    movl $zk_stack_top, %esp
+    sti
+    pushl zk_request
+    calll zk_driver_interrupt
+    cli
+    movw zk_saved_ss, %ss
+    movl zk_saved_esp, %esp
+    popfw
+    popal
+    popw %es
+    popw %ds
+    lret
+    .code16gcc
+    .popsection
+)");
+
+namespace {
+
+bool attached;
+
+}  // namespace
+
+void zk_driver_interrupt(pc::far_address request) {
+    if (!attached) {
+        const uint16_t segment = pc_dos::program_segment();
+        driver::attach_image({&zk_device_header,
+                              pc::make_far_address(segment, pc_dos::offset_of(&zk_device_header)),
+                              pc::make_far_address(segment, pc_dos::offset_of(zk_resident_end))});
+        attached = true;
+    }
+    driver::handle_request(request);
+}

@@ -1,0 +1,179 @@
+// INIT's command line and the IOCTL requests through request headers: the
+// device's answers, an eject, a locked door, and commands the driver does
+// not carry out.
+#include "driver_fixture.h"
+
+namespace driver_test {
+namespace {
+
+using control_test = driver_test;
+
+std::string screen_text() {
+    std::string text;
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            text += static_cast<char>(pc_host::screen_cell(row, column).character);
+        }
+    }
+    return text;
+}
+
+TEST_F(control_test, InitTakesItsOptionsOrStaysOutOfMemoryWithOneLine) {
+    struct init_case {
+        const char* line;
+        bool loads;
+        const char* shown;  // on the screen, "" for nothing
+    };
+    const init_case cases[] = {
+        {"C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\r\n", true, ""},
+        {"ZKCD_DRV.SYS /d:mscd001 /i:3", true,
+         "ZKCD_DRV: Torv ZK CD-ROM driver, device MSCD001 on secondary master"},
+        {"ZKCD_DRV.SYS/D:TORV_ZK0 /Q", true, ""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /X", false,
+         "ZKCD_DRV: invalid option \"/X\" (options: /D:name /Q /I:0-6), driver not loaded"},
+        {"ZKCD_DRV.SYS /D:TOOLONGNAME", false, "invalid option \"/D:TOOLONGNAME\""},
+        {"ZKCD_DRV.SYS /D: /Q", false, "invalid option \"/D:\""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:7", false, "invalid option \"/I:7\""},
+        {"ZKCD_DRV.SYS /Q", false, "ZKCD_DRV: no device name given (/D:name), driver not loaded"},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:4", false,
+         "ZKCD_DRV: no ATAPI CD-ROM drive at /I:4, driver not loaded"},
+    };
+    for (const init_case& c : cases) {
+        pc_host::reset_machine();
+        pc_host::set_virtual_clock(1);
+        header_.units = 1;
+        const uint16_t status = init(c.line);
+        const std::string screen = screen_text();
+        if (c.loads) {
+            EXPECT_EQ(status, driver::STATUS_DONE) << c.line;
+            EXPECT_EQ(last_init_.end_address, RESIDENT_END) << c.line;
+        } else {
+            EXPECT_EQ(status, driver::error_status(driver::ERROR_GENERAL_FAILURE)) << c.line;
+            EXPECT_EQ(last_init_.end_address, HEADER_ADDRESS) << "out of memory: " << c.line;
+            // A driver that stayed out answers nothing.
+            EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)),
+                      driver::error_status(driver::ERROR_NOT_READY));
+        }
+        EXPECT_NE(screen.find(c.shown), std::string::npos) << c.line << "\n" << screen;
+        if (*c.shown == '\0') {
+            EXPECT_EQ(screen, std::string(2000, ' ')) << c.line;
+        }
+    }
+    init("ZKCD_DRV.SYS /D:mscd001");
+    EXPECT_EQ(std::string(header_.name, 8), "MSCD001 ");
+}
+
+TEST_F(control_test, InitWithNoDriveAtAllStaysOut) {
+    pc_host::set_stdout_mode(pc_host::stdout_mode::screen);
+    pc_host::set_cdrom_position(pc_host::cdrom_position::none);
+    EXPECT_EQ(init("ZKCD_DRV.SYS /D:TORV_ZK0 /Q"),
+              driver::error_status(driver::ERROR_GENERAL_FAILURE));
+    EXPECT_NE(screen_text().find("ZKCD_DRV: no ATAPI CD-ROM drive found, driver not loaded"),
+              std::string::npos)
+        << screen_text();
+    EXPECT_EQ(last_init_.end_address, HEADER_ADDRESS);
+}
+
+TEST_F(control_test, IoctlInputAnswersTheDevicesQuestions) {
+    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    std::vector<uint8_t> header = {driver::IOCTL_IN_DEVICE_HEADER, 0, 0, 0, 0};
+    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, header), driver::STATUS_DONE);
+    EXPECT_EQ(dword_at(header, 1), HEADER_ADDRESS);
+    EXPECT_EQ(last_ioctl_length_, 5);
+
+    std::vector<uint8_t> volume = {driver::IOCTL_IN_VOLUME_SIZE, 0, 0, 0, 0};
+    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, volume), driver::STATUS_DONE);
+    EXPECT_EQ(dword_at(volume, 1), IMAGE_SECTORS);
+
+    std::vector<uint8_t> sector_size = {driver::IOCTL_IN_SECTOR_SIZE, driver::READ_MODE_COOKED, 0,
+                                        0};
+    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, sector_size), driver::STATUS_DONE);
+    EXPECT_EQ(sector_size[2] | sector_size[3] << 8, 2048);
+
+    ASSERT_EQ(read(20, 3, pc::make_far_address(0x2000, 0)), driver::STATUS_DONE);
+    std::vector<uint8_t> head = {
+        driver::IOCTL_IN_HEAD_LOCATION, driver::ADDRESSING_RED_BOOK, 0, 0, 0, 0};
+    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, head), driver::STATUS_DONE);
+    EXPECT_EQ(dword_at(head, 2), 0x00000217u);  // sector 23 is 00:02:23
+
+    std::vector<uint8_t> status = {driver::IOCTL_IN_DEVICE_STATUS, 0, 0, 0, 0};
+    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, status), driver::STATUS_DONE);
+    EXPECT_EQ(dword_at(status, 1), driver::DEVICE_DOOR_UNLOCKED | driver::DEVICE_RED_BOOK);
+    pc_host::set_cdrom_medium(false);
+    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, status), driver::STATUS_DONE);
+    EXPECT_EQ(dword_at(status, 1),
+              driver::DEVICE_DOOR_UNLOCKED | driver::DEVICE_RED_BOOK | driver::DEVICE_NO_DISC);
+    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, volume),
+              driver::error_status(driver::ERROR_NOT_READY));
+}
+
+TEST_F(control_test, EjectOpensTheTrayUnlessTheDoorIsLocked) {
+    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    media_changed();
+    std::vector<uint8_t> status = {driver::IOCTL_IN_DEVICE_STATUS, 0, 0, 0, 0};
+
+    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_LOCK_DOOR, 1}), driver::STATUS_DONE);
+    EXPECT_TRUE(pc_host::cdrom_removal_prevented());
+    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, status), driver::STATUS_DONE);
+    EXPECT_EQ(dword_at(status, 1) & driver::DEVICE_DOOR_UNLOCKED, 0u);
+    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_EJECT}),
+              driver::error_status(driver::ERROR_GENERAL_FAILURE));
+    EXPECT_FALSE(pc_host::cdrom_tray_open());
+
+    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_LOCK_DOOR, 0}), driver::STATUS_DONE);
+    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_EJECT}), driver::STATUS_DONE);
+    EXPECT_TRUE(pc_host::cdrom_tray_open());
+    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, status), driver::STATUS_DONE);
+    EXPECT_EQ(dword_at(status, 1), driver::DEVICE_DOOR_OPEN | driver::DEVICE_DOOR_UNLOCKED |
+                                       driver::DEVICE_RED_BOOK | driver::DEVICE_NO_DISC);
+    EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)),
+              driver::error_status(driver::ERROR_NOT_READY));
+
+    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_CLOSE_TRAY}), driver::STATUS_DONE);
+    EXPECT_FALSE(pc_host::cdrom_tray_open());
+    EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);
+    EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)), driver::STATUS_DONE);
+    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_RESET}), driver::STATUS_DONE);
+}
+
+TEST_F(control_test, RequestsTheDriverDoesNotCarryOutAreNeverAFalseSuccess) {
+    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    const uint16_t unknown = driver::error_status(driver::ERROR_UNKNOWN_COMMAND);
+    for (uint8_t command :
+         {driver::COMMAND_PLAY_AUDIO, driver::COMMAND_STOP_AUDIO, driver::COMMAND_RESUME_AUDIO,
+          driver::COMMAND_WRITE_LONG, driver::COMMAND_WRITE_LONG_VERIFY, uint8_t{0x04},
+          uint8_t{0x08}, uint8_t{0x81}, uint8_t{0xFF}}) {
+        driver::read_request request{};
+        request.header.command = command;
+        EXPECT_EQ(send(request).header.status, unknown) << int(command);
+    }
+    // Audio and raw-mode questions, and codes past the interface's.
+    for (std::vector<uint8_t> block : std::vector<std::vector<uint8_t>>{
+             {0x04, 0, 0, 0, 0, 0, 0, 0, 0},
+             {0x0A, 0, 0, 0, 0, 0, 0},
+             {0x0E, 0},
+             {0x20, 0},
+             {driver::IOCTL_IN_SECTOR_SIZE, driver::READ_MODE_RAW, 0, 0}}) {
+        EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, block), unknown) << int(block[0]);
+    }
+    EXPECT_EQ(ioctl_output({0x03, 0, 0, 0, 0, 0, 0, 0, 0}), unknown);  // audio channels
+    EXPECT_EQ(ioctl_output({0x04}), unknown);                          // control string
+    // A control block shorter than its answer is not written past its end.
+    std::vector<uint8_t> short_block = {driver::IOCTL_IN_VOLUME_SIZE, 0xA5, 0xA5};
+    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, short_block),
+              driver::error_status(driver::ERROR_BAD_REQUEST_LENGTH));
+    EXPECT_EQ(memory(CONTROL_BLOCK)[3], 0);
+    // Open, close and the flushes have nothing to do and say so.
+    for (uint8_t command : {driver::COMMAND_DEVICE_OPEN, driver::COMMAND_DEVICE_CLOSE,
+                            driver::COMMAND_INPUT_FLUSH, driver::COMMAND_OUTPUT_FLUSH}) {
+        driver::request_header request{};
+        request.command = command;
+        struct {
+            driver::request_header header;
+        } wrapped{request};
+        EXPECT_EQ(send(wrapped).header.status, driver::STATUS_DONE) << int(command);
+    }
+}
+
+}  // namespace
+}  // namespace driver_test

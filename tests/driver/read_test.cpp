@@ -1,0 +1,108 @@
+// READ LONG through request headers: sectors byte-equal to the image in
+// both address modes, into transfer addresses anywhere, and the answers to
+// reads that cannot be done.
+#include "driver_fixture.h"
+
+namespace driver_test {
+namespace {
+
+using read_test = driver_test;
+
+TEST_F(read_test, ReadsSectorsByteEqualToTheImageInBothAddressModes) {
+    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    struct read_case {
+        uint8_t mode;
+        uint32_t address;
+        uint32_t sector;
+        uint16_t count;
+        pc::far_address to;
+    };
+    const read_case cases[] = {
+        {driver::ADDRESSING_HSG, 16, 16, 1, pc::make_far_address(0x2000, 0x0000)},
+        {driver::ADDRESSING_HSG, 0, 0, 100, pc::make_far_address(0x3000, 0x0000)},  // 200 KB
+        // Red Book 00:02:16 is sector 16; 01:00:00 is 4500 - 150.
+        {driver::ADDRESSING_RED_BOOK, 0x00000210, 16, 3, pc::make_far_address(0x2000, 0x0006)},
+        {driver::ADDRESSING_RED_BOOK, 0x00010000, 4350, 0, pc::make_far_address(0x2000, 0)},
+        // An offset near the segment's end: the data runs on into the next 64 KB.
+        {driver::ADDRESSING_HSG, 40, 40, 4, pc::make_far_address(0x4FFF, 0xF000)},
+    };
+    for (const read_case& c : cases) {
+        std::memset(memory(c.to), SENTINEL, c.count * 2048u + 1);
+        EXPECT_EQ(read(c.address, c.count, c.to, c.mode), driver::STATUS_DONE) << c.address;
+        EXPECT_TRUE(holds_sectors(c.to, c.sector, c.count)) << c.address;
+        EXPECT_EQ(memory(c.to)[c.count * 2048], SENTINEL) << "one byte past the transfer";
+    }
+}
+
+TEST_F(read_test, ReadsThatCannotBeDoneGiveTheInterfacesErrors) {
+    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    const pc::far_address to = pc::make_far_address(0x2000, 0);
+    struct error_case {
+        const char* what;
+        driver::read_request request;
+        uint16_t status;
+    };
+    driver::read_request raw = read_request(0, 1, to);
+    raw.read_mode = driver::READ_MODE_RAW;
+    driver::read_request other_unit = read_request(0, 1, to);
+    other_unit.header.subunit = 1;
+    const error_case cases[] = {
+        {"past the end", read_request(99, 2, to),
+         driver::error_status(driver::ERROR_SECTOR_NOT_FOUND)},
+        {"far past the end", read_request(5000, 1, to),
+         driver::error_status(driver::ERROR_SECTOR_NOT_FOUND)},
+        {"frame 75", read_request(0x0000024B, 1, to, driver::ADDRESSING_RED_BOOK),
+         driver::error_status(driver::ERROR_SECTOR_NOT_FOUND)},
+        {"inside the lead-in", read_request(0x00000100, 1, to, driver::ADDRESSING_RED_BOOK),
+         driver::error_status(driver::ERROR_SECTOR_NOT_FOUND)},
+        {"an addressing mode of 2", read_request(0, 1, to, 2),
+         driver::error_status(driver::ERROR_SECTOR_NOT_FOUND)},
+        {"raw mode", raw, driver::error_status(driver::ERROR_UNKNOWN_COMMAND)},
+        {"subunit 1", other_unit, driver::error_status(driver::ERROR_UNKNOWN_UNIT)},
+    };
+    for (const error_case& c : cases) {
+        std::memset(memory(to), SENTINEL, 4096);
+        EXPECT_EQ(send(c.request).header.status, c.status) << c.what;
+    }
+}
+
+TEST_F(read_test, NoDiscGivesNotReadyAndAChangedDiscIsReadAfterOneRetry) {
+    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);  // INIT: read the disc afresh
+    EXPECT_EQ(media_changed(), driver::MEDIA_NOT_CHANGED);
+    const pc::far_address to = pc::make_far_address(0x2000, 0);
+
+    pc_host::set_cdrom_medium(false);
+    EXPECT_EQ(read(16, 1, to), driver::error_status(driver::ERROR_NOT_READY));
+    EXPECT_EQ(media_changed(), driver::MEDIA_DONT_KNOW);
+
+    pc_host::set_cdrom_medium(true);  // the drive reports UNIT ATTENTION once
+    std::memset(memory(to), SENTINEL, 2048);
+    EXPECT_EQ(read(16, 1, to), driver::STATUS_DONE);
+    EXPECT_TRUE(holds_sectors(to, 16, 1));
+    EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);
+    EXPECT_EQ(media_changed(), driver::MEDIA_NOT_CHANGED);
+
+    pc_host::change_cdrom_medium();  // noticed by the media-change question itself
+    EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);
+}
+
+TEST_F(read_test, ADriveThatStopsAnsweringGivesNotReadyWithinTheTimeLimit) {
+    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    const pc::far_address to = pc::make_far_address(0x2000, 0);
+    for (bool pc_host::ide_faults::*fault :
+         {&pc_host::ide_faults::busy_stuck, &pc_host::ide_faults::drq_never,
+          &pc_host::ide_faults::unknown_phase, &pc_host::ide_faults::endless_blocks}) {
+        pc_host::ide_faults faults;
+        faults.*fault = true;
+        pc_host::set_ide_faults(faults);
+        EXPECT_EQ(read(16, 1, to), driver::error_status(driver::ERROR_NOT_READY));
+        pc_host::set_ide_faults({});
+        std::memset(memory(to), SENTINEL, 2048);
+        EXPECT_EQ(read(16, 1, to), driver::STATUS_DONE);  // and works again afterwards
+        EXPECT_TRUE(holds_sectors(to, 16, 1));
+    }
+}
+
+}  // namespace
+}  // namespace driver_test

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# ZKCD_DRV.SYS on FreeDOS under QEMU, with SHSUCDX (from the FreeDOS files,
+# copied onto the test machine's C: for the run only) as the extension.
+#   driver_scenario.sh SETUP
+# SETUP:
+#   read            DEVICE=C:\ZKCD_DRV.SYS /D:TORV_ZK0 and SHSUCDX /D:TORV_ZK0
+#                   give a drive letter; DIR lists the disc, COPY of a file
+#                   over 64 KB and of one in a nested folder is byte-equal.
+#   empty-position  /I:4 names the secondary slave, the drive is the
+#                   secondary master: one line, the boot goes on.
+#   no-drive        no CD-ROM drive at all: one line, the boot goes on.
+# KEEP=1 keeps the work folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/rig.sh"
+setup=$1
+work=$(mktemp -d)
+if [ "${KEEP:-}" = 1 ]; then echo "work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
+
+driver="$ZK_DOS_DIR/ZKCD_DRV.SYS"
+extension="$ZK_FREEDOS_DIR/SHSUCDX.COM"
+if [ ! -f "$extension" ]; then
+  echo "SKIPPED: no SHSUCDX.COM in $ZK_FREEDOS_DIR"
+  exit 77
+fi
+
+# The disc: a file of 200,000 bytes (more than one 64 KB transfer) and a
+# small one two folders down.
+mkdir -p "$work/cd/SUB/DEEP" "$work/scenario/C"
+head -c 200000 /dev/urandom >"$work/cd/BIG.BIN"
+printf 'in a nested folder\r\n' >"$work/cd/SUB/DEEP/NESTED.TXT"
+
+options="/D:TORV_ZK0"
+rig_cd=(--cd secondary-master --cd-folder "$work/cd")
+case $setup in
+  read) ;;
+  empty-position) options="/D:TORV_ZK0 /I:4" ;;
+  no-drive) rig_cd=() ;;
+  *)
+    echo "driver_scenario.sh: unknown setup $setup" >&2
+    exit 2
+    ;;
+esac
+
+cp "$driver" "$extension" "$work/scenario/C/"
+printf 'DEVICE=C:\\ZKCD_DRV.SYS %s\r\nLASTDRIVE=Z\r\n' "$options" >"$work/scenario/C/CONFIG.SYS"
+printf 'C:\\SHSUCDX.COM /D:TORV_ZK0\r\n' >"$work/scenario/C/AUTOEXEC.BAT"
+printf 'REM the second boot runs the driver\r\n' >"$work/scenario/RUN.BAT"
+printf '%s\r\n' 'ECHO booted > C:\BOOTED.TXT' 'DIR D:\ > C:\DIR.TXT' \
+  'COPY D:\BIG.BIN C:\BIG.BIN' 'COPY D:\SUB\DEEP\NESTED.TXT C:\NESTED.TXT' \
+  >"$work/scenario/AFTER.BAT"
+rig_boot "$work/scenario" "$work/out" "${rig_cd[@]}"
+
+out="$work/out"
+screen=$(tr -d '\r' <"$out/console2.log")
+failed=0
+fail() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+[ -f "$out/C/BOOTED.TXT" ] || fail "the boot did not go on to AUTOEXEC.BAT"
+if grep -q 'CONFIG.SYS error\|[Ee]rror in CONFIG.SYS' <<<"$screen"; then
+  fail "the screen shows a CONFIG.SYS error"
+fi
+
+case $setup in
+  read)
+    grep -q 'ZKCD_DRV: Torv ZK CD-ROM driver, device TORV_ZK0 on secondary master' <<<"$screen" ||
+      fail "no loading line of the driver on the screen"
+    grep -q 'D: *TORV_ZK0' <<<"$screen" || fail "SHSUCDX gave TORV_ZK0 no drive letter"
+    grep -q 'BIG  *BIN  *200,000' "$out/C/DIR.TXT" || fail "DIR D:\\ does not list BIG.BIN"
+    grep -q 'SUB  *<DIR>' "$out/C/DIR.TXT" || fail "DIR D:\\ does not list the folder SUB"
+    cmp "$work/cd/BIG.BIN" "$out/C/BIG.BIN" || fail "BIG.BIN differs from the disc"
+    cmp "$work/cd/SUB/DEEP/NESTED.TXT" "$out/C/NESTED.TXT" || fail "NESTED.TXT differs from the disc"
+    ;;
+  empty-position | no-drive)
+    if [ $setup = no-drive ]; then
+      line='ZKCD_DRV: no ATAPI CD-ROM drive found, driver not loaded'
+    else
+      line='ZKCD_DRV: no ATAPI CD-ROM drive at /I:4, driver not loaded'
+    fi
+    [ "$(grep -c 'ZKCD_DRV' <<<"$screen")" = 1 ] || fail "not one line of the driver on the screen"
+    grep -qF "$line" <<<"$screen" || fail "the screen lacks \"$line\""
+    grep -q "Can't open CD driver" <<<"$screen" ||
+      fail "SHSUCDX did not report the missing driver"
+    [ ! -s "$out/C/BIG.BIN" ] || fail "a file was copied from a disc without a driver"
+    ;;
+esac
+[ $failed = 1 ] || echo "ZKCD_DRV.SYS: $setup as expected"
+exit $failed

@@ -1,0 +1,52 @@
+# Helpers of the FreeDOS scenario scripts, sourced by them: one boot of the
+# rig on a scenario folder, and the batch lines that keep an exit code.
+# The folders come from the environment that zk_freedos_test sets:
+# ZK_FREEDOS_RUN, ZK_FREEDOS_DIR, ZK_DOS_DIR and ZK_HOST_BIN.
+
+# rig_boot SCENARIO OUT [freedos_run options...]: boots FreeDOS on the
+# scenario; a run that cannot happen here (no FreeDOS files) ends the
+# calling script with the rig's SKIPPED line and exit code 77, a failed boot
+# ends it with exit code 1.
+rig_boot() {
+  local scenario=$1 out=$2 status
+  shift 2
+  set +e
+  "$ZK_FREEDOS_RUN" --freedos "$ZK_FREEDOS_DIR" --dos "$ZK_DOS_DIR" "$@" "$scenario" "$out" \
+    >"$out.log" 2>&1
+  status=$?
+  set -e
+  cat "$out.log"
+  case $status in
+    0) ;;
+    77) exit 77 ;;
+    *)
+      echo "the FreeDOS boot failed (status $status)" >&2
+      exit 1
+      ;;
+  esac
+}
+
+# exit_code_lines COMMAND FILE [TAG]: batch lines that run COMMAND and write
+# its exit code, told apart as 0, 1 or 2 for any code above 1 (the programs
+# end with 0 or 1), to FILE. A batch that holds several gives each its own
+# TAG (letters or digits), which names the labels. The ECHO lines stand
+# behind labels, not behind IF, because a command interpreter opens the
+# redirection of an IF line whether or not the condition holds, which
+# would empty FILE; and a blank stands before ">", since FreeCOM departs
+# from MS-DOS by reading the digit in "ECHO 1> FILE" as the handle to
+# redirect (as NT's cmd does).
+exit_code_lines() {
+  local tag=${3:-}
+  printf '%s\r\n' "$1" \
+    "IF ERRORLEVEL 2 GOTO X${tag}2" \
+    "IF ERRORLEVEL 1 GOTO X${tag}1" \
+    "ECHO 0 > $2" "GOTO X${tag}E" \
+    ":X${tag}1" "ECHO 1 > $2" "GOTO X${tag}E" \
+    ":X${tag}2" "ECHO 2 > $2" \
+    ":X${tag}E"
+}
+
+# exit_code_of FILE: the digit kept by exit_code_lines, or "none".
+exit_code_of() {
+  if [ -f "$1" ]; then tr -dc 0-9 <"$1"; else echo none; fi
+}
