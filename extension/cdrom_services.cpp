@@ -1,14 +1,17 @@
 // INT 2Fh function 15h: what programs ask an MSCDEX, answered for our one
 // drive letter.
 #include "extension/cdrom_services.h"
+
+#include <cstddef>
 #include "extension/far_fields.h"
 
-#include "extension/device_request.h"
+#include "driver/request.h"
 #include "extension/file_requests.h"
 
 namespace cdx {
 
 constexpr uint8_t SERVED_LETTERS = 1;
+constexpr uint16_t SUBUNIT_OFFSET = offsetof(driver::request_header, subunit);
 
 bool handle_cdrom_service(cd_drive& cd, pc::interrupt_frame& frame) {
     switch (uint8_t(frame.ax)) {
@@ -33,7 +36,7 @@ bool handle_cdrom_service(cd_drive& cd, pc::interrupt_frame& frame) {
                 return true;
             }
             pc::far_address header = pc::make_far_address(frame.es, frame.bx);
-            cdx::far_write8(pc::far_advance(header, request::SUBUNIT), 0);
+            cdx::far_write8(pc::far_advance(header, SUBUNIT_OFFSET), 0);
             pc::call_device_driver(cd.driver, header);
             frame.flags &= uint16_t(~pc::FLAG_CARRY);
             return true;

@@ -17,7 +17,7 @@ constexpr uint8_t SERVICE_DRIVE_LETTERS = 0x0D;
 constexpr uint8_t SERVICE_DEVICE_REQUEST = 0x10;
 
 constexpr uint16_t DRIVE_CHECK_SIGNATURE = 0xADAD;  // BX of a drive check
-constexpr uint16_t VERSION_2_21 = 0x0215;  // BX of the version: major, minor
+constexpr uint16_t VERSION_2_21 = 0x0215;           // BX of the version: major, minor
 
 // Answers the service (true), or hands an unknown one on (false).
 bool handle_cdrom_service(cd_drive& cd, pc::interrupt_frame& frame);

@@ -13,9 +13,10 @@ namespace cdx::dos {
 
 // ---------------------------------------------------------- list of lists
 namespace lol {
-constexpr uint16_t CDS_ARRAY = 0x16;   // DWORD: the first current directory structure
-constexpr uint16_t LAST_DRIVE = 0x21;  // BYTE: number of CDS entries (LASTDRIVE)
-constexpr uint16_t NUL_DEVICE = 0x22;  // the NUL device's header, head of the device chain
+constexpr uint16_t CDS_ARRAY = 0x16;      // DWORD: the first current directory structure
+constexpr uint16_t BLOCK_DEVICES = 0x20;  // BYTE: drives DOS's block devices give
+constexpr uint16_t LAST_DRIVE = 0x21;     // BYTE: number of CDS entries (LASTDRIVE)
+constexpr uint16_t NUL_DEVICE = 0x22;     // the NUL device's header, head of the device chain
 }  // namespace lol
 
 // ---------------------------------------- current directory structure

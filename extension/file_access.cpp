@@ -17,7 +17,7 @@ static void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& e
     cdx::far_write16(pc::far_advance(sft, dos::sft::OPEN_MODE), open_mode);
     cdx::far_write8(pc::far_advance(sft, dos::sft::ATTRIBUTE), entry.attributes);
     cdx::far_write16(pc::far_advance(sft, dos::sft::DEVICE_INFO),
-                    uint16_t(dos::sft::INFO_REMOTE | dos::sft::INFO_NOT_WRITTEN | cd.drive));
+                     uint16_t(dos::sft::INFO_REMOTE | dos::sft::INFO_NOT_WRITTEN | cd.drive));
     cdx::far_write32(pc::far_advance(sft, dos::sft::DEVICE), 0);
     cdx::far_write16(pc::far_advance(sft, dos::sft::START_CLUSTER), 0);
     cdx::far_write16(pc::far_advance(sft, dos::sft::TIME), entry.dos_time);
@@ -123,7 +123,8 @@ uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
         length = frame.cx;
     }
     // Normalised, so that no piece wraps inside the segment.
-    pc::far_address to = pc::far_advance(cdx::far_read32(pc::far_advance(cd.sda, dos::sda::DTA)), 0);
+    pc::far_address to =
+        pc::far_advance(cdx::far_read32(pc::far_advance(cd.sda, dos::sda::DTA)), 0);
     uint32_t first_sector = cdx::far_read32(pc::far_advance(sft, dos::sft::EXTENT));
     uint16_t result = copy_out(cd, first_sector, position, length, to);
     if (result != pc::DOS_OK) {

@@ -60,7 +60,8 @@ constexpr request_entry REQUESTS[] = {
 // True when the drive letter of "D:..." at the address is ours.
 static bool is_our_letter(const cd_drive& cd, pc::far_address path) {
     uint8_t letter = console::to_upper_ascii(cdx::far_read8(path));
-    return letter == uint8_t('A' + cd.drive) && cdx::far_read8(pc::far_advance(path, 1)) == DRIVE_COLON;
+    return letter == uint8_t('A' + cd.drive) &&
+           cdx::far_read8(pc::far_advance(path, 1)) == DRIVE_COLON;
 }
 
 static bool is_ours(const cd_drive& cd, names_drive how, const pc::interrupt_frame& frame) {

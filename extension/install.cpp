@@ -5,9 +5,9 @@
 #include "console/output.h"
 #include "extension/cd_drive.h"
 #include "extension/cdrom_services.h"
-#include "extension/far_fields.h"
 #include "extension/device_request.h"
 #include "extension/dos_structures.h"
+#include "extension/far_fields.h"
 #include "extension/options.h"
 #include "pc/pc.h"
 #include "pc/resident.h"
@@ -19,7 +19,7 @@ namespace {
 namespace dos = cdx::dos;
 
 constexpr uint16_t FIRST_DOS_WITH_OUR_TABLES = 0x0400;  // the SDA and CDS layouts we use
-constexpr uint8_t DEVICE_CHAIN_LIMIT = 100;  // a chain that loops ends here
+constexpr uint8_t DEVICE_CHAIN_LIMIT = 100;             // a chain that loops ends here
 constexpr char DRIVE_ROOT[] = "?:\\";
 constexpr uint16_t OPTIONS_SIZE = 128;
 
@@ -60,7 +60,8 @@ pc::far_address cds_entry(pc::far_address list_of_lists, int index) {
 }
 
 bool drive_is_free(pc::far_address list_of_lists, int index) {
-    uint16_t flags = cdx::far_read16(pc::far_advance(cds_entry(list_of_lists, index), dos::cds::FLAGS));
+    uint16_t flags =
+        cdx::far_read16(pc::far_advance(cds_entry(list_of_lists, index), dos::cds::FLAGS));
     return index < cdx::far_read8(pc::far_advance(list_of_lists, dos::lol::LAST_DRIVE)) &&
            (flags & dos::cds::FLAGS_IN_USE) == 0;
 }
@@ -140,8 +141,10 @@ int choose_drive(pc::far_address list_of_lists, char asked_for) {
         int index = asked_for - 'A';
         return drive_is_free(list_of_lists, index) ? index : -1;
     }
+    // The letters of DOS's own block devices come first, as with MSCDEX.
     uint8_t last = cdx::far_read8(pc::far_advance(list_of_lists, dos::lol::LAST_DRIVE));
-    for (int index = 0; index < last; ++index) {
+    uint8_t first = cdx::far_read8(pc::far_advance(list_of_lists, dos::lol::BLOCK_DEVICES));
+    for (int index = first; index < last; ++index) {
         if (drive_is_free(list_of_lists, index)) {
             return index;
         }
@@ -155,9 +158,6 @@ int main(int, char**) {
     options chosen;
     if (report_option_error(parse_options(text, &chosen))) {
         return EXIT_FAILED;
-    }
-    if (!chosen.quiet) {
-        console::print(BANNER);
     }
     pc::far_address list_of_lists = pc::dos_list_of_lists();
     pc::far_address sda = pc::dos_swappable_data_area();
@@ -185,6 +185,7 @@ int main(int, char**) {
     }
     uint32_t resident = install(chosen, sda, driver, list_of_lists, index);
     if (!chosen.quiet) {
+        console::print(BANNER);
         console::print_format(DRIVE_LINE, char('A' + index), chosen.device);
     }
     if (chosen.verbose) {

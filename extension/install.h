@@ -20,7 +20,8 @@ int main(int argc, char** argv);
 pc::far_address find_device_driver(pc::far_address list_of_lists, const char* name);
 
 // The CDS entry index of the letter to take: the asked-for one ('A'-'Z')
-// when it is free within LASTDRIVE, else the first free one; -1 when none.
+// when it is free within LASTDRIVE, else the first free one after DOS's
+// block devices; -1 when none.
 int choose_drive(pc::far_address list_of_lists, char asked_for);
 
 }  // namespace cdx_setup

@@ -97,8 +97,8 @@ uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address buffer) {
         if (offset + cdx::SECTOR_SIZE > d.image.size()) {
             return 0x08;  // sector not found
         }
-        pc::far_copy_out(pc::far_advance(buffer, uint32_t(at) * cdx::SECTOR_SIZE), d.image.data() + offset,
-                      cdx::SECTOR_SIZE);
+        pc::far_copy_out(pc::far_advance(buffer, uint32_t(at) * cdx::SECTOR_SIZE),
+                         d.image.data() + offset, cdx::SECTOR_SIZE);
     }
     return 0;
 }

@@ -59,7 +59,7 @@ class FileRequestTest : public ::testing::Test {
 
     void set_path(const std::string& path) {
         pc::far_copy_out(pc::far_advance(SDA, dos::sda::FIRST_NAME), path.c_str(),
-                      uint16_t(path.size() + 1));
+                         uint16_t(path.size() + 1));
     }
 
     answer request(uint8_t subfunction, pc::far_address es_di = SFT, uint16_t cx = 0,
