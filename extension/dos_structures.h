@@ -64,6 +64,7 @@ namespace sda {
 constexpr uint16_t DTA = 0x0C;         // DWORD: the caller's transfer address
 constexpr uint16_t FIRST_NAME = 0x9E;  // 128 bytes: fully qualified path, "D:\DIR\FILE"
 constexpr uint8_t NAME_SIZE = 128;
+constexpr uint16_t FOUND_ENTRY = 0x1B3;        // 32 bytes: the found file as a directory entry
 constexpr uint16_t SEARCH_ATTRIBUTES = 0x24D;  // BYTE
 constexpr uint16_t CURRENT_CDS = 0x282;        // DWORD: the drive's CDS
 constexpr uint16_t EXTENDED_ACTION = 0x2DD;    // WORD: action of INT 21h 6Ch
@@ -86,6 +87,16 @@ constexpr uint16_t BLOCK_SIZE = 0x2B;
 
 constexpr uint8_t REMOTE_DRIVE = 0x80;
 }  // namespace search
+
+// -------------------------------- directory entry (the found file in the SDA)
+namespace entry {
+constexpr uint16_t NAME = 0x00;  // 11 bytes, blank-padded
+constexpr uint16_t ATTRIBUTE = 0x0B;
+constexpr uint16_t TIME = 0x16;
+constexpr uint16_t DATE = 0x18;
+constexpr uint16_t SIZE = 0x1C;  // DWORD
+constexpr uint16_t ENTRY_SIZE = 0x20;
+}  // namespace entry
 
 // --------------------------------------------------- device driver header
 namespace device {

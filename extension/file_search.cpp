@@ -35,9 +35,23 @@ static uint16_t search_on(cd_drive& cd, search_state& search, dir_entry* entry) 
     return result;
 }
 
-// The search block DOS keeps between the calls, and the found entry after
-// it, as DOS hands them to the program.
-static void write_block(const cd_drive& cd, pc::far_address block, const search_state& search,
+static void put16(uint8_t* at, uint16_t value) {
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+}
+
+static void put32(uint8_t* at, uint32_t value) {
+    put16(at, uint16_t(value));
+    put16(at + 2, uint16_t(value >> 16));
+}
+
+// The search block DOS keeps between the calls and the found entry after
+// it, where DOS hands them to the program; then the found entry again as a
+// directory entry in the swappable data area, from which DOS (FreeDOS
+// always) fills in the program's copy. DOS may have pointed the transfer
+// address into the swappable data area for the call, so the directory
+// entry is written last.
+static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
                         const dir_entry& entry, const char* text_name) {
     uint8_t bytes[dos::search::BLOCK_SIZE] = {};
     bytes[dos::search::DRIVE] = uint8_t(dos::search::REMOTE_DRIVE | cd.drive);
@@ -45,31 +59,34 @@ static void write_block(const cd_drive& cd, pc::far_address block, const search_
         bytes[dos::search::TEMPLATE + at] = uint8_t(search.pattern[at]);
     }
     bytes[dos::search::ATTRIBUTES] = search.attributes;
-    auto put16 = [&bytes](uint16_t at, uint16_t value) {
-        bytes[at] = uint8_t(value);
-        bytes[at + 1] = uint8_t(value >> 8);
-    };
-    auto put32 = [&put16](uint16_t at, uint32_t value) {
-        put16(at, uint16_t(value));
-        put16(uint16_t(at + 2), uint16_t(value >> 16));
-    };
-    put32(dos::search::DIRECTORY, search.cursor.sector);
-    put32(dos::search::OFFSET, search.cursor.offset);
+    put32(bytes + dos::search::DIRECTORY, search.cursor.sector);
+    put32(bytes + dos::search::OFFSET, search.cursor.offset);
     bytes[dos::search::FOUND_ATTRIBUTE] = entry.attributes;
-    put16(dos::search::FOUND_TIME, entry.dos_time);
-    put16(dos::search::FOUND_DATE, entry.dos_date);
-    put32(dos::search::FOUND_SIZE, entry.size);
+    put16(bytes + dos::search::FOUND_TIME, entry.dos_time);
+    put16(bytes + dos::search::FOUND_DATE, entry.dos_date);
+    put32(bytes + dos::search::FOUND_SIZE, entry.size);
     for (uint8_t at = 0; at < TEXT_NAME_SIZE && text_name[at] != 0; ++at) {
         bytes[dos::search::FOUND_NAME + at] = uint8_t(text_name[at]);
     }
-    pc::far_copy_out(block, bytes, dos::search::BLOCK_SIZE);
+    pc::far_copy_out(pc::far_advance(block, 0), bytes, dos::search::BLOCK_SIZE);
+
+    uint8_t directory_entry[dos::entry::ENTRY_SIZE] = {};
+    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+        directory_entry[dos::entry::NAME + at] = uint8_t(entry.name[at]);
+    }
+    directory_entry[dos::entry::ATTRIBUTE] = entry.attributes;
+    put16(directory_entry + dos::entry::TIME, entry.dos_time);
+    put16(directory_entry + dos::entry::DATE, entry.dos_date);
+    put32(directory_entry + dos::entry::SIZE, entry.size);
+    pc::far_copy_out(pc::far_advance(cd.sda, dos::sda::FOUND_ENTRY), directory_entry,
+                     dos::entry::ENTRY_SIZE);
 }
 
 static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
                         const dir_entry& entry) {
     char text[TEXT_NAME_SIZE];
     fcb_to_text(entry.name, text);
-    write_block(cd, block, search, entry, text);
+    write_found(cd, block, search, entry, text);
 }
 
 // The label as DOS reports one: up to 8 characters, a dot, the rest.
@@ -85,10 +102,16 @@ static uint16_t find_label(const cd_drive& cd, pc::far_address block, search_sta
         }
         text[used++] = cd.volume.label[at];
     }
+    // As a directory entry: the label's 11 characters, blank-padded.
     dir_entry label = {};
+    bool ended = false;
+    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+        ended = ended || cd.volume.label[at] == 0;
+        label.name[at] = ended ? ' ' : cd.volume.label[at];
+    }
     label.attributes = ATTRIBUTE_VOLUME_LABEL;
     search.cursor.offset = search.cursor.size;  // a find next finds no more
-    write_block(cd, block, search, label, text);
+    write_found(cd, block, search, label, text);
     return pc::DOS_OK;
 }
 

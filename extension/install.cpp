@@ -25,8 +25,7 @@ constexpr uint16_t OPTIONS_SIZE = 128;
 
 const char BANNER[] = "CorelCDX CD-ROM extension for the Torv ZK CD-ROM drive\n";
 const char DRIVE_LINE[] = "Drive %c: = Driver %s unit 0\n";
-const char SIZE_LINE[] =
-    "Resident: %u bytes of code and data, %u buffers of 2048 bytes, %u bytes in all\n";
+const char SIZE_LINE[] = "Resident size: %u bytes (code and data %u, %u buffers of 2048 bytes)\n";
 const char UNKNOWN_OPTION[] = "CORELCDX: unknown option %s\n";
 const char MALFORMED_OPTION[] = "CORELCDX: malformed option %s\n";
 const char NO_DEVICE_NAMED[] = "CORELCDX: no device driver named (/D:name)\n";
@@ -189,8 +188,8 @@ int main(int, char**) {
         console::print_format(DRIVE_LINE, char('A' + index), chosen.device);
     }
     if (chosen.verbose) {
-        console::print_format(SIZE_LINE, uint32_t(pc::resident_part_bytes()),
-                              uint32_t(chosen.buffers), resident);
+        console::print_format(SIZE_LINE, resident, uint32_t(pc::resident_part_bytes()),
+                              uint32_t(chosen.buffers));
     }
     pc::end_resident(resident, EXIT_INSTALLED);
 }

@@ -320,11 +320,39 @@ TEST_F(FileRequestTest, FoundEntryCarriesSizeAndAttribute) {
               dos::search::REMOTE_DRIVE | DRIVE_D);
 }
 
+// FreeDOS points the transfer address at the search block inside the
+// swappable data area for the call, and builds the program's copy from the
+// directory entry that follows it there.
+TEST_F(FileRequestTest, FoundDirectoryEntryInTheSdaSurvivesATransferAddressInsideIt) {
+    pc::far_address search_block = pc::far_advance(SDA, 0x19E);
+    pc::far_address found = pc::far_advance(SDA, dos::sda::FOUND_ENTRY);
+    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), search_block);
+    std::vector<std::string> names;
+    set_path("D:\\A\\*.*");
+    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), cdx::ATTRIBUTE_DIRECTORY);
+    for (answer a = request(cdx::REQUEST_FIND_FIRST); !a.carry;
+         a = request(cdx::REQUEST_FIND_NEXT, search_block)) {
+        char name[cdx::FCB_NAME_SIZE];
+        pc::far_copy_in(pc::far_advance(found, dos::entry::NAME), name, sizeof name);
+        names.push_back(std::string(name, sizeof name));
+        if (names.back() == "NOTE    TXT") {
+            EXPECT_EQ(cdx::far_read32(pc::far_advance(found, dos::entry::SIZE)), 6u);
+            EXPECT_EQ(cdx::far_read8(pc::far_advance(found, dos::entry::ATTRIBUTE)),
+                      cdx::ATTRIBUTE_READ_ONLY);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{".          ", "..         ", "B          ",
+                                               "NOTE    TXT"}));
+}
+
 TEST_F(FileRequestTest, VolumeLabelIsFoundAloneWithItsAttribute) {
     EXPECT_EQ(find_all("D:\\????????.???", cdx::ATTRIBUTE_VOLUME_LABEL),
               (std::vector<std::string>{"ZK_TEST_.DIS"}));
     EXPECT_EQ(cdx::far_read8(pc::far_advance(DTA, dos::search::FOUND_ATTRIBUTE)),
               cdx::ATTRIBUTE_VOLUME_LABEL);
+    char name[cdx::FCB_NAME_SIZE];
+    pc::far_copy_in(pc::far_advance(SDA, dos::sda::FOUND_ENTRY), name, sizeof name);
+    EXPECT_EQ(std::string(name, sizeof name), "ZK_TEST_DIS");
 }
 
 TEST_F(FileRequestTest, ChangeDirectoryWritesThePathIntoTheDrivesCds) {

@@ -150,8 +150,8 @@ TEST_F(InstallTest, InstallsOnTheFirstFreeLetterAndStaysResidentWithItsBuffers) 
     EXPECT_EQ(pc_host::redirected_output(),
               dos_lines("CorelCDX CD-ROM extension for the Torv ZK CD-ROM drive\n"
                         "Drive D: = Driver TORV_ZK0 unit 0\n"
-                        "Resident: 8192 bytes of code and data, 12 buffers of 2048 bytes, "
-                        "32768 bytes in all\n"));
+                        "Resident size: 32768 bytes (code and data 8192, 12 buffers of "
+                        "2048 bytes)\n"));
     EXPECT_EQ(cds_path(3), "D:\\");
     EXPECT_EQ(cdx::far_read16(pc::far_advance(cds_of(3), dos::cds::FLAGS)),
               dos::cds::FLAG_NETWORK | dos::cds::FLAG_PHYSICAL);
