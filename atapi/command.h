@@ -58,8 +58,10 @@ struct ata_command {
     uint8_t* data_out;   // where data for the device comes from
     uint32_t bytes_out;  // set by the engine
     uint8_t packet[PACKET_SIZE];
-    uint32_t timeout;  // milliseconds, for every wait of the command; below one minute
-    uint32_t elapsed;  // set by the engine: packet sent to the latest phase, ms
+    // Milliseconds, for every wait of the command and for a packet command
+    // as a whole; above 59,000 (LONGEST_TIME_LIMIT_MS in engine.h) it is cut to that.
+    uint32_t timeout;
+    uint32_t elapsed;  // set by the engine: packet sent to the latest phase, ms, counted in full
     uint16_t flags;
     uint32_t data_in_far;         // with FAR_INPUT: segment x 10000h + offset
     uint32_t data_in_far_length;  // with FAR_INPUT: the room there, bytes

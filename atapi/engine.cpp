@@ -124,6 +124,34 @@ void move_block(ata_command& record, uint16_t phase, uint16_t byte_count,
     record.bytes_out = transfer.total;
 }
 
+// The time since the packet: a running total of the steps between readings
+// of the general mark. One reading covers less than the clock's minute, so
+// it cannot tell 61 s from 1 s; a step between two readings of the phase
+// loop spans at most one wait (the time limit, at most 59 s) and is whole,
+// so the total holds for a command of any length and any limit.
+struct command_clock {
+    uint32_t total_ms;
+    uint32_t last_reading_ms;
+};
+
+constexpr uint32_t CLOCK_HORIZON_MS = console::HUNDREDTHS_PER_MINUTE * console::MS_PER_HUNDREDTH;
+
+command_clock start_command_clock() {
+    console::mark_clock();
+    return {0, 0};
+}
+
+uint32_t read_command_clock(command_clock& clock) {
+    const uint32_t reading = console::elapsed_ms();
+    // The mark's minute rolled over when the reading went back.
+    const uint32_t step = reading >= clock.last_reading_ms
+                              ? reading - clock.last_reading_ms
+                              : reading + CLOCK_HORIZON_MS - clock.last_reading_ms;
+    clock.last_reading_ms = reading;
+    clock.total_ms += step;
+    return clock.total_ms;
+}
+
 void start_packet(const ata_command& record) {
     const register_map& ports = channel_registers();
     trace(record, TRACE_PACKET);
@@ -135,18 +163,19 @@ void start_packet(const ata_command& record) {
 }
 
 // The device's phases after the packet, until completion or a failure.
-uint16_t run_phases(ata_command& record) {
+uint16_t run_phases(ata_command& record, command_clock& clock) {
     const register_map& ports = channel_registers();
     transfer_state transfer = {input_area_of(record), data_area_from(record.data_out), 0, false};
     for (;;) {
         if (channel_interrupt_line() != INTERRUPT_LINE_NONE && wait_irq() == WAIT_TIMED_OUT) {
             return ERR_IRQ_TIMEOUT;
         }
+        read_command_clock(clock);
         const uint16_t phase = wait_phase();
         if (phase == PHASE_TIMED_OUT) {
             return ERR_PHASE_TIMEOUT;
         }
-        record.elapsed = console::elapsed_ms();
+        record.elapsed = read_command_clock(clock);
         if (pc::port_in8(ports.status) & STATUS_ERR) {
             const uint8_t error = pc::port_in8(ports.error);
             return device_error(error, pc::port_in8(ports.status));
@@ -160,8 +189,9 @@ uint16_t run_phases(ata_command& record) {
             return ERR_PHASE_TIMEOUT;
         }
         move_block(record, phase, byte_count, transfer);
+        read_command_clock(clock);  // keeps each step of the total within one wait
         // Each wait keeps to the limit on its own, but a device that shows
-        // data phases without end would pass every one of them at once: the
+        // data phases without end would pass every one of them in time: the
         // command as a whole keeps to the limit too.
         if (record.elapsed > current_time_limit()) {
             return ERR_COMMAND_TIMEOUT;
@@ -169,14 +199,26 @@ uint16_t run_phases(ata_command& record) {
     }
 }
 
-uint16_t run_packet(ata_command& record) {
+uint16_t run_packet_on_held_line(ata_command& record) {
     start_packet(record);
     if (!(pc::port_in8(channel_registers().status) & STATUS_DRQ) && wait_drq() == WAIT_TIMED_OUT) {
         return ERR_DRQ_TIMEOUT;
     }
+    // A request left from before (one the line held when it opened) is not
+    // this command's; its first comes after the packet.
+    forget_interrupt();
     send_packet(record);
-    console::mark_clock();
-    return run_phases(record);
+    command_clock clock = start_command_clock();
+    return run_phases(record, clock);
+}
+
+// The interrupt line is held for the whole command and given back once, on
+// every way out.
+uint16_t run_packet(ata_command& record) {
+    hold_interrupt_line();
+    const uint16_t result = run_packet_on_held_line(record);
+    release_interrupt_line();
+    return result;
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ constexpr uint16_t ERR_DATA_OVERRUN = 0xFF06;
 constexpr uint16_t ERR_NO_CHANNEL = 0xFF07;
 // Packet command: the device kept the command going past the time limit.
 // Every data phase is followed by a look at the time since the packet was
-// sent (the record's elapsed); once it has passed the limit the command
+// sent (the record's elapsed, counted in full, not modulo the clock's
+// minute, so this holds for every limit); once it has passed the limit the command
 // ends here and the device is left in it, for the caller to reset. A device
 // that offers one block again and again, or blocks without end, thus cannot
 // hold the engine for ever. A completion that comes late is no failure.
@@ -99,8 +100,10 @@ uint16_t wait_drq();
 uint16_t wait_phase();
 
 // Waits for the channel's interrupt (line 14 or 15) with irq_handler
-// installed; vector and slave mask are restored on both outcomes. On a
-// channel without a line it returns WAIT_TIMED_OUT at once.
+// installed. Inside a packet command the command holds vector and line from
+// its start to its end; a wait on its own installs them itself and puts them
+// back on both outcomes. On a channel without a line it returns
+// WAIT_TIMED_OUT at once.
 uint16_t wait_irq();
 
 // The interrupt routine's body: marks the interrupt arrived and ends it at

@@ -14,6 +14,17 @@ constexpr uint16_t LOW_BYTE = 0x00FF;
 // The time limit set_time_limit keeps for every wait of a command.
 uint32_t current_time_limit();
 
+// The interrupt line of a packet command (irq.cpp). hold_interrupt_line
+// installs irq_handler on the line's vector and opens the line at the slave
+// controller, so a request the device raises between two waits reaches the
+// handler and the next wait_irq finds it; release_interrupt_line puts the
+// vector and the mask byte back as they were. On a channel without a line
+// (or while held, or not held) they do nothing. forget_interrupt drops an
+// interrupt that came before the action whose interrupt is to be awaited.
+void hold_interrupt_line();
+void release_interrupt_line();
+void forget_interrupt();
+
 // The byte count a data phase announces (Byte Count Low, then High). A
 // device with DRQ set announces at least one byte; a 0 would have the
 // engine go round the same phase for ever, so it is read again until it

@@ -35,7 +35,8 @@ void move_on(data_area& area, uint16_t word_count) {
 }
 
 uint16_t* as_words(uint8_t* bytes) {
-    // The data buffer is word-aligned and every block moves whole words.
+    // A caller's data_in may be odd: the string input stores at any address,
+    // as rep insw does, so the words need no alignment of their own.
     return reinterpret_cast<uint16_t*>(bytes);
 }
 
@@ -51,13 +52,13 @@ data_area data_area_from(uint8_t* start) {
     const uintptr_t at = address_of(start);
     const uintptr_t buffer_start = address_of(buffer);
     const uintptr_t buffer_end = buffer_start + DATA_BUFFER_SIZE;
-    uint8_t* limit = start + DATA_BUFFER_SIZE;
     if (start == nullptr) {
-        limit = start;  // nowhere to store anything
-    } else if (at >= buffer_start && at < buffer_end) {
-        limit = buffer + DATA_BUFFER_SIZE;
+        return {start, start, start, false, 0, 0};  // nowhere to store anything
     }
-    return {start, start, limit, false, 0, 0};
+    if (at >= buffer_start && at < buffer_end) {
+        return {start, start, buffer + DATA_BUFFER_SIZE, false, 0, 0};
+    }
+    return {start, start, start + DATA_BUFFER_SIZE, false, 0, 0};
 }
 
 data_area input_area_of(const ata_command& record) {

@@ -13,6 +13,8 @@
 # Run as a script it does one of two jobs:
 #   cmake -DCOM=<file> [-DLIMIT=<bytes>] -P dos.cmake
 #     prints the size of one .COM file; the build does that after every link.
+#   cmake -DCOM=<file> -DLIMIT=<bytes> -DRESIDENT_MAP=<map> -P dos.cmake
+#     the same for a driver, with the bytes it keeps in memory after INIT.
 #   cmake -DSOURCE=<project> -DCOMPILER=<g++> -DTARGETS=<targets> -P dos.cmake
 #     checks that the targets do not take the host build's flags: it
 #     configures the project in a fresh folder with flags that no DOS program
@@ -36,6 +38,24 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED TARGETS)
     message(FATAL_ERROR "the targets ${TARGETS} do not build beside host flags:\n${log}")
   endif()
   message("the targets ${TARGETS} build with their own flags only")
+  return()
+endif()
+
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED RESIDENT_MAP)
+  # A driver: its file, and what stays in memory after INIT (the offset of
+  # zk_resident_end in the link map), against the goal.
+  get_filename_component(name ${COM} NAME)
+  file(SIZE ${COM} size)
+  file(STRINGS ${RESIDENT_MAP} resident_line REGEX "0x[0-9a-f]+ +zk_resident_end = ")
+  string(REGEX REPLACE ".*0x([0-9a-f]+) +zk_resident_end.*" "\\1" resident_hex "${resident_line}")
+  math(EXPR resident "0x${resident_hex}")
+  math(EXPR limit_kilobytes "${LIMIT} / 1024")
+  if(resident GREATER LIMIT)
+    set(verdict "OVER the ${limit_kilobytes} KB goal")
+  else()
+    set(verdict "within the ${limit_kilobytes} KB goal")
+  endif()
+  message("${name}: ${size} bytes, ${resident} bytes resident after INIT, ${verdict}")
   return()
 endif()
 
@@ -105,8 +125,10 @@ set(ZK_DOS_BACKEND_SOURCES
     ${ZK_DOS_SOURCE_DIR}/clock.cpp ${ZK_DOS_SOURCE_DIR}/drives.cpp
     ${ZK_DOS_SOURCE_DIR}/files.cpp ${ZK_DOS_SOURCE_DIR}/multiplex.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
+    ${ZK_DOS_SOURCE_DIR}/irq_body.cpp
     ${ZK_DOS_SOURCE_DIR}/command_tail.cpp ${ZK_DOS_SOURCE_DIR}/far_memory.cpp
-    ${ZK_DOS_SOURCE_DIR}/resident.cpp ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
+    ${ZK_DOS_SOURCE_DIR}/direct_output.cpp ${ZK_DOS_SOURCE_DIR}/resident.cpp
+    ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 
 # zk_dos_objects(target source...): an object library built for DOS.
 function(zk_dos_objects target)
@@ -176,19 +198,23 @@ function(zk_dos_program com_name)
     VERBATIM)
 endfunction()
 
-# The driver ZKCD_DRV.SYS: its entry code and clock, the parts of the
-# program backend a driver may use (console output at INIT, conventional
-# memory, ports), and the core libraries, all built with the atapi
+# The driver ZKCD_DRV.SYS: its entry code, clock, vectors and standard
+# output, the parts of the program backend a driver may use (the console
+# character at INIT, conventional memory, ports), and the core libraries.
+# All are built for size with register arguments and without jump tables
+# (whose entries are 32 bits wide in 16-bit code), and with the atapi
 # library's small data buffer (the driver reads its sectors straight into
-# DOS memory). Linked with its own script: the device header at offset 0.
+# DOS memory). Linked with its own script: the device header at offset 0,
+# INIT's part behind the resident one.
 set(ZK_DOS_DRIVER_SOURCE_DIR ${ZK_DOS_SOURCE_DIR}/driver)
 set(ZK_DOS_DRIVER_LINKER_SCRIPT ${ZK_DOS_DRIVER_SOURCE_DIR}/sys.ld)
 set(ZK_DOS_DRIVER_BACKEND_SOURCES
     ${ZK_DOS_DRIVER_SOURCE_DIR}/sys_entry.cpp ${ZK_DOS_DRIVER_SOURCE_DIR}/bios_clock.cpp
-    ${ZK_DOS_SOURCE_DIR}/console.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
+    ${ZK_DOS_DRIVER_SOURCE_DIR}/vectors.cpp ${ZK_DOS_SOURCE_DIR}/irq_body.cpp
+    ${ZK_DOS_DRIVER_SOURCE_DIR}/console.cpp ${ZK_DOS_SOURCE_DIR}/direct_output.cpp
     ${ZK_DOS_SOURCE_DIR}/far_memory.cpp ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
-set(ZK_DOS_DRIVER_DATA_BUFFER 64)
+set(ZK_DOS_DRIVER_DATA_BUFFER 56)
 
 function(zk_dos_driver sys_name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIMIT" "LIBRARIES")
@@ -204,7 +230,7 @@ function(zk_dos_driver sys_name)
   endforeach()
   set(target zkcd_drv_sys)
   add_executable(${target} ${sources})
-  target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS})
+  target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS} -mregparm=3 -fno-jump-tables)
   target_compile_definitions(${target} PRIVATE
                              ZK_ATAPI_DATA_BUFFER_SIZE=${ZK_DOS_DRIVER_DATA_BUFFER})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -220,6 +246,7 @@ function(zk_dos_driver sys_name)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${sys}
     COMMAND ${CMAKE_COMMAND} -DCOM=${sys} -DLIMIT=${arg_LIMIT}
+            -DRESIDENT_MAP=${ZK_DOS_OUTPUT_DIR}/${stem}.map
             -P ${PROJECT_SOURCE_DIR}/cmake/dos.cmake
     VERBATIM)
 endfunction()
@@ -252,7 +279,7 @@ function(zk_dos_add_programs)
     message(STATUS "ZKPROBE.COM: not built yet (no zkprobe core library)")
   endif()
 
-  # The driver, with its size goal in memory (its file is a little smaller).
+  # The driver, with its size goal in memory after INIT.
   zk_dos_driver(ZKCD_DRV.SYS LIBRARIES driver_core zkprobe_core atapi console LIMIT 8192)
 
   # The CD-ROM extension, resident: its size goal counts the image only.

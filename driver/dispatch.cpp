@@ -8,6 +8,7 @@ namespace driver {
 namespace {
 
 driver_image attached;
+bool initialised;
 bool bound;
 
 // The bytes of a request up to and including its status word.
@@ -20,6 +21,11 @@ uint16_t done() {
 uint16_t dispatch(request_copy& request) {
     const uint8_t command = request.header.command;
     if (command == COMMAND_INIT) {
+        // INIT's code lies in memory DOS takes back after it: it runs once.
+        if (initialised) {
+            return error_status(ERROR_GENERAL_FAILURE);
+        }
+        initialised = true;
         return handle_init(request);
     }
     if (!bound) {
@@ -53,6 +59,8 @@ uint16_t dispatch(request_copy& request) {
 
 void attach_image(const driver_image& image) {
     attached = image;
+    initialised = false;
+    bound = false;
 }
 
 const driver_image& image() {
@@ -72,7 +80,7 @@ uint16_t status_of(uint16_t drive_outcome) {
 }
 
 void handle_request(pc::far_address request) {
-    request_copy copy = {};
+    request_copy copy;  // every byte comes from the request's place
     pc::far_copy_in(request, copy.bytes, LARGEST_REQUEST);
     copy.header.status = dispatch(copy);
     // Only the request's own bytes go back, however long the copy is.

@@ -127,6 +127,17 @@ uint16_t run_drive_command(const drive_command& command) {
     return try_once(command, &unit_attention);
 }
 
+uint16_t run_simple_command(uint8_t operation, size_t byte, uint8_t bits) {
+    drive_command command{};
+    command.packet[0] = operation;
+    command.packet[byte] |= bits;
+    return run_drive_command(command);
+}
+
+uint16_t test_unit_ready() {
+    return run_simple_command(PACKET_TEST_UNIT_READY, 0, 0);
+}
+
 bool take_media_changed() {
     const bool changed = media_changed;
     media_changed = false;

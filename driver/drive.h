@@ -47,6 +47,12 @@ struct drive_command {
 // change". A drive that does not answer is reset and gives "not ready".
 uint16_t run_drive_command(const drive_command& command);
 
+// A command of its operation code alone, with one byte of bits at byte
+// (0 for none), and no data.
+uint16_t run_simple_command(uint8_t operation, size_t byte, uint8_t bits);
+// TEST UNIT READY.
+uint16_t test_unit_ready();
+
 // The medium-changed mark: set by every UNIT ATTENTION, taken (and
 // cleared) by the media-changed question.
 bool take_media_changed();

@@ -19,7 +19,8 @@ struct driver_image {
     pc::far_address resident_end;
 };
 
-// Called once before the first request.
+// Called once before the first request. INIT is answered once after it; a
+// second INIT fails with "general failure" and changes nothing.
 void attach_image(const driver_image& image);
 
 // Answers the request whose header lies at this DOS address: reads it,

@@ -1,8 +1,9 @@
 // INIT: the command line, the search for the drive, the device name and
 // the one line the driver prints. DOS allows only a few of its services
-// while it initialises device drivers; text goes out through the console
-// character function alone.
+// while it initialises device drivers; the driver's standard output is the
+// console character function (pc/dos/driver/console.cpp).
 #include "atapi/atapi.h"
+#include "console/output.h"
 #include "driver/commands.h"
 #include "driver/drive.h"
 #include "driver/options.h"
@@ -13,7 +14,7 @@ namespace driver {
 namespace {
 
 constexpr char PROGRAM[] = "ZKCD_DRV: ";
-constexpr char NOT_LOADED[] = ", driver not loaded\r\n";
+constexpr char NOT_LOADED[] = ", driver not loaded\n";
 constexpr char TEXT_BAD_OPTION[] = "invalid option \"";
 constexpr char TEXT_OPTIONS[] = "\" (options: /D:name /Q /I:0-6)";
 constexpr char TEXT_NO_NAME[] = "no device name given (/D:name)";
@@ -21,7 +22,7 @@ constexpr char TEXT_NO_DRIVE[] = "no ATAPI CD-ROM drive found";
 constexpr char TEXT_NO_DRIVE_AT[] = "no ATAPI CD-ROM drive at /I:";
 constexpr char TEXT_LOADED[] = "Torv ZK CD-ROM driver, device ";
 constexpr char TEXT_ON[] = " on ";
-constexpr char LINE_END[] = "\r\n";
+constexpr char LINE_END[] = "\n";
 
 constexpr const char* POSITION_NAMES[] = {
     "primary master",  "primary slave", "secondary master",
@@ -30,18 +31,6 @@ constexpr const char* POSITION_NAMES[] = {
 
 // The command line as INIT reads it: up to its end, NUL-terminated.
 char command_line[COMMAND_LINE_SIZE + 1];
-
-void print_text(const char* text) {
-    for (; *text != '\0'; ++text) {
-        pc::dos_direct_output(static_cast<uint8_t>(*text));
-    }
-}
-
-void print_part(const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        pc::dos_direct_output(static_cast<uint8_t>(text[i]));
-    }
-}
 
 void read_command_line(pc::far_address text) {
     pc::far_copy_in(text, command_line, COMMAND_LINE_SIZE);
@@ -75,9 +64,9 @@ uint16_t refuse(init_request& init) {
 }
 
 uint16_t refuse_with(init_request& init, const char* reason) {
-    print_text(PROGRAM);
-    print_text(reason);
-    print_text(NOT_LOADED);
+    console::print(PROGRAM);
+    console::print(reason);
+    console::print(NOT_LOADED);
     return refuse(init);
 }
 
@@ -89,16 +78,16 @@ void name_device(const driver_options& options) {
 }
 
 void print_loaded(const driver_options& options, int selector) {
-    print_text(PROGRAM);
-    print_text(TEXT_LOADED);
+    console::print(PROGRAM);
+    console::print(TEXT_LOADED);
     size_t length = DEVICE_NAME_SIZE;
     while (length > 0 && options.name[length - 1] == ' ') {
         --length;
     }
-    print_part(options.name, length);
-    print_text(TEXT_ON);
-    print_text(POSITION_NAMES[selector]);
-    print_text(LINE_END);
+    console::print_bytes(options.name, length);
+    console::print(TEXT_ON);
+    console::print(POSITION_NAMES[selector]);
+    console::print(LINE_END);
 }
 
 }  // namespace
@@ -111,11 +100,11 @@ uint16_t handle_init(request_copy& request) {
     size_t bad_length = 0;
     const option_result parsed = parse_options(command_line, options, &bad, &bad_length);
     if (parsed == option_result::malformed) {
-        print_text(PROGRAM);
-        print_text(TEXT_BAD_OPTION);
-        print_part(bad, bad_length);
-        print_text(TEXT_OPTIONS);
-        print_text(NOT_LOADED);
+        console::print(PROGRAM);
+        console::print(TEXT_BAD_OPTION);
+        console::print_bytes(bad, bad_length);
+        console::print(TEXT_OPTIONS);
+        console::print(NOT_LOADED);
         return refuse(init);
     }
     if (parsed == option_result::no_name) {
@@ -126,10 +115,11 @@ uint16_t handle_init(request_copy& request) {
         if (options.position == ANY_POSITION) {
             return refuse_with(init, TEXT_NO_DRIVE);
         }
-        print_text(PROGRAM);
-        print_text(TEXT_NO_DRIVE_AT);
-        pc::dos_direct_output(static_cast<uint8_t>('0' + options.position));
-        print_text(NOT_LOADED);
+        console::print(PROGRAM);
+        console::print(TEXT_NO_DRIVE_AT);
+        const char position[] = {static_cast<char>('0' + options.position), '\0'};
+        console::print(position);
+        console::print(NOT_LOADED);
         return refuse(init);
     }
     name_device(options);

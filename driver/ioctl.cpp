@@ -49,18 +49,6 @@ void put_dword(uint8_t* at, uint32_t value) {
     put_word(at + 2, static_cast<uint16_t>(value >> 16));
 }
 
-uint16_t simple_command(uint8_t operation, size_t byte, uint8_t bits) {
-    drive_command command{};
-    command.packet[0] = operation;
-    command.packet[byte] = bits;
-    return run_drive_command(command);
-}
-
-// The drive's answer to TEST UNIT READY.
-uint16_t test_unit() {
-    return simple_command(PACKET_TEST_UNIT_READY, 0, PACKET_TEST_UNIT_READY);
-}
-
 uint16_t volume_size(uint8_t* block) {
     drive_command capacity{};
     capacity.packet[0] = PACKET_READ_CAPACITY;
@@ -80,7 +68,7 @@ uint16_t device_status(uint8_t* block) {
     if (!door_locked) {
         bits |= DEVICE_DOOR_UNLOCKED;
     }
-    const uint16_t outcome = test_unit();
+    const uint16_t outcome = test_unit_ready();
     if (drive_failed(outcome) && drive_error_code(outcome) == ERROR_NOT_READY) {
         bits |= DEVICE_NO_DISC;
     }
@@ -93,7 +81,7 @@ uint16_t device_status(uint8_t* block) {
 uint16_t media_changed(uint8_t* block) {
     uint8_t answer = MEDIA_CHANGED;
     if (!take_media_changed()) {
-        const bool ready = !drive_failed(test_unit());
+        const bool ready = !drive_failed(test_unit_ready());
         if (!take_media_changed()) {
             answer = ready ? MEDIA_NOT_CHANGED : MEDIA_DONT_KNOW;
         }
@@ -102,144 +90,122 @@ uint16_t media_changed(uint8_t* block) {
     return STATUS_DONE;
 }
 
-// The size each input code needs, 0 for a code the driver does not answer.
-uint16_t input_size(uint8_t code) {
-    switch (code) {
-        case IOCTL_IN_DEVICE_HEADER:
-            return SIZE_HEADER_ADDRESS;
-        case IOCTL_IN_HEAD_LOCATION:
-            return SIZE_HEAD_LOCATION;
-        case IOCTL_IN_DEVICE_STATUS:
-            return SIZE_DEVICE_STATUS;
-        case IOCTL_IN_SECTOR_SIZE:
-            return SIZE_SECTOR_SIZE;
-        case IOCTL_IN_VOLUME_SIZE:
-            return SIZE_VOLUME_SIZE;
-        case IOCTL_IN_MEDIA_CHANGED:
-            return SIZE_MEDIA_CHANGED;
-        default:
-            return 0;
-    }
+uint16_t header_address(uint8_t* block) {
+    put_dword(block + BLOCK_VALUE, image().header_address);
+    return STATUS_DONE;
 }
 
-uint16_t answer_input(uint8_t* block) {
-    switch (block[BLOCK_CODE]) {
-        case IOCTL_IN_DEVICE_HEADER:
-            put_dword(block + BLOCK_VALUE, image().header_address);
-            return STATUS_DONE;
-        case IOCTL_IN_HEAD_LOCATION:
-            if (block[BLOCK_MODE] != ADDRESSING_HSG && block[BLOCK_MODE] != ADDRESSING_RED_BOOK) {
-                return error_status(ERROR_UNKNOWN_COMMAND);
-            }
-            put_dword(block + BLOCK_MODE_VALUE, address_of(block[BLOCK_MODE], head_location()));
-            return STATUS_DONE;
-        case IOCTL_IN_DEVICE_STATUS:
-            return device_status(block);
-        case IOCTL_IN_SECTOR_SIZE:
-            if (block[BLOCK_MODE] != READ_MODE_COOKED) {
-                return error_status(ERROR_UNKNOWN_COMMAND);  // raw mode is not offered
-            }
-            put_word(block + BLOCK_MODE_VALUE, COOKED_SECTOR_SIZE);
-            return STATUS_DONE;
-        case IOCTL_IN_VOLUME_SIZE:
-            return volume_size(block);
-        default:
-            return media_changed(block);
-    }
-}
-
-uint16_t output_size(uint8_t code) {
-    switch (code) {
-        case IOCTL_OUT_EJECT:
-        case IOCTL_OUT_RESET:
-        case IOCTL_OUT_CLOSE_TRAY:
-            return SIZE_CODE_ONLY;
-        case IOCTL_OUT_LOCK_DOOR:
-            return SIZE_LOCK_DOOR;
-        default:
-            return 0;
-    }
-}
-
-uint16_t carry_out(const uint8_t* block) {
-    uint16_t outcome = DRIVE_OK;
-    switch (block[BLOCK_CODE]) {
-        case IOCTL_OUT_EJECT:
-            outcome = simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_EJECT);
-            if (!drive_failed(outcome)) {
-                door_open = true;
-                mark_media_changed();
-            }
-            return status_of(outcome);
-        case IOCTL_OUT_LOCK_DOOR: {
-            const bool lock = block[BLOCK_VALUE] != 0;
-            outcome =
-                simple_command(PACKET_PREVENT_ALLOW, PREVENT_BITS, lock ? PREVENT_REMOVAL : 0);
-            if (!drive_failed(outcome)) {
-                door_locked = lock;
-            }
-            return status_of(outcome);
-        }
-        case IOCTL_OUT_RESET:
-            return atapi::reset_device() == atapi::RESULT_OK ? STATUS_DONE
-                                                             : error_status(ERROR_NOT_READY);
-        default:  // IOCTL_OUT_CLOSE_TRAY
-            outcome =
-                simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_CLOSE_TRAY);
-            if (!drive_failed(outcome)) {
-                door_open = false;
-            }
-            return status_of(outcome);
-    }
-}
-
-// Reads the control block, checks that its code is one the driver answers
-// and that the caller's block holds its answer; size_of gives the size.
-uint16_t read_control_block(const ioctl_request& ioctl, uint8_t* block,
-                            uint16_t (*size_of)(uint8_t), uint16_t* size) {
-    pc::far_copy_in(ioctl.transfer_address, block, SIZE_CODE_ONLY);
-    *size = size_of(block[BLOCK_CODE]);
-    if (*size == 0) {
+uint16_t head_location_answer(uint8_t* block) {
+    if (block[BLOCK_MODE] != ADDRESSING_HSG && block[BLOCK_MODE] != ADDRESSING_RED_BOOK) {
         return error_status(ERROR_UNKNOWN_COMMAND);
     }
-    if (ioctl.length < *size) {
-        return error_status(ERROR_BAD_REQUEST_LENGTH);
-    }
-    pc::far_copy_in(ioctl.transfer_address, block, *size);
+    put_dword(block + BLOCK_MODE_VALUE, address_of(block[BLOCK_MODE], head_location()));
     return STATUS_DONE;
+}
+
+uint16_t sector_size(uint8_t* block) {
+    if (block[BLOCK_MODE] != READ_MODE_COOKED) {
+        return error_status(ERROR_UNKNOWN_COMMAND);  // raw mode is not offered
+    }
+    put_word(block + BLOCK_MODE_VALUE, COOKED_SECTOR_SIZE);
+    return STATUS_DONE;
+}
+
+uint16_t eject(uint8_t*) {
+    const uint16_t outcome =
+        run_simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_EJECT);
+    if (!drive_failed(outcome)) {
+        door_open = true;
+        mark_media_changed();
+    }
+    return status_of(outcome);
+}
+
+uint16_t lock_door(uint8_t* block) {
+    const bool lock = block[BLOCK_VALUE] != 0;
+    const uint16_t outcome =
+        run_simple_command(PACKET_PREVENT_ALLOW, PREVENT_BITS, lock ? PREVENT_REMOVAL : 0);
+    if (!drive_failed(outcome)) {
+        door_locked = lock;
+    }
+    return status_of(outcome);
+}
+
+uint16_t reset_drive(uint8_t*) {
+    return atapi::reset_device() == atapi::RESULT_OK ? STATUS_DONE : error_status(ERROR_NOT_READY);
+}
+
+uint16_t close_tray(uint8_t*) {
+    const uint16_t outcome =
+        run_simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_CLOSE_TRAY);
+    if (!drive_failed(outcome)) {
+        door_open = false;
+    }
+    return status_of(outcome);
+}
+
+// One code of a control block: its size and what answers it.
+struct control_code {
+    uint8_t code;
+    uint16_t size;
+    uint16_t (*answer)(uint8_t* block);
+};
+
+constexpr control_code INPUT_CODES[] = {
+    {IOCTL_IN_DEVICE_HEADER, SIZE_HEADER_ADDRESS, header_address},
+    {IOCTL_IN_HEAD_LOCATION, SIZE_HEAD_LOCATION, head_location_answer},
+    {IOCTL_IN_DEVICE_STATUS, SIZE_DEVICE_STATUS, device_status},
+    {IOCTL_IN_SECTOR_SIZE, SIZE_SECTOR_SIZE, sector_size},
+    {IOCTL_IN_VOLUME_SIZE, SIZE_VOLUME_SIZE, volume_size},
+    {IOCTL_IN_MEDIA_CHANGED, SIZE_MEDIA_CHANGED, media_changed},
+};
+
+constexpr control_code OUTPUT_CODES[] = {
+    {IOCTL_OUT_EJECT, SIZE_CODE_ONLY, eject},
+    {IOCTL_OUT_LOCK_DOOR, SIZE_LOCK_DOOR, lock_door},
+    {IOCTL_OUT_RESET, SIZE_CODE_ONLY, reset_drive},
+    {IOCTL_OUT_CLOSE_TRAY, SIZE_CODE_ONLY, close_tray},
+};
+
+// Reads the control block, finds its code among the codes (unknown codes:
+// "unknown command"), checks that the caller's block holds the answer and
+// has it answered; the block is written back when out is set. The request's
+// length becomes the bytes moved.
+uint16_t carry_out(ioctl_request& ioctl, const control_code* codes, size_t count, bool out) {
+    uint8_t block[CONTROL_BLOCK_SIZE] = {};
+    pc::far_copy_in(ioctl.transfer_address, block, SIZE_CODE_ONLY);
+    const uint16_t given = ioctl.length;
+    ioctl.length = 0;
+    for (const control_code* code_at = codes; code_at != codes + count; ++code_at) {
+        const control_code& code = *code_at;
+        if (code.code != block[BLOCK_CODE]) {
+            continue;
+        }
+        if (given < code.size) {
+            return error_status(ERROR_BAD_REQUEST_LENGTH);
+        }
+        pc::far_copy_in(ioctl.transfer_address, block, code.size);
+        const uint16_t status = code.answer(block);
+        if (status == STATUS_DONE) {
+            if (out) {
+                pc::far_copy_out(ioctl.transfer_address, block, code.size);
+            }
+            ioctl.length = code.size;
+        }
+        return status;
+    }
+    return error_status(ERROR_UNKNOWN_COMMAND);
 }
 
 }  // namespace
 
 uint16_t handle_ioctl_input(request_copy& request) {
-    ioctl_request& ioctl = request.ioctl;
-    uint8_t block[CONTROL_BLOCK_SIZE] = {};
-    uint16_t size = 0;
-    uint16_t status = read_control_block(ioctl, block, input_size, &size);
-    if (status != STATUS_DONE) {
-        ioctl.length = 0;
-        return status;
-    }
-    status = answer_input(block);
-    if (status != STATUS_DONE) {
-        ioctl.length = 0;
-        return status;
-    }
-    pc::far_copy_out(ioctl.transfer_address, block, size);
-    ioctl.length = size;
-    return status;
+    return carry_out(request.ioctl, INPUT_CODES, sizeof INPUT_CODES / sizeof INPUT_CODES[0], true);
 }
 
 uint16_t handle_ioctl_output(request_copy& request) {
-    ioctl_request& ioctl = request.ioctl;
-    uint8_t block[CONTROL_BLOCK_SIZE] = {};
-    uint16_t size = 0;
-    uint16_t status = read_control_block(ioctl, block, output_size, &size);
-    if (status == STATUS_DONE) {
-        status = carry_out(block);
-    }
-    ioctl.length = status == STATUS_DONE ? size : 0;
-    return status;
+    return carry_out(request.ioctl, OUTPUT_CODES, sizeof OUTPUT_CODES / sizeof OUTPUT_CODES[0],
+                     false);
 }
 
 }  // namespace driver

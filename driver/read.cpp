@@ -118,9 +118,7 @@ uint16_t handle_seek(request_copy& request) {
     if (!start_of(request.read, &sector)) {
         return error_status(ERROR_SECTOR_NOT_FOUND);
     }
-    drive_command test{};
-    test.packet[0] = PACKET_TEST_UNIT_READY;
-    const uint16_t outcome = run_drive_command(test);
+    const uint16_t outcome = test_unit_ready();
     if (!drive_failed(outcome)) {
         set_head_location(sector);
     }

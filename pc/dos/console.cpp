@@ -1,4 +1,5 @@
-// DOS console input and output (interrupt 21h).
+// DOS console input and output (interrupt 21h); the one character of
+// direct output is in direct_output.cpp.
 //
 // Standard input redirected from a file that is used up reads as Esc, as
 // on the host PC: DOS itself would hand back whatever is left in its buffer
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t DOS_DIRECT_CONSOLE_IO = 0x06;
-constexpr uint8_t DOS_CHARACTER_OUTPUT = 0x02;
 constexpr uint8_t DOS_READ_KEY_NO_ECHO = 0x08;
 constexpr uint8_t DOS_INPUT_STATUS = 0x0B;
 constexpr uint8_t DOS_WRITE_HANDLE = 0x40;
@@ -23,8 +22,6 @@ constexpr uint16_t LARGEST_WRITE = 0xFFF0;
 constexpr uint16_t STDIN_HANDLE = 0;
 constexpr uint16_t STDOUT_HANDLE = 1;
 constexpr uint8_t KEY_ESC = 27;
-// Function 06h reads a key instead of writing when DL holds FFh.
-constexpr uint8_t DIRECT_IO_INPUT_REQUEST = 0xFF;
 
 // True when standard input is a file (not a device) and all of it is read.
 bool redirected_input_used_up() {
@@ -65,14 +62,6 @@ bool dos_key_waiting() {
     r.ax = pc_dos::function(DOS_INPUT_STATUS);
     pc_dos::call_dos(r);
     return pc_dos::low_byte(r.ax) == INPUT_STATUS_READY;
-}
-
-void dos_direct_output(uint8_t character) {
-    pc_dos::registers r;
-    bool is_input_request = character == DIRECT_IO_INPUT_REQUEST;
-    r.ax = pc_dos::function(is_input_request ? DOS_CHARACTER_OUTPUT : DOS_DIRECT_CONSOLE_IO);
-    r.dx = character;
-    pc_dos::call_dos(r);
 }
 
 void write_stdout(const char* data, size_t length) {

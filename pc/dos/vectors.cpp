@@ -10,11 +10,9 @@ constexpr uint8_t DOS_GET_VECTOR = 0x35;
 
 }  // namespace
 
-// Shared with the entry routine below: the body it calls.
-extern "C" {
-void (*zk_irq_body)() = nullptr;
-void zk_irq_entry();
-}
+// The entry routine below calls the body irq_entry_vector (irq_body.cpp)
+// keeps.
+extern "C" void (*zk_irq_body)();
 
 // The hardware interrupt may arrive while DOS or the BIOS runs on a stack of
 // its own, but the body is compiled for SS = DS, so the entry switches to a
@@ -88,12 +86,6 @@ void set_interrupt_vector(uint8_t number, interrupt_vector vector) {
         : "a"(pc_dos::function(DOS_SET_VECTOR, number)), "r"(uint16_t(vector >> 16)),
           "d"(uint16_t(vector)), [dos] "i"(pc_dos::INT_DOS)
         : "memory");
-}
-
-interrupt_vector irq_entry_vector(void (*body)()) {
-    zk_irq_body = body;
-    return interrupt_vector(pc_dos::program_segment()) << 16 |
-           pc_dos::offset_of(reinterpret_cast<const void*>(&zk_irq_entry));
 }
 
 }  // namespace pc

@@ -6,14 +6,17 @@
 // UNIT, PREVENT ALLOW MEDIUM REMOVAL and MODE SELECT (10), with a tray
 // that opens and closes and UNIT ATTENTION after a change of disc.
 //
-// Everything happens at once inside the port access that starts it: the
-// drive never needs time of its own, so the host's waits see each phase at
-// their first look. The fault switches of ide.h bend it for tests.
+// Everything happens at once inside the port access that starts it, so the
+// host's waits see each phase at their first look, unless the drive is given
+// phase delays: then it shows BSY for that long before a phase after the
+// packet and enters the phase (with its interrupt) once the clock has passed
+// it. The fault switches of ide.h bend it for tests.
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "pc/host/clock.h"
 #include "pc/host/ide.h"
 #include "pc/host/ide_model.h"
 
@@ -155,6 +158,13 @@ enum class phase : uint8_t {
     stuck,     // shows a phase that is none (unknown_phase)
 };
 
+// What a drive busy for its phase delay does when the delay is over.
+enum class due_step : uint8_t {
+    none,
+    run_packet,  // the packet has arrived: run it
+    next_block,  // a block has been moved: offer the next one or complete
+};
+
 struct drive_state {
     // Registers as the drive holds them.
     uint8_t error = 0;
@@ -190,6 +200,11 @@ struct drive_state {
     bool tray_open = false;
     bool removal_prevented = false;
     bool unit_attention = false;
+
+    // While a step is due the drive is busy: Status shows BSY alone and
+    // the Data register moves nothing.
+    due_step due = due_step::none;
+    int64_t due_at_ms = 0;
 };
 
 drive_state drive;
@@ -476,6 +491,9 @@ void run_operation(uint8_t operation) {
     }
 }
 
+// Takes the phase delay before step, or runs it at once without one.
+void after_phase_delay(due_step step);
+
 // The whole packet has arrived: run it.
 void run_packet() {
     const uint8_t operation = drive.packet[PACKET_OPERATION];
@@ -546,6 +564,7 @@ void start_identify() {
 }
 
 void run_command(uint8_t command) {
+    drive.due = due_step::none;  // a new command ends whatever the drive was busy with
     clear_interrupt();
     drive.error = 0;
     drive.forced_alternate_status = NOT_FORCED;
@@ -570,7 +589,7 @@ void run_command(uint8_t command) {
 
 // Status as the host sees it.
 uint8_t drive_status() {
-    if (current_ide_faults().busy_stuck) {
+    if (current_ide_faults().busy_stuck || drive.due != due_step::none) {
         return BSY;
     }
     return drive.status;
@@ -583,7 +602,26 @@ void finish_block() {
         drive.status = STATUS_READY;
         return;
     }
-    start_block();
+    after_phase_delay(due_step::next_block);
+}
+
+void run_step(due_step step) {
+    if (step == due_step::run_packet) {
+        run_packet();
+    } else if (step == due_step::next_block) {
+        start_block();
+    }
+}
+
+void after_phase_delay(due_step step) {
+    const uint32_t delay =
+        step == due_step::run_packet ? cdrom_first_phase_delay_ms() : cdrom_next_phase_delay_ms();
+    if (delay == 0) {
+        run_step(step);
+        return;
+    }
+    drive.due = step;
+    drive.due_at_ms = current_clock_ms() + delay;
 }
 
 }  // namespace
@@ -615,6 +653,7 @@ bool drive_removal_prevented() {
 
 void drive_reset() {
     drive.now = phase::idle;
+    drive.due = due_step::none;
     drive.packet_filled = 0;
     drive.reply.clear();
     drive.transfer_length = 0;
@@ -703,7 +742,18 @@ void drive_write_register(uint8_t offset, uint8_t value) {
     }
 }
 
+void drive_catch_up() {
+    if (drive.due != due_step::none && current_clock_ms() >= drive.due_at_ms) {
+        const due_step step = drive.due;
+        drive.due = due_step::none;
+        run_step(step);
+    }
+}
+
 uint16_t drive_read_data() {
+    if (drive.due != due_step::none) {
+        return 0;
+    }
     if (drive.now != phase::data_in && drive.now != phase::identify) {
         return 0;
     }
@@ -725,12 +775,15 @@ uint16_t drive_read_data() {
 }
 
 void drive_write_data(uint16_t word) {
+    if (drive.due != due_step::none) {
+        return;
+    }
     if (drive.now == phase::packet) {
         drive.packet[drive.packet_filled++] = static_cast<uint8_t>(word & LOW_BYTE);
         drive.packet[drive.packet_filled++] = static_cast<uint8_t>(word >> BYTE_BITS);
         if (drive.packet_filled == PACKET_BYTES) {
             drive.packet_filled = 0;
-            run_packet();
+            after_phase_delay(due_step::run_packet);
         }
         return;
     }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "pc/host/ide_model.h"
 #include "pc/host/machine.h"
 #include "pc/host/settings.h"
 
@@ -140,6 +141,10 @@ void reset_clock() {
     the_clock = clock_state{};
 }
 
+int64_t current_clock_ms() {
+    return clock_now_ms();
+}
+
 bool configure_clock_from_environment(std::string* error) {
     const std::string date_text = setting_value("PC_DATE");
     const std::string time_text = setting_value("PC_TIME");
@@ -201,6 +206,10 @@ dos_time get_time() {
     if (the_clock.mode == clock_mode::virtual_time) {
         the_clock.virtual_ms += the_clock.step_ms;
     }
+    // Time has passed: a drive busy for its phase delay may be done, and its
+    // interrupt may come now, as it would between two reads on a PC.
+    drive_catch_up();
+    deliver_interrupts();
     return time_of(now);
 }
 

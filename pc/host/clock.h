@@ -2,6 +2,7 @@
 // runs on in real time, or virtual time for tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace pc_host::detail {
@@ -11,5 +12,9 @@ void reset_clock();
 // PC_DATE (YYYY-MM-DD) and PC_TIME (HH:MM:SS) fix the start of the clock;
 // either may be given alone, the other part then comes from the host.
 bool configure_clock_from_environment(std::string* error);
+
+// The clock now, in milliseconds, without moving virtual time on: for the
+// emulated devices that keep time.
+int64_t current_clock_ms();
 
 }  // namespace pc_host::detail

@@ -37,6 +37,8 @@ struct ide_settings {
     cdrom_position position = DEFAULT_CDROM_POSITION;
     bool medium = true;
     uint8_t irq_line = LINE_15;
+    uint32_t first_phase_delay_ms = 0;
+    uint32_t next_phase_delay_ms = 0;
     ide_faults faults;
     std::vector<uint8_t> image;  // empty: the pattern medium
 };
@@ -139,7 +141,8 @@ bool set_cdrom_image(const std::string& host_file, std::string* error) {
         bytes.clear();
     }
     if (bytes.empty()) {
-        *error = "PC_CDROM_IMAGE=\"" + host_file + "\": no readable, non-empty image file";
+        *error = detail::bad_setting_message("PC_CDROM_IMAGE", host_file,
+                                             "an image file that can be read and is not empty");
         return false;
     }
     bytes.resize((bytes.size() + CDROM_SECTOR_SIZE - 1) / CDROM_SECTOR_SIZE * CDROM_SECTOR_SIZE, 0);
@@ -179,6 +182,19 @@ void set_cdrom_irq_line(uint8_t line) {
 
 uint8_t cdrom_irq_line() {
     return settings.irq_line;
+}
+
+void set_cdrom_phase_delays(uint32_t first_ms, uint32_t next_ms) {
+    settings.first_phase_delay_ms = first_ms;
+    settings.next_phase_delay_ms = next_ms;
+}
+
+uint32_t cdrom_first_phase_delay_ms() {
+    return settings.first_phase_delay_ms;
+}
+
+uint32_t cdrom_next_phase_delay_ms() {
+    return settings.next_phase_delay_ms;
 }
 
 void set_cdrom_identity(const std::string& vendor, const std::string& product,

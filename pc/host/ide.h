@@ -62,6 +62,16 @@ bool cdrom_removal_prevented();
 void set_cdrom_irq_line(uint8_t line);
 uint8_t cdrom_irq_line();
 
+// The time the drive takes before the phases of a packet command: first_ms
+// before the first phase after the packet, next_ms before each later one
+// (the next block, the completion). Status shows BSY alone for that long,
+// then the phase comes with its interrupt. 0 (the default): at once. A
+// drive that seeks and then streams from its buffer, or one that streams
+// blocks at an interval.
+void set_cdrom_phase_delays(uint32_t first_ms, uint32_t next_ms);
+uint32_t cdrom_first_phase_delay_ms();
+uint32_t cdrom_next_phase_delay_ms();
+
 // What INQUIRY reports (space-padded to 8, 16 and 4 bytes).
 constexpr char DEFAULT_CDROM_VENDOR[] = "TORV";
 constexpr char DEFAULT_CDROM_PRODUCT[] = "ZK CD-ROM";
@@ -141,6 +151,9 @@ uint8_t slave_interrupt_mask();
 bool cpu_interrupts_enabled();
 // Interrupts of line 14 or 15 delivered to an installed entry so far.
 int delivered_interrupt_count();
+// Interrupts of line 14 or 15 that went to any other vector (the BIOS's
+// handler, which only ends them) so far.
+int bios_ended_interrupt_count();
 // The vector the machine's IRQ entry has (pc::irq_entry_vector's result).
 uint32_t irq_entry_vector_value();
 

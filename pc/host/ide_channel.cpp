@@ -147,6 +147,7 @@ bool ide_read16(uint16_t port, uint16_t* value) {
     if (offset < 0) {
         return false;
     }
+    drive_catch_up();
     if (offset == TASK_DATA) {
         *value = drive_selected() ? drive_read_data() : 0;
     } else {
@@ -170,6 +171,7 @@ bool ide_write16(uint16_t port, uint16_t value) {
     if (offset < 0) {
         return false;
     }
+    drive_catch_up();
     if (offset != TASK_DATA) {
         write_register(offset, static_cast<uint8_t>(value));
     } else if (drive_selected()) {

@@ -34,6 +34,9 @@ void drive_write_register(uint8_t offset, uint8_t value);  // Command runs it
 uint8_t drive_alternate_status();
 uint16_t drive_read_data();
 void drive_write_data(uint16_t word);
+// The drive enters the phase it was busy for once the clock has passed its
+// phase delay. Called on every access to its channel and every clock read.
+void drive_catch_up();
 // The drive's interrupt request (INTRQ before the channel's nIEN gate).
 bool drive_interrupt_requested();
 void set_drive_identity(const std::string& vendor, const std::string& product,
@@ -66,8 +69,8 @@ bool pic_write(uint16_t port, uint8_t value);
 // The level of IRQ line 14 or 15; a rising edge latches a request.
 void set_irq_level(uint8_t line, bool level);
 // Delivers a pending, unmasked request while interrupts are enabled, to the
-// installed IRQ entry. Called after every port access and wherever
-// interrupts may become deliverable.
+// installed vector. Called after every port access and wherever interrupts
+// may become deliverable.
 void deliver_interrupts();
 
 }  // namespace pc_host::detail

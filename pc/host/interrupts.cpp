@@ -5,10 +5,13 @@
 //
 // Lines 14 and 15 are edge-triggered as on an ISA PC: a rising edge latches
 // a request, which is delivered as soon as it is unmasked, interrupts are
-// enabled, nothing of equal or higher priority is in service, and the vector
-// is the machine's IRQ entry. Vectors the program did not install stand for
-// DOS's and the BIOS's own handlers and are never called; a request waits
-// for the entry (or goes when the line drops, as an unacknowledged edge does).
+// enabled and nothing of equal or higher priority is in service, to whatever
+// vector is installed, as a real 8259 and CPU do. The machine's IRQ entry
+// runs the program's body; every other vector stands for the BIOS's (or
+// DOS's) own handler, which ends the interrupt at the slave and the master
+// and does nothing else, so a request that comes while the program's
+// handler is not installed is gone. A request not yet acknowledged goes
+// when its line drops, as an unacknowledged edge does.
 #include <array>
 
 #include "pc/host/ide.h"
@@ -52,7 +55,8 @@ struct controllers {
     uint8_t slave_in_service = 0;
     uint8_t slave_requests = 0;  // latched edges of lines 8-15, by bit
     uint8_t slave_levels = 0;
-    int delivered = 0;
+    int delivered = 0;      // to the program's IRQ entry
+    int ended_by_bios = 0;  // to any other vector
 };
 
 controllers pic;
@@ -68,6 +72,14 @@ uint8_t highest_priority(uint8_t bits) {
 
 void end_interrupt(uint8_t* in_service) {
     *in_service &= static_cast<uint8_t>(~highest_priority(*in_service));
+}
+
+// What the BIOS's handler of an IDE line does when nobody else took the
+// vector: the end of interrupt to the slave, then to the master.
+void bios_handler() {
+    ++pic.ended_by_bios;
+    end_interrupt(&pic.slave_in_service);
+    end_interrupt(&pic.master_in_service);
 }
 
 // The slave request that may go now, or 0.
@@ -109,6 +121,9 @@ bool cpu_interrupts_enabled() {
 }
 int delivered_interrupt_count() {
     return pic.delivered;
+}
+int bios_ended_interrupt_count() {
+    return pic.ended_by_bios;
 }
 uint32_t irq_entry_vector_value() {
     return IRQ_ENTRY_VECTOR;
@@ -188,18 +203,19 @@ void deliver_interrupts() {
             return;
         }
         const uint8_t vector = SLAVE_VECTOR_BASE + (line_of(request) - SLAVE_FIRST_LINE);
-        if (pic.vectors[vector] != IRQ_ENTRY_VECTOR || pic.entry_body == nullptr) {
-            return;  // someone else's handler: not ours to call
-        }
         // The acknowledge: request to in service at both controllers; the
         // CPU clears its interrupt flag until the return from the interrupt.
         pic.slave_requests &= static_cast<uint8_t>(~request);
         pic.slave_in_service |= request;
         pic.master_in_service |= CASCADE_BIT;
-        ++pic.delivered;
         pic.delivering = true;
         pic.interrupts_enabled = false;
-        pic.entry_body();
+        if (pic.vectors[vector] == IRQ_ENTRY_VECTOR && pic.entry_body != nullptr) {
+            ++pic.delivered;
+            pic.entry_body();
+        } else {
+            bios_handler();
+        }
         pic.interrupts_enabled = true;
         pic.delivering = false;
     }

@@ -13,6 +13,7 @@
 
 #include "pc/host/key_decoder.h"
 #include "pc/host/machine.h"
+#include "pc/host/screen_dump_file.h"
 #include "pc/host/terminal.h"
 
 namespace pc_host::detail {
@@ -147,6 +148,7 @@ namespace pc {
 
 uint8_t dos_read_key() {
     using namespace pc_host::detail;
+    note_key_request();
     if (the_keys.pending.empty()) {
         wait_for_key();
     }

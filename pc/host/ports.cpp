@@ -16,6 +16,9 @@ namespace {
 
 constexpr uint8_t FLOATING_BYTE = 0xFF;
 constexpr uint16_t FLOATING_WORD = 0xFFFF;
+// The halves of a 16-bit word: the low byte is the first in memory.
+constexpr uint16_t LOW_BYTE = 0x00FF;
+constexpr unsigned BYTE_BITS = 8;
 
 bool recording = false;
 std::vector<port_access> accesses;
@@ -97,10 +100,16 @@ void port_out16(uint16_t port, uint16_t value) {
     pc_host::detail::deliver_interrupts();
 }
 
+// rep insw stores at any address, an odd one included, each word low byte
+// first: so does this, byte by byte (a uint16_t store there would be
+// misaligned, which C++ does not allow).
 void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count) {
     pc_host::record(pc_host::port_access_kind::in16_string, port, count);
+    auto* bytes = reinterpret_cast<unsigned char*>(destination);
     for (uint16_t i = 0; i < count; ++i) {
-        destination[i] = pc_host::read16(port);
+        const uint16_t word = pc_host::read16(port);
+        bytes[2 * i] = static_cast<unsigned char>(word & pc_host::LOW_BYTE);
+        bytes[2 * i + 1] = static_cast<unsigned char>(word >> pc_host::BYTE_BITS);
     }
     pc_host::detail::deliver_interrupts();
 }

@@ -8,6 +8,7 @@
 
 #include "pc/host/cp437.h"
 #include "pc/host/machine.h"
+#include "pc/host/text_attribute.h"
 
 // Last: its function-like macros must not meet the headers above.
 #include <curses.h>
@@ -16,11 +17,6 @@ namespace pc_host::detail {
 
 namespace {
 
-constexpr uint8_t ATTRIBUTE_FOREGROUND = 0x07;
-constexpr uint8_t ATTRIBUTE_BRIGHT = 0x08;
-constexpr uint8_t ATTRIBUTE_BACKGROUND_SHIFT = 4;
-constexpr uint8_t ATTRIBUTE_BACKGROUND = 0x07;
-constexpr uint8_t ATTRIBUTE_BLINK = 0x80;
 constexpr int PC_COLOURS = 8;
 constexpr int BRIGHT_COLOUR_OFFSET = 8;  // the 16-colour terminals' bright half
 

@@ -115,21 +115,52 @@ TEST_F(command_limit_test, LongCommandFinishesWithinAGenerousLimitAndIsCutByASho
 // Only data phases are held to the limit: a command whose completion comes
 // after it, its last block before it, succeeds.
 TEST_F(command_limit_test, CompletionAfterTheLimitIsNoFailure) {
-    // Every clock read moves the time on by a whole hundredth, so each run
-    // of the same command measures the same elapsed times.
-    constexpr uint32_t STEP_MS = 10;
-    pc_host::set_virtual_clock(STEP_MS);
-    set_read_packet(0, 12);
-    EXPECT_EQ(long_read(TIMEOUT_MS), atapi::RESULT_OK);
-    const uint32_t completion_ms = record().elapsed;
-    ASSERT_GT(completion_ms, STEP_MS);
+    constexpr uint32_t INTERVAL_MS = 100;
+    constexpr uint16_t SECTORS = 12;
+    pc_host::set_cdrom_phase_delays(INTERVAL_MS, INTERVAL_MS);
+    set_read_packet(0, SECTORS);
+    // A block every interval, the completion one interval after the last.
+    constexpr uint32_t LAST_BLOCK_MS = SECTORS * INTERVAL_MS;
+    constexpr uint32_t BETWEEN_LAST_BLOCK_AND_COMPLETION = LAST_BLOCK_MS + INTERVAL_MS / 2;
+    EXPECT_EQ(long_read(BETWEEN_LAST_BLOCK_AND_COMPLETION), atapi::RESULT_OK);
+    EXPECT_GT(record().elapsed, BETWEEN_LAST_BLOCK_AND_COMPLETION);
+    EXPECT_EQ(record().bytes_in, SECTORS * SECTOR_BYTES);
 
-    // The last data phase came at least a step before the completion.
-    EXPECT_EQ(long_read(completion_ms - 1), atapi::RESULT_OK);
-    EXPECT_EQ(record().elapsed, completion_ms);
-    EXPECT_EQ(record().bytes_in, 12u * SECTOR_BYTES);
-    EXPECT_EQ(long_read(completion_ms - 2 * STEP_MS - 1), atapi::ERR_COMMAND_TIMEOUT)
+    EXPECT_EQ(long_read(LAST_BLOCK_MS - INTERVAL_MS / 2), atapi::ERR_COMMAND_TIMEOUT)
         << "a data phase past the limit ends it";
+    EXPECT_EQ(record().bytes_in, SECTORS * SECTOR_BYTES) << "once its block is moved";
+}
+
+// A drive that streams a long READ (10) one sector a block, each block after
+// the same interval, is left at the first block past the limit, for every
+// limit the library keeps to: the time since the packet is counted in full,
+// not modulo the clock's minute (at 59 s and a block every 2 s, every
+// reading of the minute lands at or below the limit).
+TEST_F(command_limit_test, StreamingDriveIsLeftAtTheLimitWhateverTheLimit) {
+    constexpr uint32_t LIMITS_MS[] = {10000, 30000, 45000, 59000};
+    constexpr uint32_t INTERVALS_MS[] = {700, 2000, 7000};
+    // What the engine's own clock readings between two blocks add.
+    constexpr uint32_t SLACK_MS = 50;
+    for (const uint32_t limit : LIMITS_MS) {
+        for (const uint32_t interval : INTERVALS_MS) {
+            SCOPED_TRACE(testing::Message()
+                         << "limit " << limit << " ms, a block every " << interval << " ms");
+            pc_host::set_cdrom_phase_delays(interval, interval);
+            set_read_packet(0, pc_host::CDROM_SECTORS);
+            uint16_t result = 0;
+            const uint32_t spent = virtual_ms_of([&] { result = long_read(limit); });
+            EXPECT_EQ(result, atapi::ERR_COMMAND_TIMEOUT);
+            EXPECT_GT(record().elapsed, limit);
+            EXPECT_LE(record().elapsed, limit + interval + SLACK_MS);
+            EXPECT_NEAR(spent, record().elapsed, SLACK_MS)
+                << "elapsed is the time since the packet";
+            EXPECT_EQ(record().bytes_in, (record().elapsed / interval) * SECTOR_BYTES)
+                << "one block each interval";
+
+            pc_host::set_cdrom_phase_delays(0, 0);
+            EXPECT_EQ(atapi::reset_device(), atapi::RESULT_OK);
+        }
+    }
 }
 
 }  // namespace

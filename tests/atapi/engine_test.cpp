@@ -324,9 +324,9 @@ TEST_F(engine_test, FaultsEndInTheirTimeouts) {
     }
 }
 
-// The clock measures modulo one minute: a time-out of a minute or more would
-// never be passed, so the waits keep to the longest limit it can measure.
-TEST_F(engine_test, TimeoutsOfAMinuteOrMoreStillEnd) {
+// The clock measures modulo one minute: a time-out near a minute or above it
+// might never be passed, so every time-out above 59,000 ms is cut to 59,000.
+TEST_F(engine_test, TimeoutsAbove59000MsAreCutTo59000) {
     struct long_timeout_case {
         const char* what;
         pc_host::ide_faults faults;
@@ -335,6 +335,8 @@ TEST_F(engine_test, TimeoutsOfAMinuteOrMoreStillEnd) {
         uint16_t result;
     };
     const long_timeout_case cases[] = {
+        {"BSY stuck, just above the cut", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE, 59500,
+         atapi::ERR_BUSY_TIMEOUT},
         {"BSY stuck, one minute", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE, 60000,
          atapi::ERR_BUSY_TIMEOUT},
         {"BSY stuck, largest", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE, 0xFFFFFFFF,
@@ -354,7 +356,7 @@ TEST_F(engine_test, TimeoutsOfAMinuteOrMoreStillEnd) {
         const uint32_t spent = virtual_ms_of([&] { result = atapi::issue_command(record()); });
         EXPECT_EQ(result, c.result);
         EXPECT_GE(spent, atapi::LONGEST_TIME_LIMIT_MS);
-        EXPECT_LT(spent, 60000u);
+        EXPECT_LT(spent, atapi::LONGEST_TIME_LIMIT_MS + 100);
         EXPECT_EQ(record().timeout, c.timeout) << "the record keeps what the caller asked";
     }
 }
@@ -428,6 +430,25 @@ TEST_F(engine_test, OddBlockThatJustFitsKeepsItsPadOutOfBounds) {
     EXPECT_EQ(end[-1], 'Z');
     EXPECT_EQ(end[-38], SENTINEL);
     record().data_in = buffer();
+}
+
+// A null data area has no room at all: every block is read and dropped (or
+// sent as zeros), the command still runs to its end, and nothing is stored.
+TEST_F(engine_test, NullDataAreasStoreNothingAndRunTheCommandToItsEnd) {
+    record().data_in = nullptr;
+    EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::ERR_DATA_OVERRUN);
+    EXPECT_EQ(record().bytes_in, 36u);
+    expect_drive_idle();
+    EXPECT_EQ(buffer()[0], SENTINEL);
+
+    record().data_out = nullptr;
+    set_mode_select_packet(10);
+    record().timeout = TIMEOUT_MS;
+    EXPECT_EQ(atapi::issue_command(record()), atapi::ERR_DATA_OVERRUN);
+    EXPECT_EQ(pc_host::cdrom_data_out(), std::vector<uint8_t>(10, 0));
+    expect_drive_idle();
+    record().data_in = buffer();
+    record().data_out = buffer();
 }
 
 struct data_out_case {

@@ -1,7 +1,12 @@
-// The virtual PC's drive settings: PC_CDROM, PC_CDROM_MEDIUM, PC_CDROM_IRQ.
+// The virtual PC's drive settings: PC_CDROM, PC_CDROM_MEDIUM, PC_CDROM_IRQ,
+// PC_CDROM_IMAGE.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "pc/host/ide.h"
@@ -31,6 +36,7 @@ class settings_test : public testing::Test {
         unsetenv("PC_CDROM");
         unsetenv("PC_CDROM_MEDIUM");
         unsetenv("PC_CDROM_IRQ");
+        unsetenv("PC_CDROM_IMAGE");
     }
     static void put(const char* name, const char* value) {
         if (value != nullptr) {
@@ -74,6 +80,26 @@ TEST_F(settings_test, DriveSettingsAreReadOrRefused) {
             EXPECT_EQ(error.rfind(std::string(c.error_names) + "=\"", 0), 0u) << error;
         }
     }
+}
+
+TEST_F(settings_test, TheImageSettingMakesAFileTheDisc) {
+    const std::filesystem::path image = std::filesystem::temp_directory_path() /
+                                        ("settings-" + std::to_string(::getpid()) + ".iso");
+    std::ofstream(image, std::ios::binary) << std::string(5000, 'Z');
+    put("PC_CDROM_IMAGE", image.c_str());
+    std::string error;
+    EXPECT_TRUE(pc_host::configure_from_environment(&error)) << error;
+    EXPECT_EQ(pc_host::cdrom_sector_count(), 3u);  // 5000 bytes: two sectors and a part
+    uint8_t sector[2048];
+    pc_host::read_cdrom_sector(2, sector);
+    EXPECT_EQ(sector[5000 - 4096 - 1], 'Z');
+    EXPECT_EQ(sector[5000 - 4096], 0);  // the padding
+    std::filesystem::remove(image);
+
+    pc_host::reset_machine();
+    EXPECT_FALSE(pc_host::configure_from_environment(&error));
+    EXPECT_EQ(error.rfind("PC_CDROM_IMAGE=\"", 0), 0u) << error;
+    EXPECT_EQ(pc_host::cdrom_sector_count(), 1000u);
 }
 
 TEST_F(settings_test, RefusalShowsTheValueSafely) {

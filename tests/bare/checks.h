@@ -33,4 +33,8 @@ void check_slow_read(const machine_setup& setup);
 // The driver core against the device: INIT and READ LONG of the disc.
 void check_driver(const machine_setup& setup);
 
+// The read benchmark's boot: the set-up's sectors read through the library
+// in commands of 32 sectors into conventional memory. Returns the exit code.
+int read_for_benchmark(const machine_setup& setup);
+
 }  // namespace bare_tests

@@ -1,6 +1,7 @@
 // The library's interrupt path: init_channel with an adapter row that names
-// the drive's IRQ line, an INQUIRY through wait_irq, and the vector and
-// slave mask afterwards, on arrival and on time-out.
+// the drive's IRQ line, an INQUIRY through wait_irq with the line closed and
+// open at the start, and the vector and slave mask afterwards, on arrival
+// and on time-out.
 #include "atapi/atapi.h"
 #include "console/output.h"
 #include "pc/bare/hardware.h"
@@ -41,6 +42,24 @@ uint16_t inquiry_36(atapi::inquiry_data* data, uint32_t timeout_ms) {
     return atapi::inquiry(*data, timeout_ms);
 }
 
+// An INQUIRY through the interrupt path, the slave mask as given at its
+// start. QEMU's drive raises each request at once after the packet or the
+// block before; every one must reach irq_handler, whoever else's handler
+// the vector held.
+void check_inquiry_through_interrupts(const raw_channel& channel, uint8_t mask) {
+    pc::port_out8(pc_bare::PIC_SLAVE_MASK, mask);
+    const controller_state before = state_of(channel);
+    write_device_control(channel, CONTROL_INTERRUPTS_ON);
+    const uint32_t entries_before = pc_bare::irq_entry_calls();
+    atapi::inquiry_data data;
+    expect_equal(inquiry_36(&data, COMMAND_TIMEOUT_MS), atapi::RESULT_OK, "INQUIRY result");
+    expect_count(data.bytes_received, atapi::INQUIRY_STANDARD_LENGTH, "bytes_received");
+    expect_equal(data.device_type, atapi::DEVICE_TYPE_CDROM, "device type");
+    expect_count(pc_bare::irq_entry_calls() - entries_before, INTERRUPTS_PER_INQUIRY,
+                 "interrupts taken through irq_handler");
+    expect_restored(before, channel);
+}
+
 }  // namespace
 
 void check_interrupt_path(const machine_setup& setup) {
@@ -56,19 +75,18 @@ void check_interrupt_path(const machine_setup& setup) {
     // Leave one unrelated slave line open, so a restore that rebuilt the
     // mask instead of putting the saved byte back would show.
     constexpr uint8_t OTHER_LINE_OPEN = 0x08;  // IRQ 11
-    pc::port_out8(pc_bare::PIC_SLAVE_MASK, pc_bare::SLAVE_MASK_AT_START & ~OTHER_LINE_OPEN);
+    const uint8_t line_closed = pc_bare::SLAVE_MASK_AT_START & ~OTHER_LINE_OPEN;
+    // A PC's BIOS leaves the IDE lines open, a handler of its own on their
+    // vectors (here the kernel's default one, which ends the interrupt).
+    const uint8_t line_open = line_closed & static_cast<uint8_t>(~channel.slave_mask_bit);
+    console::print("with the drive's line closed at the start:\n");
+    check_inquiry_through_interrupts(channel, line_closed);
+    console::print("with the drive's line open, as the BIOS leaves it:\n");
+    check_inquiry_through_interrupts(channel, line_open);
+
+    pc::port_out8(pc_bare::PIC_SLAVE_MASK, line_closed);
     const controller_state before = state_of(channel);
-
-    write_device_control(channel, CONTROL_INTERRUPTS_ON);
-    const uint32_t entries_before = pc_bare::irq_entry_calls();
     atapi::inquiry_data data;
-    expect_equal(inquiry_36(&data, COMMAND_TIMEOUT_MS), atapi::RESULT_OK, "INQUIRY result");
-    expect_count(data.bytes_received, atapi::INQUIRY_STANDARD_LENGTH, "bytes_received");
-    expect_equal(data.device_type, atapi::DEVICE_TYPE_CDROM, "device type");
-    expect_count(pc_bare::irq_entry_calls() - entries_before, INTERRUPTS_PER_INQUIRY,
-                 "interrupts taken through irq_handler");
-    expect_restored(before, channel);
-
     console::print("with device interrupts off (nIEN), the wait times out:\n");
     write_device_control(channel, atapi::CONTROL_NIEN);
     const uint32_t start = pc_bare::uptime_ms();

@@ -41,6 +41,9 @@ int run(int argc, char** argv) {
         return SOME_FAILED;
     }
     print_setup(setup);
+    if (setup.benchmark_sectors != 0) {
+        return read_for_benchmark(setup);
+    }
 
     check_start_order();
     check_clock(setup);

@@ -122,6 +122,12 @@ bool parse_word(const char* word, machine_setup* setup) {
     if (const char* value = value_of(word, "exit")) {
         return parse_exit_code(value, &setup->exit_code);
     }
+    if (const char* value = value_of(word, "read-lba")) {
+        return parse_count(value, &setup->benchmark_lba);
+    }
+    if (const char* value = value_of(word, "read-sectors")) {
+        return parse_count(value, &setup->benchmark_sectors);
+    }
     if (const char* value = value_of(word, "fault")) {
         setup->fault_on_unused_vector = is_text(value, "unused-vector");
         return setup->fault_on_unused_vector;
@@ -132,7 +138,8 @@ bool parse_word(const char* word, machine_setup* setup) {
 }  // namespace
 
 bool parse_setup(int argc, char** argv, machine_setup* setup, const char** bad_word) {
-    *setup = {NO_DRIVE, true, QEMU_MODEL, QEMU_REVISION, 0, clock_start::cmos, NO_EXIT_CODE, false};
+    *setup = {NO_DRIVE, true, QEMU_MODEL, QEMU_REVISION, 0, clock_start::cmos, NO_EXIT_CODE,
+              false,    0,    0};
     for (int i = 1; i < argc; ++i) {
         if (!parse_word(argv[i], setup)) {
             *bad_word = argv[i];

@@ -1,7 +1,7 @@
 // The machine set-up a boot runs under, as the CTest registration passes it
 // on the kernel command line: drive=0..3|none medium=yes|no model=TEXT
 // rev=TEXT latency=MS clock=cmos|new-year|invalid exit=CODE
-// fault=unused-vector. The kernel compares what it sees against it.
+// fault=unused-vector read-lba=N read-sectors=N. The kernel compares what it sees against it.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,10 @@ struct machine_setup {
     // ...or puts an unused vector back and raises it, which must end in the
     // kernel's CPU exception report.
     bool fault_on_unused_vector;
+    // A boot for the read benchmark (scripts/benchmark-driver): the library
+    // reads these sectors of the drive's disc, and nothing else is checked.
+    uint16_t benchmark_lba;
+    uint16_t benchmark_sectors;  // 0: no benchmark
 };
 
 // Reads the words after argv[0]; false, with the bad word in *bad_word, for a

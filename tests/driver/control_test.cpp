@@ -42,6 +42,7 @@ TEST_F(control_test, InitTakesItsOptionsOrStaysOutOfMemoryWithOneLine) {
         pc_host::reset_machine();
         pc_host::set_virtual_clock(1);
         header_.units = 1;
+        driver::attach_image({&header_, HEADER_ADDRESS, RESIDENT_END});
         const uint16_t status = init(c.line);
         const std::string screen = screen_text();
         if (c.loads) {
@@ -59,8 +60,13 @@ TEST_F(control_test, InitTakesItsOptionsOrStaysOutOfMemoryWithOneLine) {
             EXPECT_EQ(screen, std::string(2000, ' ')) << c.line;
         }
     }
+    driver::attach_image({&header_, HEADER_ADDRESS, RESIDENT_END});
     init("ZKCD_DRV.SYS /D:mscd001");
     EXPECT_EQ(std::string(header_.name, 8), "MSCD001 ");
+    // INIT runs once: a second one changes nothing.
+    EXPECT_EQ(init("ZKCD_DRV.SYS /D:OTHER"), driver::error_status(driver::ERROR_GENERAL_FAILURE));
+    EXPECT_EQ(std::string(header_.name, 8), "MSCD001 ");
+    EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)), driver::STATUS_DONE);
 }
 
 TEST_F(control_test, InitWithNoDriveAtAllStaysOut) {

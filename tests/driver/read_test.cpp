@@ -106,3 +106,31 @@ TEST_F(read_test, ADriveThatStopsAnsweringGivesNotReadyWithinTheTimeLimit) {
 
 }  // namespace
 }  // namespace driver_test
+
+namespace driver_test {
+namespace {
+
+TEST_F(read_test, SeekAndPrefetchMoveTheHeadOnAReadyDrive) {
+    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    const auto head = [] {
+        std::vector<uint8_t> block = {
+            driver::IOCTL_IN_HEAD_LOCATION, driver::ADDRESSING_HSG, 0, 0, 0, 0};
+        EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, block), driver::STATUS_DONE);
+        return dword_at(block, 2);
+    };
+    for (uint8_t command : {driver::COMMAND_SEEK, driver::COMMAND_READ_LONG_PREFETCH}) {
+        driver::read_request seek = read_request(0x00000305, 0, 0, driver::ADDRESSING_RED_BOOK);
+        seek.header.command = command;
+        EXPECT_EQ(send(seek).header.status, driver::STATUS_DONE) << int(command);
+        EXPECT_EQ(head(), 3u * 75 + 5 - 150) << int(command);  // 00:03:05
+        pc_host::set_cdrom_medium(false);
+        seek.start_sector = 0x00000210;
+        EXPECT_EQ(send(seek).header.status, driver::error_status(driver::ERROR_NOT_READY));
+        EXPECT_EQ(head(), 80u) << "a seek that failed leaves the head";
+        pc_host::set_cdrom_medium(true);
+        ASSERT_EQ(read(0, 1, pc::make_far_address(0x2000, 0)), driver::STATUS_DONE);
+    }
+}
+
+}  // namespace
+}  // namespace driver_test

@@ -211,6 +211,36 @@ TEST_F(RunProgramTest, RedirectedStdinIsReadByteByByteAndEndsInEsc) {
     EXPECT_EQ(dump_text().substr(0, 3), "yN ");
 }
 
+// PC_SCREEN_DUMP_AT_KEY: the screen as the program asked for that key, and
+// the final screen when it never asks for so many.
+struct dump_at_key_case {
+    const char* key_number;
+    const char* first_cells;
+};
+
+class DumpAtKey : public RunProgramTest, public ::testing::WithParamInterface<dump_at_key_case> {};
+
+TEST_P(DumpAtKey, KeepsTheScreenOfThatKeysPrompt) {
+    const std::filesystem::path keys = folder / "keys";
+    std::ofstream(keys) << "yN";
+    setenv("PC_SCREEN_DUMP_AT_KEY", GetParam().key_number, 1);
+    EXPECT_EXIT(
+        {
+            FILE* input = freopen(keys.c_str(), "r", stdin);
+            (void)input;
+            run_in_child(reads_keys_until_esc, dump.string());
+        },
+        ::testing::ExitedWithCode(4), "");
+    unsetenv("PC_SCREEN_DUMP_AT_KEY");
+    EXPECT_EQ(dump_text().substr(0, 3), GetParam().first_cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DumpAtKey,
+                         ::testing::Values(dump_at_key_case{"1", "   "},
+                                           dump_at_key_case{"2", "y  "},
+                                           dump_at_key_case{"3", "yN "},
+                                           dump_at_key_case{"9", "yN "}));
+
 // PC_STDOUT=redirect, or unset while the host's stdout is no terminal: the
 // bytes go to the host's stdout and the screen stays blank.
 class RedirectedRun : public RunProgramTest, public ::testing::WithParamInterface<const char*> {};

@@ -12,8 +12,9 @@
 
 namespace {
 
-const char* const OWN_SETTINGS[] = {"PC_PROGRAM_PATH", "PC_MSCDEX_DRIVES", "PC_DATE",
-                                    "PC_TIME",         "PC_SCREEN_DUMP",   "PC_STDOUT"};
+const char* const OWN_SETTINGS[] = {
+    "PC_PROGRAM_PATH", "PC_MSCDEX_DRIVES",     "PC_DATE", "PC_TIME", "PC_SCREEN_DUMP",
+    "PC_STDOUT",       "PC_SCREEN_DUMP_AT_KEY"};
 
 class SettingsTest : public ::testing::Test {
   protected:
@@ -118,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         bad_setting_case{"PC_PROGRAM_PATH", "A:\\ZK INST.COM"},
         bad_setting_case{"PC_PROGRAM_PATH", "A:\\ZK\x01.COM"},
         bad_setting_case{"PC_SCREEN_DUMP", "/no/such/folder/screen.txt"},
-        bad_setting_case{"PC_SCREEN_DUMP", "/tmp"}));
+        bad_setting_case{"PC_SCREEN_DUMP", "/tmp"}, bad_setting_case{"PC_SCREEN_DUMP_AT_KEY", "0"},
+        bad_setting_case{"PC_SCREEN_DUMP_AT_KEY", "65536"},
+        bad_setting_case{"PC_SCREEN_DUMP_AT_KEY", "first"}));
 
 TEST(SettingMessage, ShowsUnprintableBytesAndCutsLongValues) {
     const std::string message = pc_host::detail::bad_setting_message(

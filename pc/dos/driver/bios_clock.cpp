@@ -33,13 +33,15 @@ namespace pc {
 dos_time get_time() {
     uint32_t ticks = 0;
     far_copy_in(BIOS_TICK_COUNT, &ticks, sizeof ticks);
-    const uint32_t hundredths = hundredths_of(ticks);
-    const uint32_t seconds = hundredths / HUNDREDTHS_PER_SECOND;
-    const uint32_t minutes = seconds / SECONDS_PER_MINUTE;
-    return {static_cast<uint8_t>(minutes / MINUTES_PER_HOUR % HOURS_PER_DAY),
-            static_cast<uint8_t>(minutes % MINUTES_PER_HOUR),
-            static_cast<uint8_t>(seconds % SECONDS_PER_MINUTE),
-            static_cast<uint8_t>(hundredths % HUNDREDTHS_PER_SECOND)};
+    uint32_t rest = hundredths_of(ticks);
+    dos_time time;
+    time.hundredth = static_cast<uint8_t>(rest % HUNDREDTHS_PER_SECOND);
+    rest /= HUNDREDTHS_PER_SECOND;  // seconds
+    time.second = static_cast<uint8_t>(rest % SECONDS_PER_MINUTE);
+    rest /= SECONDS_PER_MINUTE;  // minutes
+    time.minute = static_cast<uint8_t>(rest % MINUTES_PER_HOUR);
+    time.hour = static_cast<uint8_t>(rest / MINUTES_PER_HOUR % HOURS_PER_DAY);
+    return time;
 }
 
 }  // namespace pc

@@ -1,17 +1,40 @@
-/* ZKCD_DRV.SYS: a DOS device driver in one segment, loaded at offset 0. The
-   file is the image from the device header on; BSS and the driver's own
-   stack follow in memory and stay resident with it. */
+/* ZKCD_DRV.SYS: a DOS device driver in one segment, loaded at offset 0.
+   What stays resident comes first: the device header, the code and data of
+   every request, the BSS and the driver's own stack; INIT tells DOS that
+   the driver ends there (zk_resident_end). INIT's own code and data follow
+   from ZK_INIT_START, in the file only: DOS takes that memory back after
+   INIT, which never runs again.
+
+   The INIT part is named first, since an input section goes to the first
+   output section whose pattern it matches: the whole of the command-line
+   parser, INIT and zkprobe's probe, and the atapi operations only the
+   search for the drive uses, the console output of INIT's line, and what
+   runs before INIT (.text.init.*, attach_image). */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(zk_device_header)
 
-ZK_STACK_SIZE = 0x800;
+ZK_STACK_SIZE = 0x400;
+ZK_INIT_START = 0x2800;
 ZK_SEGMENT_LIMIT = 0xFFF0;
 
 SECTIONS
 {
-    . = 0;
-    .text : {
+    .init_only ZK_INIT_START : {
+        zk_init_only_start = .;
+        *driver/init.cpp.o(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
+        *driver/options.cpp.o(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
+        *zkprobe/probe.cpp.o(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
+        *(.text._ZN5atapi12open_channel* .text._ZN5atapi12init_channel*)
+        *(.text._ZN5atapi16set_register_map* .text._ZN5atapi14read_task_file*)
+        *(.text._ZN5atapi7inquiry* .text._ZN5atapi15test_unit_ready*)
+        *(.text._ZN5atapi21check_atapi_signature*)
+        *(.text._ZN5atapi12_GLOBAL__N_19copy_text* .rodata._ZN5atapiL17BUILT_IN_ADAPTERS*)
+        *(.text._ZN2pc17dos_direct_output*)
+        *(.text._ZN6driver12attach_image* .text.init.*)
+        zk_init_only_end = .;
+    }
+    .text 0 : {
         KEEP(*(.device_header))
         KEEP(*(.text.zk_entries))
         *(.text.startup .text.startup.*)
@@ -48,4 +71,5 @@ SECTIONS
 
 ASSERT(zk_device_header == 0, "the device header must be the first byte of the driver")
 ASSERT(__init_array_start == __init_array_end, "DOS runs no static constructors for a driver")
-ASSERT(zk_resident_end <= ZK_SEGMENT_LIMIT, "image, BSS and stack do not fit in the 64 KB segment")
+ASSERT(zk_resident_end <= ZK_INIT_START, "the resident part runs into INIT's: raise ZK_INIT_START")
+ASSERT(zk_init_only_end <= ZK_SEGMENT_LIMIT, "the driver does not fit in the 64 KB segment")

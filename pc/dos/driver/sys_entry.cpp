@@ -6,7 +6,9 @@
 //
 // DOS loads only the file's bytes: the BSS behind them is cleared at the
 // first call (INIT), before any core code runs. zk_resident_end, the BSS
-// bounds and the stack top come from the linker script.
+// bounds and the stack top come from the linker script. The request's
+// address goes to the core in EAX and on the stack, so the call holds with
+// register arguments (as the driver is built) and without.
 #include "driver/driver.h"
 #include "pc/dos/real_mode.h"
 
@@ -77,7 +79,8 @@ zk_interrupt:
     movw %ax, %ss
     movl $zk_stack_top, %esp
     sti
-    pushl zk_request
+    movl zk_request, %eax
+    pushl %eax
     calll zk_driver_interrupt
     cli
     movw zk_saved_ss, %ss
@@ -95,14 +98,20 @@ namespace {
 
 bool attached;
 
+// Before the first request (INIT): runs from INIT's part of the image,
+// which DOS takes back afterwards.
+[[gnu::section(".text.init.zk_attach")]] void attach_driver() {
+    const uint16_t segment = pc_dos::program_segment();
+    driver::attach_image({&zk_device_header,
+                          pc::make_far_address(segment, pc_dos::offset_of(&zk_device_header)),
+                          pc::make_far_address(segment, pc_dos::offset_of(zk_resident_end))});
+}
+
 }  // namespace
 
 void zk_driver_interrupt(pc::far_address request) {
     if (!attached) {
-        const uint16_t segment = pc_dos::program_segment();
-        driver::attach_image({&zk_device_header,
-                              pc::make_far_address(segment, pc_dos::offset_of(&zk_device_header)),
-                              pc::make_far_address(segment, pc_dos::offset_of(zk_resident_end))});
+        attach_driver();
         attached = true;
     }
     driver::handle_request(request);
