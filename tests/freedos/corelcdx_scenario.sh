@@ -9,7 +9,10 @@
 # and ZKINST.COM run once more finds the extension active. Before that run
 # C:\TORV_ZK is removed: FreeCOM 0.85a stops with "Invalid Opcode" after
 # "MKDIR failed" when zkinst's "md C:\TORV_ZK" finds the folder there, which
-# has nothing to do with the extension. KEEP=1 keeps the work folder.
+# has nothing to do with the extension; and the machine is switched off
+# right after that run, since this boot's batch is the AUTOEXEC.BAT zkinst
+# has just rewritten, which the command interpreter would go on reading at
+# its old place. KEEP=1 keeps the work folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/rig.sh"
@@ -35,7 +38,7 @@ printf 'Y' >"$work/scenario/A/KEYS.TXT"
     'DIR D:\WRITTEN.SYS > C:\WRITTEN.TXT' \
     'DEL C:\TORV_ZK\ZKCD_DRV.SYS' 'DEL C:\TORV_ZK\CORELCDX.COM' 'RD C:\TORV_ZK' 'A:'
   exit_code_lines 'A:\ZKINST.COM < A:\KEYS.TXT > C:\ZKINST2.TXT' 'C:\EXIT2.TXT'
-  printf 'C:\r\n'
+  printf '%s\r\n' 'C:\RIG\POWEROFF.COM'
 } >"$work/scenario/AFTER.BAT"
 rig_boot "$work/scenario" "$work/out" --cd secondary-master --cd-folder "$work/cd" --seconds 90
 
@@ -66,8 +69,12 @@ cmp <(printf 'three folders down\r\n') "$out/C/TYPE.TXT" || fail "TYPE does not 
 cmp "$work/cd/MANUAL.BIN" "$out/C/MANUAL.BIN" || fail "MANUAL.BIN does not copy byte for byte"
 cmp "$work/cd/GUIDE/PART/DEEP/NOTE.TXT" "$out/C/NOTE.TXT" || fail "NOTE.TXT does not copy byte for byte"
 grep -q 'Unable to open file' <<<"$screen" || fail "the copy onto D: was not refused"
-grep -qi 'File not found' <<<"$(text "$out/C/WRITTEN.TXT")" || fail "the refused copy left a file on D:"
+grep -q 'Volume in drive D' <<<"$(text "$out/C/WRITTEN.TXT")" || fail "DIR D:\WRITTEN.SYS did not run"
+if grep -q 'WRITTEN *SYS' <<<"$(text "$out/C/WRITTEN.TXT")"; then
+  fail "the refused copy left a file on D:"
+fi
 grep -q 'Active device driver MSCDEX detected.' <<<"$(text "$out/C/ZKINST2.TXT")" ||
   fail "zkinst run again did not find the extension active"
+[ "$(exit_code_of "$out/C/EXIT2.TXT")" = 0 ] || fail "zkinst run again did not end with exit code 0"
 [ $failed = 1 ] || echo "installed by zkinst with nothing but our software, the disc reads on the next boot"
 exit $failed
