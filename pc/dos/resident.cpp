@@ -52,7 +52,9 @@ static_assert(offsetof(pc::interrupt_frame, flags) == 20);
 // registers are kept in the frame and on its own stack (pushal), the
 // handler runs on our stack with DS = ES = SS = CS; when it answered, the
 // frame's registers and carry go back, else everything is put back as it
-// was and the call goes on to the previous handler.
+// was and the call goes on to the previous handler. A call that arrives
+// while the handler runs (from an interrupt) goes on to the previous
+// handler too: there is one frame and one stack.
 asm(R"(
     .set FRAME_STACK, 0
     .set FRAME_AX, 4
@@ -76,6 +78,8 @@ zk_resident_saved_esp:
     .skip 4
 zk_resident_saved_ss:
     .skip 2
+zk_resident_busy:
+    .skip 1
     .balign 16
 zk_resident_stack:
     .skip RESIDENT_STACK_SIZE
@@ -92,6 +96,9 @@ zk_resident_entry:
     je zk_resident_ours
     ljmp *%cs:zk_resident_previous
 zk_resident_ours:
+    cmpb $0, %cs:zk_resident_busy
+    jne zk_resident_pass_on
+    movb $1, %cs:zk_resident_busy
     movw %ax, %cs:zk_resident_frame+FRAME_AX
     movw %bx, %cs:zk_resident_frame+FRAME_BX
     movw %cx, %cs:zk_resident_frame+FRAME_CX
@@ -121,6 +128,7 @@ zk_resident_ours:
     calll zk_resident_dispatch
     movw zk_resident_saved_ss, %ss
     movl zk_resident_saved_esp, %esp
+    movb $0, zk_resident_busy
     popw %es
     popw %ds
     testb %al, %al
@@ -163,17 +171,7 @@ uint16_t dos_version() {
 }
 
 far_address dos_list_of_lists() {
-    uint16_t segment;
-    uint16_t offset;
-    asm volatile(
-        "pushw %%es\n\t"
-        "int %[dos]\n\t"
-        "movw %%es, %w0\n\t"
-        "popw %%es"
-        : "=r"(segment), "=b"(offset)
-        : "a"(pc_dos::function(DOS_LIST_OF_LISTS)), [dos] "i"(pc_dos::INT_DOS)
-        : "memory");
-    return make_far_address(segment, offset);
+    return pc_dos::call_dos_for_es_bx(pc_dos::function(DOS_LIST_OF_LISTS));
 }
 
 far_address dos_swappable_data_area() {
