@@ -125,8 +125,8 @@ set(ZK_DOS_BACKEND_SOURCES
     ${ZK_DOS_SOURCE_DIR}/clock.cpp ${ZK_DOS_SOURCE_DIR}/drives.cpp
     ${ZK_DOS_SOURCE_DIR}/files.cpp ${ZK_DOS_SOURCE_DIR}/multiplex.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
-    ${ZK_DOS_SOURCE_DIR}/irq_body.cpp
-    ${ZK_DOS_SOURCE_DIR}/command_tail.cpp ${ZK_DOS_SOURCE_DIR}/far_memory.cpp
+    ${ZK_DOS_SOURCE_DIR}/irq_body.cpp ${ZK_DOS_SOURCE_DIR}/command_tail.cpp
+    ${ZK_DOS_SOURCE_DIR}/directory_search.cpp ${ZK_DOS_SOURCE_DIR}/far_memory.cpp
     ${ZK_DOS_SOURCE_DIR}/direct_output.cpp ${ZK_DOS_SOURCE_DIR}/resident.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 
@@ -286,10 +286,8 @@ function(zk_dos_add_programs)
   zk_dos_program(CORELCDX.COM ENTRY ${PROJECT_SOURCE_DIR}/extension/corelcdx_entry.cpp
                  LIBRARIES corelcdx_core console LINKER_SCRIPT ${ZK_DOS_TSR_LINKER_SCRIPT})
 
-  # Our tools for DOSBox: the screen dump of the tests, and the shim in front
-  # of DOSBox's shell that makes its REN work on a drive that is not current.
+  # Our tool for DOSBox: the screen dump of the tests.
   zk_dos_program(SCRDUMP.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/screen_dump.cpp)
-  zk_dos_program(RENSHIM.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/ren_shim.cpp)
 endfunction()
 
 # The programs' directory scope: a CMakeLists.txt of two calls, written into

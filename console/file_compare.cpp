@@ -11,7 +11,9 @@ namespace console {
 
 namespace {
 
-constexpr uint16_t COMPARE_CHUNK_SIZE = 128;
+// Eight DOS sectors per read: a comparison of two large startup files
+// takes one DOS call per 4 KB of each.
+constexpr uint16_t COMPARE_CHUNK_SIZE = 4096;
 constexpr int32_t READ_FAILED = -1;
 
 // Reads up to length bytes; fewer only at the end of the file. READ_FAILED
@@ -41,13 +43,16 @@ bool same_bytes(const uint8_t* first, const uint8_t* second, int32_t count) {
     return true;
 }
 
+// Static rather than on the stack: the DOS build's stack is small.
+uint8_t first_chunk[COMPARE_CHUNK_SIZE];
+uint8_t second_chunk[COMPARE_CHUNK_SIZE];
+
 bool same_contents(int16_t first, int16_t second) {
-    uint8_t first_chunk[COMPARE_CHUNK_SIZE];
-    uint8_t second_chunk[COMPARE_CHUNK_SIZE];
     for (;;) {
         const int32_t first_got = read_chunk(first, first_chunk, COMPARE_CHUNK_SIZE);
         const int32_t second_got = read_chunk(second, second_chunk, COMPARE_CHUNK_SIZE);
-        if (first_got == READ_FAILED || first_got != second_got ||
+        // Two failed reads are no match either.
+        if (first_got == READ_FAILED || second_got == READ_FAILED || first_got != second_got ||
             !same_bytes(first_chunk, second_chunk, first_got)) {
             return false;
         }

@@ -76,15 +76,25 @@ bool begins_with(const char* line, size_t line_length, const char* pattern, size
     return matches_at(line, line_length, 0, pattern, count);
 }
 
+// Patterns whose first byte find_first folds once per call; more are
+// compared without that shortcut.
+constexpr size_t FOLDED_FIRSTS = 8;
+
 size_t find_first(const char* line, size_t line_length, size_t from, const pattern* patterns,
                   size_t pattern_count, size_t* which) {
+    uint8_t firsts[FOLDED_FIRSTS];
+    for (size_t p = 0; p < pattern_count && p < FOLDED_FIRSTS; ++p) {
+        firsts[p] = patterns[p].length != 0 ? fold_case(patterns[p].text[0]) : 0;
+    }
     for (size_t position = from; position <= line_length; ++position) {
         const uint8_t here = position < line_length ? fold_case(line[position]) : 0;
         for (size_t p = 0; p < pattern_count; ++p) {
             const pattern& candidate = patterns[p];
             // The first byte decides most positions without a full compare.
-            if (candidate.length != 0 &&
-                (position == line_length || fold_case(candidate.text[0]) != here)) {
+            const uint8_t first = p < FOLDED_FIRSTS
+                                      ? firsts[p]
+                                      : (candidate.length != 0 ? fold_case(candidate.text[0]) : 0);
+            if (candidate.length != 0 && (position == line_length || first != here)) {
                 continue;
             }
             if (matches_at(line, line_length, position, candidate.text, candidate.length)) {

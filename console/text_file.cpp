@@ -1,5 +1,7 @@
 // DOS text-file streams: buffered line reads with CR LF and Ctrl-Z handling,
-// and write-through line writes with LF expanded to CR LF.
+// and buffered line writes with LF expanded to CR LF. The open streams are
+// kept in a small table, so that their buffers can be written out before a
+// command runs or the program ends.
 #include "console/text_file.h"
 
 #include "console/text.h"
@@ -9,10 +11,45 @@ namespace console {
 
 namespace {
 
-constexpr size_t TRANSLATION_SIZE = 256;
 constexpr int NO_BYTE = -1;
 
-void start_stream(text_file& file, int16_t handle) {
+text_file* open_files[MAX_OPEN_TEXT_FILES];
+
+// Takes the stream into the table of open streams; false when the table is
+// full. A stream already in it (opened again without a close, as after an
+// end of the program) keeps its place.
+bool remember(text_file& file) {
+    text_file** free_place = nullptr;
+    for (text_file*& place : open_files) {
+        if (place == &file) {
+            return true;
+        }
+        if (place == nullptr && free_place == nullptr) {
+            free_place = &place;
+        }
+    }
+    if (free_place == nullptr) {
+        return false;
+    }
+    *free_place = &file;
+    return true;
+}
+
+void forget(text_file& file) {
+    for (text_file*& place : open_files) {
+        if (place == &file) {
+            place = nullptr;
+        }
+    }
+}
+
+// Starts the stream on a handle DOS has opened; when no place is left in
+// the table the handle is closed again and the open counts as failed.
+bool start_stream(text_file& file, int16_t handle) {
+    if (!remember(file)) {
+        pc::file_close(handle);
+        return false;
+    }
     file.handle = handle;
     file.open = true;
     file.at_end = false;
@@ -20,6 +57,8 @@ void start_stream(text_file& file, int16_t handle) {
     file.write_failed = false;
     file.read_position = 0;
     file.read_length = 0;
+    file.write_length = 0;
+    return true;
 }
 
 // The next byte of the file without taking it, refilling the buffer when it
@@ -65,13 +104,40 @@ int next_char(text_file& file) {
     return byte;
 }
 
-bool write_through(text_file& file, const char* data, size_t length) {
-    const int32_t written = pc::file_write(file.handle, data, static_cast<uint16_t>(length));
-    if (written != static_cast<int32_t>(length)) {
-        file.write_failed = true;
-        return false;
+// Hands the waiting bytes to DOS. A short count (a full disk) or an error
+// loses them and every later write of the stream.
+bool write_buffer_out(text_file& file) {
+    if (file.write_length == 0 || file.write_failed) {
+        file.write_length = 0;
+        return !file.write_failed;
     }
-    return true;
+    const int32_t written = pc::file_write(file.handle, file.write_buffer, file.write_length);
+    if (written != static_cast<int32_t>(file.write_length)) {
+        file.write_failed = true;
+    }
+    file.write_length = 0;
+    return !file.write_failed;
+}
+
+// True for the bytes the text stream treats apart: a line end, a CR that
+// may begin one, and the Ctrl-Z that ends the file.
+bool is_special(uint8_t byte) {
+    return byte == LINE_FEED || byte == CARRIAGE_RETURN || byte == CTRL_Z;
+}
+
+// Copies plain bytes straight from the read buffer, as many as the buffer
+// holds and the room allows, up to the next special byte; returns how many.
+size_t copy_plain_run(text_file& file, char* out, size_t room) {
+    const uint16_t available = static_cast<uint16_t>(file.read_length - file.read_position);
+    const size_t limit = room < available ? room : available;
+    const uint8_t* from = file.buffer + file.read_position;
+    size_t count = 0;
+    while (count < limit && !is_special(from[count])) {
+        out[count] = static_cast<char>(from[count]);
+        ++count;
+    }
+    file.read_position = static_cast<uint16_t>(file.read_position + count);
+    return count;
 }
 
 }  // namespace
@@ -82,8 +148,7 @@ bool open_for_update(text_file& file, const char* dos_path) {
     if (opened.error != pc::DOS_OK) {
         return false;
     }
-    start_stream(file, opened.handle);
-    return true;
+    return start_stream(file, opened.handle);
 }
 
 bool create_for_update(text_file& file, const char* dos_path) {
@@ -93,14 +158,17 @@ bool create_for_update(text_file& file, const char* dos_path) {
     if (created.error != pc::DOS_OK) {
         return false;
     }
-    start_stream(file, created.handle);
-    return true;
+    return start_stream(file, created.handle);
 }
 
 size_t read_line(text_file& file, char* buffer, size_t capacity) {
     size_t count = 0;
     if (file.open) {
         while (count + 1 < capacity) {
+            count += copy_plain_run(file, buffer + count, capacity - 1 - count);
+            if (count + 1 >= capacity) {
+                break;
+            }
             const int c = next_char(file);
             if (c == NO_BYTE) {
                 break;
@@ -121,26 +189,64 @@ bool write_text(text_file& file, const char* data, size_t length) {
     if (!file.open || file.write_failed) {
         return false;
     }
-    char translated[TRANSLATION_SIZE];
     while (length != 0) {
         size_t produced = 0;
-        const size_t taken =
-            expand_line_ends(data, length, translated, TRANSLATION_SIZE, &produced);
-        if (!write_through(file, translated, produced)) {
-            return false;
-        }
+        char* free_space = reinterpret_cast<char*>(file.write_buffer) + file.write_length;
+        const size_t taken = expand_line_ends(data, length, free_space,
+                                              TEXT_FILE_BUFFER_SIZE - file.write_length, &produced);
+        file.write_length = static_cast<uint16_t>(file.write_length + produced);
         data += taken;
         length -= taken;
+        // A full buffer, or one too full for the CR LF of the next line end.
+        if (length != 0 && !write_buffer_out(file)) {
+            return false;
+        }
+    }
+    if (file.write_length == TEXT_FILE_BUFFER_SIZE) {
+        return write_buffer_out(file);
     }
     return true;
+}
+
+bool flush_text_file(text_file& file) {
+    if (!file.open) {
+        return false;
+    }
+    return write_buffer_out(file);
+}
+
+void flush_open_text_files() {
+    for (text_file* file : open_files) {
+        if (file != nullptr && file->open) {
+            write_buffer_out(*file);
+        }
+    }
 }
 
 bool close_file(text_file& file) {
     if (!file.open) {
         return false;
     }
+    const bool written = write_buffer_out(file);
     file.open = false;
-    return pc::file_close(file.handle) == pc::DOS_OK;
+    forget(file);
+    return pc::file_close(file.handle) == pc::DOS_OK && written;
+}
+
+void release_open_text_files() {
+    for (text_file* file : open_files) {
+        if (file != nullptr) {
+            close_file(*file);
+        }
+    }
+}
+
+bool file_missing(const char* dos_path) {
+    const pc::file_result opened = pc::file_open(dos_path, pc::open_access::read);
+    if (opened.error == pc::DOS_OK) {
+        pc::file_close(opened.handle);
+    }
+    return opened.error == pc::DOS_ERROR_FILE_NOT_FOUND;
 }
 
 bool opens_for_update(const char* dos_path) {

@@ -1,8 +1,10 @@
 // DOS text-file streams: what the startup-file code reads and writes.
 //
 // Reading: CR LF (and a lone LF) reads as one "\n", a Ctrl-Z ends the file.
-// Writing: every "\n" is written as CR LF. Lines are counted by length; a
-// NUL byte in a line is carried through unchanged.
+// Writing: every "\n" is written as CR LF, into a 512-byte buffer that goes
+// to DOS when it is full, when the file is closed, before a command is
+// handed to the interpreter and before the program ends. Lines are counted
+// by length; a NUL byte in a line is carried through unchanged.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +26,17 @@ struct text_file {
     bool write_failed;  // a write failed; later writes fail too
     uint16_t read_position;
     uint16_t read_length;
+    uint16_t write_length;  // bytes waiting in write_buffer
     uint8_t buffer[TEXT_FILE_BUFFER_SIZE];
+    uint8_t write_buffer[TEXT_FILE_BUFFER_SIZE];
 };
 
+// Text files that may be open at the same time; one more does not open.
+constexpr size_t MAX_OPEN_TEXT_FILES = 4;
+
 // Mode "r+": an existing file that may be written (a missing or read-only
-// file does not open). Returns false when it does not open.
+// file does not open). Returns false when it does not open, also when
+// MAX_OPEN_TEXT_FILES are open already.
 bool open_for_update(text_file& file, const char* dos_path);
 // Mode "w+": creates the file, or empties it when it exists.
 bool create_for_update(text_file& file, const char* dos_path);
@@ -43,14 +51,35 @@ bool create_for_update(text_file& file, const char* dos_path);
 // the last line, so that a copy cut short is never put in the file's place.
 size_t read_line(text_file& file, char* buffer, size_t capacity);
 
-// Writes length bytes, each "\n" as CR LF, straight through to DOS: nothing
-// is held back, so a program that ends without closing leaves every line it
-// wrote on disk. Returns false when the disk took less than everything (a
-// full disk) or the write failed.
+// Writes length bytes, each "\n" as CR LF, into the file's buffer, which
+// goes to DOS whenever it fills. Returns false when a write to DOS of this
+// file failed, now or before: the disk took less than everything (a full
+// disk) or refused the write. The bytes after a failed write are lost, and
+// so is every later write.
 bool write_text(text_file& file, const char* data, size_t length);
 
-// Closes the file; false when DOS refuses the close.
+// Hands the bytes waiting in the file's buffer to DOS; false when that
+// write failed (write_failed is set) or failed before.
+bool flush_text_file(text_file& file);
+
+// Flushes every open text file, for the moments when the program's files
+// must be on disk: before a command is handed to the interpreter and before
+// the program ends. A failure shows at the file's next write or its close.
+void flush_open_text_files();
+
+// Writes what waits in the buffer, then closes the file; false when that
+// last write failed (or an earlier one), or DOS refuses the close. The file
+// is closed in every case.
 bool close_file(text_file& file);
+
+// Closes every open text file, its buffer written first, as the end of the
+// process does; the program is about to end.
+void release_open_text_files();
+
+// True when DOS answers "file not found" for the name. A file that exists
+// but does not open for update (read-only, a folder, refused) is not
+// missing.
+bool file_missing(const char* dos_path);
 
 // The existence test: opens the file for update and closes it at once.
 // A missing or read-only file counts as absent.

@@ -46,6 +46,8 @@ uint8_t ask_commit_answer(const review_profile& profile) {
 
 // The backup first; the new copy goes over the file only when the backup
 // holds the file, so a failed backup never costs the user the old text.
+// The file counts as replaced only when it then holds the new copy's bytes:
+// a copy that failed (a full disk) must not be reported as done.
 bool commit_file(const review_profile& profile, uint8_t slot) {
     char command[BACKUP_PATH_SIZE];
     console::format_text(command, sizeof command, profile.backup_command_format,
@@ -58,6 +60,10 @@ bool commit_file(const review_profile& profile, uint8_t slot) {
         return false;
     }
     console::run_command(profile.replace_command);
+    if (!console::files_hold_same_bytes(profile.file_path, profile.new_copy_path)) {
+        *profile.replace_failed = 1;
+        return false;
+    }
     return true;
 }
 
@@ -71,6 +77,7 @@ void ask_and_commit(const review_profile& profile) {
 
     const uint8_t answer = ask_commit_answer(profile);
     *profile.committed = 0;
+    *profile.replace_failed = 0;
     if (answer == ANSWER_YES && commit_file(profile, slot)) {
         *profile.committed = 1;
     }

@@ -7,12 +7,16 @@ char autoexec_backup_name[BACKUP_NAME_SIZE];
 char config_backup_name[BACKUP_NAME_SIZE];
 uint8_t autoexec_committed;
 uint8_t config_committed;
+uint8_t autoexec_replace_failed;
+uint8_t config_replace_failed;
 
 void reset_commit_state() {
     autoexec_backup_name[0] = '\0';
     config_backup_name[0] = '\0';
     autoexec_committed = 0;
     config_committed = 0;
+    autoexec_replace_failed = 0;
+    config_replace_failed = 0;
 }
 
 }  // namespace unhook

@@ -13,8 +13,12 @@ extern char autoexec_backup_name[BACKUP_NAME_SIZE];
 extern char config_backup_name[BACKUP_NAME_SIZE];
 extern uint8_t autoexec_committed;  // 1: the new AUTOEXEC.BAT was put in place
 extern uint8_t config_committed;    // 1: the new CONFIG.SYS was put in place
+// 1: the user said Y and the backup was made, but the file does not hold
+// the new copy after the replace command (a full disk, for instance).
+extern uint8_t autoexec_replace_failed;
+extern uint8_t config_replace_failed;
 
-// Empty names, both flags 0: the state at the start of a run.
+// Empty names, every flag 0: the state at the start of a run.
 void reset_commit_state();
 
 }  // namespace unhook

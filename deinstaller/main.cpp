@@ -3,11 +3,11 @@
 
 #include "console/command.h"
 #include "console/output.h"
+#include "console/process_end.h"
 #include "console/screen.h"
 #include "deinstaller/commit_state.h"
 #include "deinstaller/result_screen.h"
 #include "deinstaller/review.h"
-#include "pc/pc.h"
 
 namespace unhook {
 
@@ -81,7 +81,7 @@ int main(int, char**) {
 void quit_program() {
     console::set_cursor(QUIT_ROW, QUIT_COLUMN);
     console::show_cursor();
-    pc::end_process(EXIT_CODE);
+    console::end_process(EXIT_CODE);
 }
 
 }  // namespace unhook

@@ -46,10 +46,15 @@ void close_files() {
     quit_program();
 }
 
+// A file the profile allows to be missing (a machine without AUTOEXEC.BAT)
+// stays closed, so the loop reads no line from it and the review goes on
+// as for an empty file.
 void open_files(const review_profile& profile) {
     state.file.open = false;
+    state.file.read_failed = false;
     state.new_copy.open = false;
-    if (!console::open_for_update(state.file, profile.file_path)) {
+    if (!console::open_for_update(state.file, profile.file_path) &&
+        !(profile.missing_file_is_empty && console::file_missing(profile.file_path))) {
         fail(OPEN_FAILURE_ROW, profile.file_open_message);
     }
     if (!console::create_for_update(state.new_copy, profile.new_copy_path)) {
@@ -107,6 +112,11 @@ uint16_t review_startup_file(const review_profile& profile, uint8_t start_row) {
     }
     if (state.file.read_failed) {
         fail(READ_FAILURE_ROW, READ_FAILURE_MESSAGE);
+    }
+    // The close writes the new copy's last part; its failure is a failed
+    // write like any other.
+    if (!console::close_file(state.new_copy)) {
+        fail(WRITE_FAILURE_ROW, WRITE_FAILURE_MESSAGE);
     }
     close_files();
     run_closing_phase(profile, state.lines_disabled);

@@ -41,6 +41,7 @@ const review_profile AUTOEXEC_PROFILE = {
     {AUTOEXEC_NEVER, count_of(AUTOEXEC_NEVER), nullptr, 0, AUTOEXEC_PATTERNS,
      count_of(AUTOEXEC_PATTERNS)},
     "Rem * By Torv ",
+    true,
     "C:\\autoexec.kq%c",
     "\"C:\\AUTOEXEC.KQ%c\"",
     "copy c:\\autoexec.bat c:\\autoexec.kq%c",
@@ -52,6 +53,7 @@ const review_profile AUTOEXEC_PROFILE = {
     true,
     autoexec_backup_name,
     &autoexec_committed,
+    &autoexec_replace_failed,
 };
 
 const review_profile CONFIG_PROFILE = {
@@ -62,6 +64,7 @@ const review_profile CONFIG_PROFILE = {
     {CONFIG_NEVER, count_of(CONFIG_NEVER), CONFIG_SCAN, count_of(CONFIG_SCAN), CONFIG_PATTERNS,
      count_of(CONFIG_PATTERNS)},
     "Rem * By Torv",
+    false,
     "C:\\config.kq%c",
     "\"C:\\CONFIG.KQ%c\"",
     "copy c:\\config.sys c:\\config.kq%c",
@@ -73,6 +76,7 @@ const review_profile CONFIG_PROFILE = {
     false,
     config_backup_name,
     &config_committed,
+    &config_replace_failed,
 };
 
 }  // namespace unhook

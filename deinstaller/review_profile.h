@@ -14,7 +14,8 @@ struct review_profile {
     const char* file_open_message;  // to standard output when the file does not open
     const char* new_copy_open_message;
     match_rule rule;
-    const char* disabled_head;  // the remark line's start, before the date stamp
+    const char* disabled_head;   // the remark line's start, before the date stamp
+    bool missing_file_is_empty;  // a file that is not there is reviewed as an empty one
 
     // The closing phase. The formats take the backup extension's last
     // character ('0' to '9', or 'y' for the overflow name) with %c.
@@ -31,6 +32,7 @@ struct review_profile {
     // The commit state this review leaves for the result screen.
     char* backup_name;
     uint8_t* committed;
+    uint8_t* replace_failed;
 };
 
 extern const review_profile AUTOEXEC_PROFILE;

@@ -37,17 +37,49 @@ void read_command_line(pc::far_address text) {
     command_line[COMMAND_LINE_SIZE] = '\0';
 }
 
+// False when the position holds no packet device: nothing drives its bus
+// (Status FFh), or its device aborts IDENTIFY PACKET DEVICE, as an ATA disk
+// does at once; an INQUIRY to a disk would wait out its time limit for the
+// packet's DRQ. Any other outcome (the block, a device not ready yet, a
+// time-out) leaves the question to the probe.
+bool may_hold_packet_device(uint8_t selector) {
+    atapi::open_channel(selector);
+    const atapi::register_map& ports = atapi::channel_registers();
+    atapi::ata_command& record = atapi::command_record();
+    pc::port_out8(ports.drive_head, record.drive_head);
+    if (pc::port_in8(ports.status) == zkprobe::FLOATING_STATUS) {
+        return false;
+    }
+    record.command = atapi::ATA_IDENTIFY_PACKET_DEVICE;
+    record.timeout = zkprobe::PROBE_TIMEOUT_MS;
+    const uint16_t result = atapi::issue_command(record);
+    record.command = atapi::ATA_PACKET;
+    const bool aborted = result != atapi::RESULT_OK && !atapi::is_library_failure(result);
+    return !aborted;
+}
+
+// The BIOS and DOS drive the hard disks on these channels after us, and
+// expect the master selected, as they left it.
+void leave_master_selected() {
+    pc::port_out8(atapi::channel_registers().drive_head, atapi::DRIVE_HEAD_BASE);
+}
+
 // The selector of the first CD-ROM drive the options allow, or -1.
 int find_drive(uint8_t position) {
     const int first = position == ANY_POSITION ? 0 : position - 1;
     const int last = position == ANY_POSITION ? atapi::SELECTOR_COUNT - 1 : position - 1;
     for (int selector = first; selector <= last; ++selector) {
+        if (!may_hold_packet_device(static_cast<uint8_t>(selector))) {
+            leave_master_selected();
+            continue;
+        }
         const zkprobe::position_report report =
             zkprobe::probe_position(static_cast<uint8_t>(selector));
         if (!report.floating && zkprobe::holds_cdrom(report)) {
             atapi::open_channel(static_cast<uint8_t>(selector));
             return selector;
         }
+        leave_master_selected();
     }
     return -1;
 }

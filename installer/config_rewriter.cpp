@@ -6,6 +6,7 @@
 
 #include "console/format.h"
 #include "console/text.h"
+#include "installer/config_blocks.h"
 #include "installer/drive_numbers.h"
 #include "installer/drive_plan.h"
 #include "installer/line_rules.h"
@@ -52,14 +53,19 @@ constexpr uint8_t FIRST_PLANNED_LETTER = 'F' - DRIVE_LETTER_BASE;
 constexpr uint8_t LAST_PLANNED_LETTER = LAST_DRIVE;
 constexpr char LINE_END[] = "\n";
 constexpr size_t LINE_END_LENGTH = sizeof(LINE_END) - 1;
+constexpr char COMMON_HEADER[] = "[COMMON]\n";
+constexpr size_t COMMON_HEADER_LENGTH = sizeof(COMMON_HEADER) - 1;
 
-// Room for a line end and the two appended lines.
-constexpr size_t APPENDED_LINES_SIZE = 80;
+// Room for a line end, the [COMMON] header and the two appended lines.
+constexpr size_t APPENDED_LINES_SIZE = 96;
 
 // Appends the DEVICE= and LastDrive= lines in one write when the letter
 // planned above the highest local drive lies from F to Z; otherwise nothing.
-// A last line without a line end gets one first, so DEVICE= starts a line.
-void append_driver_lines(rewrite_files& files, bool ends_mid_line) {
+// A last line without a line end gets one first, so DEVICE= starts a line;
+// in a file of configuration blocks whose last block is not [COMMON], a
+// [COMMON] header comes before them, so every configuration loads the
+// driver.
+void append_driver_lines(rewrite_files& files, bool ends_mid_line, const config_blocks& blocks) {
     const int letter_number = reserved_drive_letters + find_last_local_drive();
     if (letter_number < FIRST_PLANNED_LETTER || letter_number > LAST_PLANNED_LETTER) {
         return;
@@ -68,6 +74,9 @@ void append_driver_lines(rewrite_files& files, bool ends_mid_line) {
     size_t length = 0;
     if (ends_mid_line) {
         length = console::copy_bytes(lines, LINE_END, LINE_END_LENGTH);
+    }
+    if (needs_common_header(blocks)) {
+        length += console::copy_bytes(lines + length, COMMON_HEADER, COMMON_HEADER_LENGTH);
     }
     const char letter = static_cast<char>(DRIVE_LETTER_BASE + letter_number);
     length += console::format_text(lines + length, APPENDED_LINES_SIZE - length,
@@ -79,9 +88,11 @@ void append_driver_lines(rewrite_files& files, bool ends_mid_line) {
 
 void rewrite_config_sys() {
     static rewrite_files files;
+    config_blocks blocks;
+    start_config_blocks(blocks);
     open_rewrite_files(files, CONFIG_PATHS);
-    const bool ends_mid_line = copy_lines_or_stop(files, CONFIG_RULE);
-    append_driver_lines(files, ends_mid_line);
+    const bool ends_mid_line = copy_lines_or_stop(files, CONFIG_RULE, &blocks);
+    append_driver_lines(files, ends_mid_line, blocks);
     close_rewrite_files(files);
 }
 

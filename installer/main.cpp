@@ -9,6 +9,8 @@
 #include "installer/autoexec_rewriter.h"
 #include "installer/backup_check.h"
 #include "installer/config_rewriter.h"
+#include "installer/copy_check.h"
+#include "installer/drive_numbers.h"
 #include "installer/own_drive.h"
 #include "installer/program_stop.h"
 #include "installer/replace_check.h"
@@ -104,6 +106,7 @@ bool user_confirms() {
     run_step("\nMD C:\\TORV_ZK\n", "md C:\\TORV_ZK");
     run_step(nullptr, "del C:\\TORV_ZK\\zkcd_drv.sys");
     run_step("\nCopy \\torv_zk\\*.* C:\\TORV_ZK\\\n", "copy \\torv_zk\\*.* c:\\TORV_ZK");
+    check_driver_files_copied();
     create_missing_startup_files();
     run_step("Copy C:\\CONFIG.SYS C:\\CONFIG.ZK\n", "copy c:\\config.sys c:\\config.zk");
     run_step("Copy C:\\AUTOEXEC.BAT C:\\AUTOEXEC.ZK\n", "copy c:\\autoexec.bat c:\\autoexec.zk");
@@ -112,6 +115,9 @@ bool user_confirms() {
     console::print("\nModifying C:\\AUTOEXEC.BAT File...\n");
     rewrite_autoexec_bat();
     check_backups_before_replacing();
+    // MS-DOS's REN renames on any drive, some shells' (DOSBox's) only on the
+    // current one; with C: current every shell does it.
+    pc::select_drive(BOOT_DRIVE);
     run_step(nullptr, "del c:\\config.sys");
     run_step(nullptr, "del c:\\autoexec.bat");
     run_step(nullptr, "ren c:\\config.new config.sys");

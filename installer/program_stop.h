@@ -21,4 +21,8 @@ extern int8_t reserved_drive_letters;
 // end of the installer goes through here.
 [[noreturn]] void end_program(uint8_t exit_code);
 
+// Prints "ZK Installer has not been completed." on a line of its own and
+// ends the program with EXIT_CODE_FAILED.
+[[noreturn]] void end_not_completed();
+
 }  // namespace zkinst

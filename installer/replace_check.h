@@ -3,10 +3,11 @@
 
 namespace zkinst {
 
-// After the delete and rename steps: confirms that C:\CONFIG.SYS and
-// C:\AUTOEXEC.BAT exist. For each that does not, says where its new file
-// and its backup are; then ends the program with EXIT_CODE_FAILED instead of
-// reporting a completed installation.
+// After the delete and rename steps: confirms that the new C:\CONFIG.SYS
+// and C:\AUTOEXEC.BAT took the old ones' places. A file that is gone gets
+// its .ZK backup copied back; for each file not in place the program says
+// what became of it and where the new file is, then ends with
+// EXIT_CODE_FAILED instead of reporting a completed installation.
 void check_startup_files_in_place();
 
 }  // namespace zkinst

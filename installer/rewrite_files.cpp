@@ -41,7 +41,7 @@ void write_or_stop(rewrite_files& files, const char* text, size_t length) {
     }
 }
 
-bool copy_lines_or_stop(rewrite_files& files, const line_rule& rule) {
+bool copy_lines_or_stop(rewrite_files& files, const line_rule& rule, config_blocks* blocks) {
     bool ends_mid_line = false;
     for (;;) {
         size_t length = console::read_line(files.source, line_buffer, console::LINE_BUFFER_SIZE);
@@ -52,6 +52,9 @@ bool copy_lines_or_stop(rewrite_files& files, const line_rule& rule) {
             return ends_mid_line;
         }
         ends_mid_line = line_buffer[length - 1] != LINE_END;
+        if (blocks != nullptr) {
+            note_config_line(*blocks, line_buffer, length);
+        }
         if (needs_rem_form(line_buffer, length, rule)) {
             length = make_rem_form(line_buffer, length);
         }

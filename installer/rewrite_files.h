@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "console/text_file.h"
+#include "installer/config_blocks.h"
 #include "installer/line_rules.h"
 
 namespace zkinst {
@@ -41,8 +42,11 @@ void write_or_stop(rewrite_files& files, const char* text, size_t length);
 // picks as its REM form. A line longer than a read arrives in pieces, each
 // judged and written by itself. Stops after DISK_WRITE_ERROR when a write
 // fails, and after DISK_READ_ERROR when a read fails: a new copy cut short
-// must never replace the file. Returns true when the last piece written ended without a line end.
-bool copy_lines_or_stop(rewrite_files& files, const line_rule& rule);
+// must never replace the file. When blocks is given, every piece as read is
+// noted there. Returns true when the last piece written ended without a
+// line end.
+bool copy_lines_or_stop(rewrite_files& files, const line_rule& rule,
+                        config_blocks* blocks = nullptr);
 
 // Closes both files; a new copy that fails to close (its last write lost)
 // stops after DISK_WRITE_ERROR.

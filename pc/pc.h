@@ -24,6 +24,7 @@ constexpr uint16_t DOS_ERROR_TOO_MANY_OPEN_FILES = 0x04;
 constexpr uint16_t DOS_ERROR_ACCESS_DENIED = 0x05;
 constexpr uint16_t DOS_ERROR_INVALID_HANDLE = 0x06;
 constexpr uint16_t DOS_ERROR_INVALID_DRIVE = 0x0F;
+constexpr uint16_t DOS_ERROR_NO_MORE_FILES = 0x12;
 constexpr uint16_t DOS_ERROR_FILE_EXISTS = 0x50;
 
 // ---------------------------------------------------------- BIOS video (10h)
@@ -114,6 +115,29 @@ int32_t file_length(int16_t handle);
 constexpr uint8_t FILE_ATTRIBUTE_READ_ONLY = 0x01;
 constexpr uint8_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
 int16_t file_attributes(const char* dos_path);
+
+// ------------------------------------------------- directory search (21h)
+
+// The disk transfer area of one search, as DOS fills it: DOS keeps its
+// place in the reserved bytes, the rest describes the entry found.
+struct directory_search {
+    uint8_t reserved[21];
+    uint8_t attributes;
+    uint16_t time;
+    uint16_t date;
+    uint32_t size;
+    char name[13];  // "NAME.EXT", NUL-terminated
+} __attribute__((packed));
+static_assert(sizeof(directory_search) == 43, "the DOS disk transfer area of a search");
+
+// Functions 1Ah and 4Eh: the first plain file (read-only ones included; no
+// folders, hidden or system files) whose name matches the pattern, which may
+// hold wildcards in its last part. Returns 0 or the DOS error code
+// (DOS_ERROR_NO_MORE_FILES when nothing matches).
+uint16_t find_first_file(const char* pattern, directory_search* search);
+// Function 4Fh: the next file of the same search; DOS_ERROR_NO_MORE_FILES
+// after the last.
+uint16_t find_next_file(directory_search* search);
 
 // -------------------------------------------------- command interpreter
 

@@ -58,6 +58,13 @@ int16_t file_attributes(const char*) {
     return -1;
 }
 
+uint16_t find_first_file(const char*, directory_search*) {
+    return DOS_ERROR_PATH_NOT_FOUND;
+}
+uint16_t find_next_file(directory_search*) {
+    return DOS_ERROR_NO_MORE_FILES;
+}
+
 void run_interpreter(const char* command_line) {
     pc_bare::detail::debug_text("no command interpreter for: ");
     pc_bare::detail::debug_text(command_line);

@@ -20,4 +20,19 @@ uint16_t command_tail(char* text, uint16_t size) {
     return used;
 }
 
+uint16_t command_tail_word(char* word, uint16_t size) {
+    char tail[COMMAND_TAIL_TEXT_LIMIT + 1];
+    command_tail(tail, sizeof tail);
+    const char* start = tail;
+    while (*start == ' ') {
+        ++start;
+    }
+    uint16_t used = 0;
+    for (; start[used] != 0 && start[used] != ' ' && used + 1 < size; ++used) {
+        word[used] = start[used];
+    }
+    word[used] = 0;
+    return used;
+}
+
 }  // namespace pc_dos

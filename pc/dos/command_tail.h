@@ -10,4 +10,9 @@ namespace pc_dos {
 // size - 1 characters); answers its length.
 uint16_t command_tail(char* text, uint16_t size);
 
+// Copies the tail's first word (blanks before it skipped, ended by a blank
+// or the tail's end) into word, NUL-terminated and cut to size - 1
+// characters; answers its length, 0 when the tail holds no word.
+uint16_t command_tail_word(char* word, uint16_t size);
+
 }  // namespace pc_dos

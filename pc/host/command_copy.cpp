@@ -167,6 +167,9 @@ const char* target_refusal(const lookup_result& existing) {
     if (existing.status == lookup_status::missing) {
         return nullptr;
     }
+    if (existing.status == lookup_status::ambiguous) {
+        return MESSAGE_ACCESS_DENIED;
+    }
     if (existing.status != lookup_status::found || existing.is_directory) {
         return MESSAGE_FILE_CREATION_ERROR;
     }

@@ -69,6 +69,10 @@ bool set_has_files(const file_set& set, const std::string& path_message,
         print_line(path_message);
         return false;
     }
+    if (set.status == lookup_status::ambiguous) {
+        print_line(MESSAGE_ACCESS_DENIED);
+        return false;
+    }
     if (set.status != lookup_status::found || set.files.empty()) {
         print_line(file_message);
         return false;

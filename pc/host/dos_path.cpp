@@ -3,8 +3,10 @@
 #include "pc/host/dos_path.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "pc/host/dos_name.h"
@@ -56,50 +58,70 @@ std::optional<fs::path> confined(const fs::path& candidate, const fs::path& root
     return std::nullopt;
 }
 
-// Where the host holds several spellings of one DOS name ("a.txt" and
-// "A.TXT"), the upper-case one wins, else the first in byte order, so the
-// choice never changes.
-bool better_spelling(const std::string& candidate, const std::string& current,
-                     const std::string& dos_name) {
-    if (current == dos_name) {
-        return false;
+// Where the host holds two spellings of one DOS name ("config.sys" and
+// "CONFIG.SYS"), DOS could see only one of them: a delete would take one
+// and leave the other in place. Such a name is refused, and the user is
+// told once which host files clash.
+void report_clash(const fs::path& folder, const std::string& first, const std::string& second) {
+    static std::set<std::string> reported;
+    const std::string key = (folder / canonical_dos_name(first)).string();
+    if (!reported.insert(key).second) {
+        return;
     }
-    return candidate == dos_name || candidate < current;
+    std::fprintf(stderr,
+                 "virtual PC: the host files %s and %s carry one DOS name, %s; DOS refuses "
+                 "that name until one of them is renamed\n",
+                 (folder / std::min(first, second)).c_str(),
+                 (folder / std::max(first, second)).c_str(), canonical_dos_name(first).c_str());
 }
 
+// A DOS name of a folder and the host name that carries it; clashing when
+// two host names carry it.
+struct spelling {
+    std::string host_name;
+    bool clashes = false;
+};
+
 // Every DOS name of a host folder with the host name that carries it.
-std::map<std::string, std::string> dos_spellings(const fs::path& folder) {
-    std::map<std::string, std::string> spellings;
+std::map<std::string, spelling> dos_spellings(const fs::path& folder) {
+    std::map<std::string, spelling> spellings;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string host_name = it->path().filename().string();
         if (!is_valid_dos_name(host_name)) {
             continue;
         }
-        std::string dos_name = canonical_dos_name(host_name);
-        auto [place, added] = spellings.emplace(dos_name, host_name);
-        if (!added && better_spelling(host_name, place->second, dos_name)) {
-            place->second = host_name;
+        auto [place, added] = spellings.emplace(canonical_dos_name(host_name), spelling{host_name});
+        if (!added) {
+            report_clash(folder, place->second.host_name, host_name);
+            place->second.clashes = true;
         }
     }
     return spellings;
 }
 
 // The host entry of a folder that carries this DOS name.
-std::optional<fs::path> find_host_entry(const fs::path& folder, const std::string& dos_name) {
-    std::optional<std::string> best;
+struct host_entry {
+    std::optional<fs::path> path;
+    bool clashes = false;
+};
+
+host_entry find_host_entry(const fs::path& folder, const std::string& dos_name) {
+    host_entry found;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string host_name = it->path().filename().string();
-        if (is_valid_dos_name(host_name) && canonical_dos_name(host_name) == dos_name &&
-            (!best || better_spelling(host_name, *best, dos_name))) {
-            best = host_name;
+        if (!is_valid_dos_name(host_name) || canonical_dos_name(host_name) != dos_name) {
+            continue;
+        }
+        if (found.path) {
+            report_clash(folder, found.path->filename().string(), host_name);
+            found.clashes = true;
+        } else {
+            found.path = folder / host_name;
         }
     }
-    if (!best) {
-        return std::nullopt;
-    }
-    return folder / *best;
+    return found;
 }
 
 bool is_host_directory(const fs::path& path) {
@@ -141,9 +163,14 @@ lookup_result resolve_entry(const fs::path& entry, const fs::path& root, const s
 // The entry of `name` (a valid DOS name, upper case) in a looked-up folder.
 lookup_result entry_in_folder(const fs::path& folder, const fs::path& root,
                               const std::string& name) {
-    std::optional<fs::path> entry = find_host_entry(folder, name);
-    if (entry) {
-        return resolve_entry(*entry, root, name);
+    host_entry entry = find_host_entry(folder, name);
+    if (entry.clashes) {
+        lookup_result result = failure(lookup_status::ambiguous);
+        result.name = name;
+        return result;
+    }
+    if (entry.path) {
+        return resolve_entry(*entry.path, root, name);
     }
     lookup_result result;
     result.status = lookup_status::missing;
@@ -264,8 +291,11 @@ std::vector<folder_entry> list_folder(const fs::path& folder, uint8_t drive) {
     if (root == nullptr) {
         return entries;
     }
-    for (const auto& [name, host_name] : dos_spellings(folder)) {
-        lookup_result entry = resolve_entry(folder / host_name, *root, name);
+    for (const auto& [name, spelled] : dos_spellings(folder)) {
+        if (spelled.clashes) {
+            continue;
+        }
+        lookup_result entry = resolve_entry(folder / spelled.host_name, *root, name);
         if (entry.status == lookup_status::found && is_file_or_folder(entry.host)) {
             entries.push_back(folder_entry{name, entry.host, entry.link, entry.is_directory});
         }

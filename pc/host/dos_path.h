@@ -28,6 +28,7 @@ enum class lookup_status {
     invalid_drive,  // the drive is not mapped
     bad_folder,     // a folder on the way is missing, no folder, badly named or leads out
     bad_name,       // the last component is no DOS name
+    ambiguous,      // two host names carry the entry's DOS name: refused
 };
 
 struct lookup_result {
@@ -65,7 +66,9 @@ struct folder_entry {
 };
 
 // The entries of a host folder that DOS can name (valid 8.3 names whose
-// links stay inside the drive), sorted by name; one entry per DOS name.
+// links stay inside the drive), sorted by name; one entry per DOS name. A
+// DOS name that two host names carry ("CONFIG.SYS" and "config.sys") is
+// left out and reported on stderr: no choice between them would be safe.
 std::vector<folder_entry> list_folder(const std::filesystem::path& folder, uint8_t drive);
 
 // A host file whose write permission bits are all clear is a read-only DOS

@@ -123,6 +123,7 @@ bool drive_exists(uint8_t drive) {
 void reset_drives() {
     drives() = drive_table{};
     reset_files();
+    reset_directory_searches();
 }
 
 bool configure_drives_from_environment(std::string* error) {

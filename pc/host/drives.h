@@ -25,5 +25,7 @@ bool drive_exists(uint8_t drive);
 
 // Closes every handle and forgets the disk faults (part of reset_drives).
 void reset_files();
+// Forgets the directory searches under way (pc::find_first_file).
+void reset_directory_searches();
 
 }  // namespace pc_host::detail

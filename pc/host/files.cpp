@@ -89,6 +89,8 @@ uint16_t lookup_error(lookup_status status, uint16_t bad_name_error) {
             return bad_name_error;
         case lookup_status::missing:
             return pc::DOS_ERROR_FILE_NOT_FOUND;
+        case lookup_status::ambiguous:
+            return pc::DOS_ERROR_ACCESS_DENIED;
         default:
             return pc::DOS_ERROR_PATH_NOT_FOUND;
     }

@@ -19,7 +19,7 @@ struct compare_case {
 };
 
 TEST_F(file_compare_test, tells_equal_files_from_every_kind_of_difference) {
-    const std::string chunk(128, 'x');  // the comparison's own chunk size
+    const std::string chunk(512, 'x');  // the comparison's own chunk size
     const compare_case cases[] = {
         {"both empty", "", "", true},
         {"equal short", "DEVICE=A\r\n", "DEVICE=A\r\n", true},
@@ -47,6 +47,9 @@ TEST_F(file_compare_test, a_missing_file_or_a_refused_read_is_never_the_same) {
     make_read_only("SECOND.TXT");  // a read-only backup still counts
     EXPECT_TRUE(console::files_hold_same_bytes("C:\\FIRST.TXT", "C:\\SECOND.TXT"));
     pc_host::fail_reads_after(1);
+    EXPECT_FALSE(console::files_hold_same_bytes("C:\\FIRST.TXT", "C:\\SECOND.TXT"));
+    // Both reads refused: nothing was compared, so nothing is the same.
+    pc_host::fail_reads_after(0);
     EXPECT_FALSE(console::files_hold_same_bytes("C:\\FIRST.TXT", "C:\\SECOND.TXT"));
     EXPECT_EQ(pc_host::open_handle_count(), 0);
 }

@@ -1,6 +1,9 @@
 // DOS text-file streams on a C: drive in a temporary folder.
 #include "console/text_file.h"
 
+#include "console/command.h"
+#include "console/process_end.h"
+
 #include <string>
 #include <vector>
 
@@ -216,13 +219,69 @@ TEST_F(text_file_test, what_is_written_and_read_back_is_the_same) {
     EXPECT_EQ(joined, text);
 }
 
-TEST_F(text_file_test, writes_go_straight_to_disk) {
+// A line waits in the buffer; a full buffer goes to DOS in one write, the
+// rest at close. A CR LF is never split: a buffer with room for the CR alone
+// goes out with the 511 bytes before it.
+TEST_F(text_file_test, writes_wait_in_the_buffer_until_it_fills_or_the_file_closes) {
     console::text_file file;
     ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
+    const int calls_before = pc_host::write_call_count();
     ASSERT_TRUE(console::write_text(file, "kept\n", 5));
-    // Not closed: a program that ends here still leaves the line on disk.
-    EXPECT_EQ(read_host_file("NEW.TXT"), "kept\r\n");
+    EXPECT_EQ(read_host_file("NEW.TXT"), "");
+    EXPECT_EQ(pc_host::write_call_count(), calls_before);
+
+    // 6 bytes waiting, then 505 more and a line end: the CR would be byte 512.
+    const std::string line = repeated('z', 505) + "\n";
+    ASSERT_TRUE(console::write_text(file, line.data(), line.size()));
+    EXPECT_EQ(pc_host::write_call_count() - calls_before, 1);
+    EXPECT_EQ(read_host_file("NEW.TXT"), "kept\r\n" + repeated('z', 505));
+
     EXPECT_TRUE(console::close_file(file));
+    EXPECT_EQ(pc_host::write_call_count() - calls_before, 2);
+    EXPECT_EQ(read_host_file("NEW.TXT"), "kept\r\n" + repeated('z', 505) + "\r\n");
+}
+
+// Before a command runs and before the program ends, what waits is written:
+// the command may copy the file, and the end of a program keeps every line.
+TEST_F(text_file_test, a_command_and_the_end_of_the_program_write_what_waits) {
+    console::text_file first;
+    console::text_file second;
+    ASSERT_TRUE(console::create_for_update(first, "C:\\FIRST.TXT"));
+    ASSERT_TRUE(console::create_for_update(second, "C:\\SECOND.TXT"));
+    ASSERT_TRUE(console::write_text(first, "one\n", 4));
+    console::run_command("copy c:\\first.txt c:\\copy.txt");
+    EXPECT_EQ(read_host_file("COPY.TXT"), "one\r\n");
+
+    ASSERT_TRUE(console::write_text(first, "two\n", 4));
+    ASSERT_TRUE(console::write_text(second, "other\n", 6));
+    const pc_host::run_result result =
+        pc_host::run_guarded([](int, char**) -> int { console::end_process(0); });
+    EXPECT_TRUE(result.ended_by_end_process);
+    EXPECT_EQ(read_host_file("FIRST.TXT"), "one\r\ntwo\r\n");
+    EXPECT_EQ(read_host_file("SECOND.TXT"), "other\r\n");
+    EXPECT_EQ(pc_host::open_handle_count(), 0);
+    EXPECT_FALSE(first.open);
+    EXPECT_FALSE(console::write_text(first, "late\n", 5));
+}
+
+// Each open text file has its buffer in a table of open files; one more
+// than it holds does not open, and leaves no handle behind.
+TEST_F(text_file_test, one_file_more_than_the_table_holds_does_not_open) {
+    console::text_file files[console::MAX_OPEN_TEXT_FILES + 1];
+    for (size_t i = 0; i < console::MAX_OPEN_TEXT_FILES; ++i) {
+        const std::string path = "C:\\F" + std::to_string(i) + ".TXT";
+        ASSERT_TRUE(console::create_for_update(files[i], path.c_str()));
+    }
+    const int handles = pc_host::open_handle_count();
+    EXPECT_FALSE(console::create_for_update(files[console::MAX_OPEN_TEXT_FILES], "C:\\MORE.TXT"));
+    EXPECT_EQ(pc_host::open_handle_count(), handles);
+    // A place set free by a close takes the next file.
+    EXPECT_TRUE(console::close_file(files[0]));
+    EXPECT_TRUE(console::create_for_update(files[console::MAX_OPEN_TEXT_FILES], "C:\\MORE.TXT"));
+    for (size_t i = 1; i <= console::MAX_OPEN_TEXT_FILES; ++i) {
+        EXPECT_TRUE(console::close_file(files[i]));
+    }
+    EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 
 TEST_F(text_file_test, create_empties_an_existing_file) {
@@ -234,33 +293,39 @@ TEST_F(text_file_test, create_empties_an_existing_file) {
     EXPECT_EQ(read_host_file("NEW.TXT"), "x\r\n");
 }
 
+// A full disk at the second buffer: that write reports it, every later
+// write and the close too, and the disk holds the first buffer only.
 TEST_F(text_file_test, a_full_disk_fails_that_write_and_every_later_one) {
     console::text_file file;
     ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
     pc_host::fail_writes_after(1);
-    EXPECT_TRUE(console::write_text(file, "first\n", 6));
-    EXPECT_FALSE(console::write_text(file, "second\n", 7));
+    const std::string first = repeated('a', 700);
+    EXPECT_TRUE(console::write_text(file, first.data(), first.size()));
+    const std::string second = repeated('b', 400);
+    EXPECT_FALSE(console::write_text(file, second.data(), second.size()));
     // The disk has room again, but the stream does not pretend the lost
-    // line was never lost.
+    // bytes were never lost.
     pc_host::fail_writes_after(-1);
     EXPECT_FALSE(console::write_text(file, "third\n", 6));
-    EXPECT_TRUE(console::close_file(file));
-    EXPECT_EQ(read_host_file("NEW.TXT"), "first\r\n");
+    EXPECT_FALSE(console::close_file(file));
+    EXPECT_EQ(read_host_file("NEW.TXT"), repeated('a', 512));
+    EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 
-TEST_F(text_file_test, a_write_that_fails_part_way_returns_false) {
+// The last part, written at close, fails: the close reports it. Nothing is
+// written after the failure.
+TEST_F(text_file_test, a_failure_of_the_last_write_at_close_fails_the_close) {
     console::text_file file;
     ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
     const std::string text(1000, 'q');
     const int calls_before = pc_host::write_call_count();
     pc_host::fail_writes_after(1);
-    EXPECT_FALSE(console::write_text(file, text.data(), text.size()));
-    // It stops at the first refused piece instead of writing on past a gap.
+    EXPECT_TRUE(console::write_text(file, text.data(), text.size()));
+    EXPECT_FALSE(console::flush_text_file(file));
+    EXPECT_FALSE(console::close_file(file));
     EXPECT_EQ(pc_host::write_call_count() - calls_before, 2);
-    EXPECT_TRUE(console::close_file(file));
-    const std::string on_disk = read_host_file("NEW.TXT");
-    EXPECT_LT(on_disk.size(), text.size());
-    EXPECT_EQ(on_disk, std::string(on_disk.size(), 'q'));
+    EXPECT_EQ(read_host_file("NEW.TXT"), std::string(512, 'q'));
+    EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 
 TEST_F(text_file_test, open_for_update_needs_an_existing_writable_file) {

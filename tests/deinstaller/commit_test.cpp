@@ -10,6 +10,7 @@
 #include "deinstaller/commit.h"
 #include "deinstaller/commit_state.h"
 #include "deinstaller/review_profile.h"
+#include "tests/small_disk.h"
 #include "unhook_machine.h"
 
 namespace unhook_test {
@@ -20,6 +21,21 @@ const std::string NEW_AUTOEXEC =
     "@ECHO OFF\r\n" + disabled_autoexec_line("C:\\DOS\\MSCDEX.EXE /D:MSCD001\r\n");
 
 using CommitTest = unhook_machine;
+
+// Makes a host shell script the machine's interpreter, run as "script /c
+// command" with $C the host folder of C:; returns the script's path.
+std::filesystem::path use_script_interpreter(const std::filesystem::path& drive_c,
+                                             const std::string& body) {
+    const std::filesystem::path script =
+        drive_c.parent_path() / (drive_c.filename().string() + ".sh");
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nC='" << drive_c.string() << "'\n" << body;
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    pc_host::set_comspec(script.string());
+    return script;
+}
 
 struct slot_case {
     const char* name;
@@ -149,14 +165,7 @@ TEST_F(CommitTest, FileIsNotReplacedWhenTheBackupCopyFails) {
         fresh_machine();
         write_file("AUTOEXEC.BAT", OLD_AUTOEXEC);
         write_file("CONFIG.SYS", PLAIN_CONFIG);
-        const std::filesystem::path script =
-            drive_c.parent_path() / (drive_c.filename().string() + ".sh");
-        {
-            std::ofstream out(script);
-            out << "#!/bin/sh\nC='" << drive_c.string() << "'\n" << c.script;
-        }
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        pc_host::set_comspec(script.string());
+        const std::filesystem::path script = use_script_interpreter(drive_c, c.script);
         const pc_host::run_result result = run_unhook("YY");
         std::filesystem::remove(script);
 
@@ -171,6 +180,104 @@ TEST_F(CommitTest, FileIsNotReplacedWhenTheBackupCopyFails) {
         EXPECT_EQ(unhook::autoexec_committed, 0) << c.name;
         EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT was not modified.") << c.name;
     }
+}
+
+// The backup is made but the copy of the new file over the old one does
+// not take (a full disk; here an interpreter that makes the backup and
+// nothing else, or cuts the replace short): the file is not reported as
+// saved, and one line says why. The other file's commit is unaffected.
+TEST_F(CommitTest, AReplaceThatDoesNotTakeIsNotReportedAsSaved) {
+    const std::string config_line = "DEVICE=C:\\CDROM.SYS /D:MSCD001\r\n";
+    const std::string backups =
+        "  'copy c:\\autoexec.bat c:\\autoexec.kq0') cp \"$C/AUTOEXEC.BAT\" \"$C/AUTOEXEC.KQ0\" "
+        ";;\n"
+        "  'copy c:\\config.sys c:\\config.kq0') cp \"$C/CONFIG.SYS\" \"$C/CONFIG.KQ0\" ;;\n"
+        "  'copy C:\\config.new c:\\config.sys') cp \"$C/CONFIG.NEW\" \"$C/CONFIG.SYS\" ;;\n"
+        "  'del c:\\autoexec.new') rm \"$C/AUTOEXEC.NEW\" ;;\n"
+        "  'del C:\\config.new') rm \"$C/CONFIG.NEW\" ;;\n";
+    struct replace_case {
+        const char* name;
+        std::string replace;   // what the interpreter does for the replace
+        std::string autoexec;  // AUTOEXEC.BAT afterwards
+    };
+    const replace_case cases[] = {
+        {"replace does nothing", "", OLD_AUTOEXEC},
+        {"replace cut short",
+         "  'copy c:\\autoexec.new c:\\autoexec.bat') "
+         "head -c 20 \"$C/AUTOEXEC.NEW\" > \"$C/AUTOEXEC.BAT\" ;;\n",
+         NEW_AUTOEXEC.substr(0, 20)},
+    };
+    for (const replace_case& c : cases) {
+        fresh_machine();
+        write_file("AUTOEXEC.BAT", OLD_AUTOEXEC);
+        write_file("CONFIG.SYS", config_line);
+        const std::filesystem::path script =
+            use_script_interpreter(drive_c, "case \"$2\" in\n" + backups + c.replace + "esac\n");
+        const pc_host::run_result result = run_unhook("YYYY");
+        std::filesystem::remove(script);
+
+        EXPECT_EQ(result.exit_code, 0) << c.name;
+        EXPECT_EQ(read_file("AUTOEXEC.BAT"), c.autoexec) << c.name;
+        EXPECT_EQ(read_file("AUTOEXEC.KQ0"), OLD_AUTOEXEC) << c.name;
+        EXPECT_EQ(read_file("CONFIG.SYS"), disabled_config_line(config_line)) << c.name;
+        EXPECT_EQ(unhook::autoexec_committed, 0) << c.name;
+        EXPECT_EQ(unhook::config_committed, 1) << c.name;
+        EXPECT_EQ(row_text(12), "Deinstallation finished!") << c.name;
+        EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT was not modified.") << c.name;
+        EXPECT_EQ(row_text(15),
+                  "The new AUTOEXEC.BAT could not be copied into place (is the disk full?).")
+            << c.name;
+        EXPECT_EQ(row_text(16), "") << c.name;
+        EXPECT_EQ(row_text(17), "Original CONFIG.SYS has been saved as below.") << c.name;
+        EXPECT_EQ(row_text(18), "\"C:\\CONFIG.KQ0\"") << c.name;
+    }
+}
+
+// C: on a small file system filled to every level around three times the
+// size of AUTOEXEC.BAT (its new copy, its backup and the replace each need
+// that much): the file is reported as saved exactly when it holds the new
+// text, and otherwise keeps the old one.
+TEST_F(CommitTest, ADiskTooFullForTheReplaceIsNeverReportedAsSaved) {
+    constexpr size_t DISK_PAGES = 32;
+    std::string autoexec = OLD_AUTOEXEC;
+    while (autoexec.size() < 2 * zk_test::SMALL_DISK_PAGE + 100) {
+        autoexec += "REM ------------------------------------------------------------\r\n";
+    }
+    const std::string new_autoexec =
+        NEW_AUTOEXEC + autoexec.substr(std::string(OLD_AUTOEXEC).size());
+    int saved = 0;
+    int replace_failures = 0;
+    for (size_t free_pages = 0; free_pages <= 12; ++free_pages) {
+        const std::string name = "free pages: " + std::to_string(free_pages);
+        fresh_machine();
+        zk_test::small_disk disk(drive_c, DISK_PAGES);
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        }
+        write_file("AUTOEXEC.BAT", autoexec);
+        write_file("CONFIG.SYS", PLAIN_CONFIG);
+        disk.fill_pages("FILLER.BIN", DISK_PAGES - 4 - free_pages);
+        const pc_host::run_result result = run_unhook("YY");
+        EXPECT_EQ(result.exit_code, 0) << name;
+        if (unhook::autoexec_committed == 1) {
+            ++saved;
+            EXPECT_EQ(read_file("AUTOEXEC.BAT"), new_autoexec) << name;
+            EXPECT_EQ(read_file("AUTOEXEC.KQ0"), autoexec) << name;
+            EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT has been saved as below.") << name;
+        } else {
+            EXPECT_EQ(read_file("AUTOEXEC.BAT"), autoexec) << name;
+            EXPECT_NE(row_text(14), "Original AUTOEXEC.BAT has been saved as below.") << name;
+        }
+        if (unhook::autoexec_replace_failed == 1) {
+            ++replace_failures;
+            EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT was not modified.") << name;
+            EXPECT_EQ(row_text(15),
+                      "The new AUTOEXEC.BAT could not be copied into place (is the disk full?).")
+                << name;
+        }
+    }
+    EXPECT_GT(replace_failures, 0) << "some level leaves room for the backup only";
+    EXPECT_GT(saved, 0) << "the largest levels leave room for everything";
 }
 
 TEST_F(CommitTest, AnswersAtTheCommitQuestion) {

@@ -161,10 +161,13 @@ TEST_F(UnhookProgram, KeysRunningOutEndTheRunLikeEsc) {
               (std::vector<std::string>{"cls", "del c:\\autoexec.new"}));
 }
 
+// A machine without AUTOEXEC.BAT has it reviewed as an empty file; a
+// missing CONFIG.SYS then gives its message.
 TEST_F(UnhookProgram, MissingStartupFileGivesItsMessage) {
     ASSERT_EQ(run(""), 0);
-    EXPECT_EQ(screen_text(2), "  Can't File Open = C:\\AUTOEXEC.BAT");
+    EXPECT_EQ(screen_text(2), "  Can't File Open = C:\\CONFIG.SYS");
     EXPECT_FALSE(fs::exists(drive_c / "AUTOEXEC.BAT"));
+    EXPECT_FALSE(fs::exists(drive_c / "AUTOEXEC.NEW"));
 }
 
 }  // namespace

@@ -41,11 +41,6 @@ TEST_F(FailureTest, FileThatDoesNotOpen) {
         std::vector<std::string> commands;
     };
     const open_case cases[] = {
-        {"AUTOEXEC.BAT missing",
-         [](FailureTest& t) { std::filesystem::remove(t.host_path("AUTOEXEC.BAT")); },
-         "Can't File Open = C:\\AUTOEXEC.BAT",
-         "",
-         {"cls"}},
         {"AUTOEXEC.BAT read-only",
          [](FailureTest& t) { t.make_read_only("AUTOEXEC.BAT"); },
          "Can't File Open = C:\\AUTOEXEC.BAT",
@@ -145,10 +140,15 @@ TEST_F(FailureTest, ReadThatFailsNeverReplacesTheFile) {
 }
 
 TEST_F(FailureTest, WriteThatFailsAtAnyLine) {
-    // Both files hold three lines; a write fails at each of them in turn
-    // while the user answers Y throughout.
-    const std::string autoexec = AUTOEXEC;
-    const std::string config = std::string(CONFIG) + "BUFFERS=20\r\n";
+    // Each new copy takes three writes: two full buffers and the last part
+    // at close. A write fails at each of them in turn while the user
+    // answers Y throughout.
+    std::string filler;
+    while (filler.size() < 1100) {
+        filler += "REM ------------------------------------------------\r\n";
+    }
+    const std::string autoexec = AUTOEXEC + filler;
+    const std::string config = std::string(CONFIG) + "BUFFERS=20\r\n" + filler;
     for (int good_writes = 0; good_writes < 6; ++good_writes) {
         fresh_machine();
         write_file("AUTOEXEC.BAT", autoexec);

@@ -139,6 +139,27 @@ TEST_F(ReviewTest, LongLineComesInPiecesAndStaysWithinTheRow) {
     EXPECT_EQ(read_file("AUTOEXEC.NEW"), disabled_autoexec_line(long_line) + "\r\n");
 }
 
+// A machine without AUTOEXEC.BAT (FreeDOS, Windows 9x) still has its
+// CONFIG.SYS drivers reviewed: the missing file counts as one without
+// matching lines, and nothing is made in its name.
+TEST_F(ReviewTest, AMissingAutoexecIsReviewedAsAnEmptyFile) {
+    const std::string line = "DEVICE=C:\\CDROM.SYS /D:MSCD001\r\n";
+    write_file("CONFIG.SYS", line);
+    const pc_host::run_result result = run_unhook("YY");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(read_file("CONFIG.SYS"), disabled_config_line(line));
+    EXPECT_EQ(read_file("CONFIG.KQ0"), line);
+    EXPECT_FALSE(file_exists("AUTOEXEC.BAT"));
+    EXPECT_FALSE(file_exists("AUTOEXEC.NEW"));
+    EXPECT_EQ(commands(), (std::vector<std::string>{
+                              "cls", "del c:\\autoexec.new", "copy c:\\config.sys c:\\config.kq0",
+                              "copy C:\\config.new c:\\config.sys", "del C:\\config.new"}));
+    EXPECT_EQ(row_text(12), "Deinstallation finished!");
+    EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT was not modified.");
+    EXPECT_EQ(row_text(16), "Original CONFIG.SYS has been saved as below.");
+    EXPECT_EQ(pc_host::open_handle_count(), 0);
+}
+
 TEST_F(ReviewTest, FileWithoutMatchesIsCopiedWithoutAQuestion) {
     for (const std::string& autoexec : {std::string(""), std::string("@ECHO OFF\nPATH C:\\DOS")}) {
         fresh_machine();

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Compares two screen dumps (25 rows of characters, 25 rows of attributes in
-# hex, the cursor line) of the same scenario: DOSBox's and the host's.
-#   compare_screens.sh MODE DOSBOX_DUMP HOST_DUMP
-# MODE says which rows count, because the two command interpreters print
-# different messages (DOSBox's COPY lists each file with a leading blank and
-# ends "N File(s) copied.", MS-DOS's lists the files with their paths and
-# ends "N file(s) copied"), and those messages scroll the screen:
+# hex, the cursor line) of the same scenario: a DOS machine's (DOSBox's or
+# FreeDOS's) and the host's.
+#   compare_screens.sh MODE DOS_DUMP HOST_DUMP [dosbox|freecom]
+# The last word names the DOS machine's command interpreter (dosbox when
+# left out). MODE says which rows count, because the command interpreters
+# print different messages (DOSBox's COPY lists each file with a leading
+# blank and ends "N File(s) copied.", MS-DOS's lists the files with their
+# paths and ends "N file(s) copied", FreeCOM's shows each copy as "SOURCE
+# =>> TARGET", each DEL ends "one file removed." and a full disk gives
+# "Unable to write to file '...'" where MS-DOS says "Insufficient disk
+# space"), and those messages scroll the screen:
 #   all         every row, its characters and attributes.
 #   except:N    every row but row N, for a row where DOSBox's console
 #               differs from DOS's own (see scenarios.txt).
@@ -26,10 +31,26 @@ set -euo pipefail
 mode=$1
 dosbox=$2
 host=$3
+interpreter=${4:-dosbox}
 
 # Interpreter messages, as extended regular expressions.
 DOSBOX_MESSAGES='^ [^ ]+ *$|^ +[0-9]+ File\(s\) copied\. *$'
-MSDOS_MESSAGES='^[A-Z]:\\[^ ]+ *$|^ +[0-9]+ file\(s\) copied *$'
+MSDOS_MESSAGES='^[A-Z]:\\[^ ]+ *$|^ +[0-9]+ file\(s\) copied *$|^Insufficient disk space *$'
+FREECOM_MESSAGES='^[^ ]+ =>> [^ ]+ *$|^(no|one|[0-9]+) files? removed\. *$|^Unable to write to file '"'"
+case $interpreter in
+  dosbox)
+    DOS_MESSAGES=$DOSBOX_MESSAGES
+    DOS_NAME=DOSBox
+    ;;
+  freecom)
+    DOS_MESSAGES=$FREECOM_MESSAGES
+    DOS_NAME=FreeDOS
+    ;;
+  *)
+    echo "unknown interpreter $interpreter" >&2
+    exit 2
+    ;;
+esac
 COMMON_MESSAGES='^(File not found|Path not found|Access denied|Unable to create directory|Duplicate file name or file not found)'
 
 # rows DUMP: "characters<TAB>attributes" for each of the 25 rows. A blank
@@ -60,7 +81,7 @@ own_rows() { messages=$1 LC_ALL=C awk -F'\t' '$1 !~ ENVIRON["messages"]' "$2"; }
 
 failed=0
 report() {
-  echo "DIFFERENCE: $1 (- DOSBox, + host):" >&2
+  echo "DIFFERENCE: $1 (- $DOS_NAME, + host):" >&2
   diff -u "$2" "$3" | sed 's/\t.*//' >&2 || true
   failed=1
 }
@@ -108,7 +129,7 @@ case "$mode" in
       report "screen rows $range" "$work/dosbox.part" "$work/host.part"
     ;;
   flow)
-    own_rows "$DOSBOX_MESSAGES|$COMMON_MESSAGES" "$work/dosbox" >"$work/dosbox.own"
+    own_rows "$DOS_MESSAGES|$COMMON_MESSAGES" "$work/dosbox" >"$work/dosbox.own"
     own_rows "$MSDOS_MESSAGES|$COMMON_MESSAGES" "$work/host" >"$work/host.own"
     count=$(wc -l <"$work/dosbox.own")
     host_count=$(wc -l <"$work/host.own")
@@ -124,7 +145,7 @@ case "$mode" in
     ;;
 esac
 if [ "$(sed -n 51p "$dosbox")" != "$(sed -n 51p "$host")" ]; then
-  echo "DIFFERENCE: cursor: DOSBox '$(sed -n 51p "$dosbox")', host '$(sed -n 51p "$host")'" >&2
+  echo "DIFFERENCE: cursor: $DOS_NAME '$(sed -n 51p "$dosbox")', host '$(sed -n 51p "$host")'" >&2
   failed=1
 fi
 exit $failed

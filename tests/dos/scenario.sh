@@ -16,32 +16,24 @@ host_date=1996-03-05
 host_stamp=3-05-1996
 host_time=10:00:00
 
-line=$(grep -E "^${name}[[:space:]]" "$here/scenarios.txt" || true)
-if [ -z "$line" ]; then
-  echo "no scenario named $name in scenarios.txt" >&2
-  exit 2
-fi
+source "$here/scenario_common.sh"
+line=$(scenario_line "$here/scenarios.txt" "$name")
 read -r _ program fixture cdrom keys changes screen <<<"$line"
 if [ "$changes" = - ]; then changes=""; fi
 lower=$(echo "$program" | tr A-Z a-z)
 
-work=$(mktemp -d)
-if [ "${KEEP:-}" = 1 ]; then
-  echo "work folder: $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
+make_work_folder
 
 # ------------------------------------------------------------- the machines
 
 # make_drives SIDE: C: from the fixture with the scenario's changes, A: the
-# disk with the program, our screen dump, the REN shim and the keys on it.
+# disk with the program, our screen dump and the keys on it.
 make_drives() {
   local side=$work/$1
   mkdir -p "$side/C" "$side/A" "$side/Z" "$side/CD"
   cp -r "$here/fixtures/$fixture/." "$side/C/"
   cp -r "$here/fixtures/disk/." "$side/A/"
-  cp "$dos_dir/$program.COM" "$dos_dir/SCRDUMP.COM" "$dos_dir/RENSHIM.COM" "$side/A/"
+  cp "$dos_dir/$program.COM" "$dos_dir/SCRDUMP.COM" "$side/A/"
   if [ "$keys" != "-" ]; then
     printf "$keys" >"$side/A/KEYS.TXT"
   else
@@ -49,13 +41,7 @@ make_drives() {
   fi
   local change
   for change in ${changes//,/ }; do
-    case "$change" in
-      -*) rm "$side/C/${change#-}" ;;
-      +*)
-        mkdir -p "$(dirname "$side/C/${change#+}")"
-        printf 'REM kept by the test\r\n' >"$side/C/${change#+}"
-        ;;
-    esac
+    change_drive_c "$side/C" "$change"
   done
 }
 
@@ -67,11 +53,8 @@ run_dosbox() {
     echo "mount c \"$side/C\""
     echo "mount a \"$side/A\" -t floppy"
     if [ "$cdrom" = yes ]; then echo "mount d \"$side/CD\" -t cdrom"; fi
-    # DOSBox 0.74's REN fails on a drive that is not current (see
-    # pc/dos/tools/ren_shim.cpp), so the programs' commands go through
-    # RENSHIM.COM to DOSBox's shell.
-    echo "set REAL_COMSPEC=%COMSPEC%"
-    echo "set COMSPEC=A:\\RENSHIM.COM"
+    # The programs' commands go to DOSBox's own shell (COMSPEC as DOSBox
+    # sets it).
     echo "c:"
     echo "cls"
     echo "A:\\$program.COM < A:\\KEYS.TXT"
@@ -146,60 +129,14 @@ fail() {
   failed=1
 }
 
-# The tree of C: as upper-case names (DOS names ignore case), one a line.
-tree_of() {
-  (cd "$1" && find . -mindepth 1 \( -type d -printf 'dir  %P\n' -o -type f -printf 'file %P\n' \)) |
-    tr a-z A-Z | LC_ALL=C sort
-}
-
-# The host path of a C: name, whatever case it has on disk.
-actual_name() {
-  (cd "$1" && find . -type f -ipath "./$2" -printf '%P\n' | head -1)
-}
-
-compare_drive_c() {
-  tree_of "$work/dosbox/C" >"$work/dosbox/tree"
-  tree_of "$work/host/C" >"$work/host/tree"
-  if ! diff -u "$work/dosbox/tree" "$work/host/tree" >"$work/tree.diff"; then
-    fail "the files on C: differ (- DOSBox, + host):"
-    cat "$work/tree.diff" >&2
-    return
-  fi
-  local kind path
-  while read -r kind path; do
-    [ "$kind" = FILE ] || continue
-    normalise "$work/dosbox/C/$(actual_name "$work/dosbox/C" "$path")" >"$work/a"
-    normalise "$work/host/C/$(actual_name "$work/host/C" "$path")" >"$work/b"
-    if ! cmp -s "$work/a" "$work/b"; then
-      fail "C:\\$path differs (- DOSBox, + host):"
-      diff -u --text "$work/a" "$work/b" | sed 's/\r$/<CR>/' >&2 || true
-    fi
-  done <"$work/dosbox/tree"
-}
-
-compare_exit_codes() {
-  local dosbox_exit host_exit
-  dosbox_exit=$(cat "$work/dosbox/exit")
-  host_exit=$(cat "$work/host/exit")
-  # The programs end with 0 or 1; the host PC uses higher codes for its own
-  # failures, and DOSBox's record tells 2 for any code above 1.
-  if [ "$host_exit" -gt 1 ]; then
-    fail "the host run failed with exit code $host_exit"
-    cat "$work/host/stderr" >&2
-  elif [ "$dosbox_exit" != "$host_exit" ]; then
-    fail "exit code: DOSBox $dosbox_exit, host $host_exit"
-    cat "$work/host/stderr" >&2
-  fi
-}
-
 compare_screens() {
   normalise "$work/dosbox/screen.dmp" >"$work/dosbox/screen"
   normalise "$work/host/screen.dmp" >"$work/host/screen"
   "$here/compare_screens.sh" "$screen" "$work/dosbox/screen" "$work/host/screen" || failed=1
 }
 
-compare_drive_c
-compare_exit_codes
+compare_drive_c dosbox host DOSBox
+compare_exit_codes dosbox host DOSBox
 if [ -s "$work/host/screen.dmp" ]; then
   compare_screens
 else

@@ -45,14 +45,13 @@ esac
 cp "$driver" "$extension" "$work/scenario/C/"
 printf 'DEVICE=C:\\ZKCD_DRV.SYS %s\r\nLASTDRIVE=Z\r\n' "$options" >"$work/scenario/C/CONFIG.SYS"
 printf 'C:\\SHSUCDX.COM /D:TORV_ZK0\r\n' >"$work/scenario/C/AUTOEXEC.BAT"
-printf 'REM the second boot runs the driver\r\n' >"$work/scenario/RUN.BAT"
 printf '%s\r\n' 'ECHO booted > C:\BOOTED.TXT' 'DIR D:\ > C:\DIR.TXT' \
   'COPY D:\BIG.BIN C:\BIG.BIN' 'COPY D:\SUB\DEEP\NESTED.TXT C:\NESTED.TXT' \
   >"$work/scenario/AFTER.BAT"
 rig_boot "$work/scenario" "$work/out" "${rig_cd[@]}"
 
 out="$work/out"
-screen=$(tr -d '\r' <"$out/console2.log")
+screen=$(tr -d '\r' <"$out/console2.txt")
 failed=0
 fail() {
   echo "FAIL: $*" >&2

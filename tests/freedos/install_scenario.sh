@@ -45,7 +45,7 @@ grep -qx 'DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0' <<<"$config" ||
 grep -q '^C:\\DOS\\MSCDEX.EXE /D:TORV_ZK0' <<<"$autoexec" ||
   fail "C:\\AUTOEXEC.BAT lacks the MSCDEX line"
 cmp "$ZK_DOS_DIR/ZKCD_DRV.SYS" "$out/C/TORV_ZK/ZKCD_DRV.SYS" || fail "C:\\TORV_ZK\\ZKCD_DRV.SYS is not the driver"
-screen=$(tr -d '\r' <"$out/console2.log")
+screen=$(tr -d '\r' <"$out/console2.txt")
 if grep -qi 'error in line\|CONFIG.SYS error\|bad command' <<<"$screen"; then
   fail "the second boot's screen shows an error"
 fi

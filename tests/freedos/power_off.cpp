@@ -13,21 +13,17 @@
 namespace {
 
 constexpr uint16_t DEBUG_EXIT_PORT = 0xF4;
-constexpr uint16_t TAIL_SIZE = 80;
+constexpr uint16_t WORD_SIZE = 8;  // longer than any code
 constexpr uint8_t LARGEST_CODE = 127;
 constexpr int EXIT_STILL_RUNNING = 1;
 
 // The first word of the command tail as a decimal number; 0 for none, and
 // LARGEST_CODE for anything larger or not a number.
 uint8_t code_from_tail() {
-    char tail[TAIL_SIZE];
-    pc_dos::command_tail(tail, sizeof tail);
-    const char* digit = tail;
-    while (*digit == ' ') {
-        ++digit;
-    }
+    char word[WORD_SIZE];
+    pc_dos::command_tail_word(word, sizeof word);
     unsigned code = 0;
-    for (; *digit != 0 && *digit != ' '; ++digit) {
+    for (const char* digit = word; *digit != 0; ++digit) {
         if (*digit < '0' || *digit > '9') {
             return LARGEST_CODE;
         }

@@ -1,7 +1,10 @@
 # Helpers of the FreeDOS scenario scripts, sourced by them: one boot of the
-# rig on a scenario folder, and the batch lines that keep an exit code.
-# The folders come from the environment that zk_freedos_test sets:
+# rig on a scenario folder, one boot that runs one of our programs, and the
+# batch lines that keep an exit code; with them the helpers all scenario
+# scripts share (make_work_folder, scenario_line, the comparisons). The
+# folders come from the environment that zk_freedos_test sets:
 # ZK_FREEDOS_RUN, ZK_FREEDOS_DIR, ZK_DOS_DIR and ZK_HOST_BIN.
+source "$(dirname "${BASH_SOURCE[0]}")/../dos/scenario_common.sh"
 
 # rig_boot SCENARIO OUT [freedos_run options...]: boots FreeDOS on the
 # scenario; a run that cannot happen here (no FreeDOS files) ends the
@@ -49,4 +52,20 @@ exit_code_lines() {
 # exit_code_of FILE: the digit kept by exit_code_lines, or "none".
 exit_code_of() {
   if [ -f "$1" ]; then tr -dc 0-9 <"$1"; else echo none; fi
+}
+
+# rig_run_program PROGRAM ARGUMENTS [freedos_run options...]: one boot in
+# $work/freedos that runs A:\PROGRAM.COM ARGUMENTS with its output in a
+# file; its lines (without CR) go to $work/freedos.lines and its exit code
+# to freedos_exit.
+rig_run_program() {
+  local program=$1 arguments=$2
+  shift 2
+  mkdir -p "$work/scenario/A"
+  cp "$ZK_DOS_DIR/$program.COM" "$work/scenario/A/"
+  exit_code_lines "A:\\$program.COM $arguments > C:\\OUTPUT.TXT" 'C:\EXIT.TXT' \
+    >"$work/scenario/RUN.BAT"
+  rig_boot "$work/scenario" "$work/freedos" "$@"
+  tr -d '\r' <"$work/freedos/C/OUTPUT.TXT" >"$work/freedos.lines"
+  freedos_exit=$(exit_code_of "$work/freedos/C/EXIT.TXT")
 }

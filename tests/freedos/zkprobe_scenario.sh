@@ -54,15 +54,8 @@ case $setup in
     ;;
 esac
 
-work=$(mktemp -d)
-if [ "${KEEP:-}" = 1 ]; then echo "work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
-
-mkdir -p "$work/scenario/A"
-cp "$ZK_DOS_DIR/ZKPROBE.COM" "$work/scenario/A/"
-exit_code_lines 'A:\ZKPROBE.COM > C:\PROBE.TXT' 'C:\EXIT.TXT' >"$work/scenario/RUN.BAT"
-rig_boot "$work/scenario" "$work/freedos" "${rig_cd[@]}"
-tr -d '\r' <"$work/freedos/C/PROBE.TXT" >"$work/freedos.lines"
-freedos_exit=$(exit_code_of "$work/freedos/C/EXIT.TXT")
+make_work_folder
+rig_run_program ZKPROBE "" "${rig_cd[@]}"
 
 set +e
 PC_CDROM=$host_cdrom PC_CDROM_MEDIUM=$host_medium PC_STDOUT=redirect \

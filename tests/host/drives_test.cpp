@@ -88,27 +88,75 @@ TEST_F(DrivesTest, DosPathsResolveCaseBlindAndStayInsideTheDrive) {
     EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 
-// The host may hold spellings DOS cannot tell apart; one of them is always
-// the file, the same one for a lookup and for a wildcard listing.
-TEST_F(DrivesTest, OneHostSpellingStandsForADosName) {
-    write_file(drive_c_ / "dup.txt", "lower");
-    write_file(drive_c_ / "Dup.Txt", "mixed");
-    write_file(drive_c_ / "DUP.TXT", "upper");
-    auto content = [](const char* path) {
-        pc::file_result opened = pc::file_open(path, pc::open_access::read);
-        char text[8] = {};
-        pc::file_read(opened.handle, text, sizeof text - 1);
-        pc::file_close(opened.handle);
-        return std::string(text);
-    };
-    EXPECT_EQ(content("c:\\dup.txt"), "upper");
-    pc::run_interpreter("copy c:\\dup.* c:\\dir");
-    EXPECT_EQ(read_file(drive_c_ / "Dir" / "DUP.TXT"), "upper");
-    fs::remove(drive_c_ / "DUP.TXT");
-    EXPECT_EQ(content("C:\\DUP.TXT"), "mixed");
-    pc::run_interpreter("del c:\\dup.txt");
-    EXPECT_EQ(read_file(drive_c_ / "dup.txt"), "lower");
-    EXPECT_FALSE(fs::exists(drive_c_ / "Dup.Txt"));
+// The host may hold spellings DOS cannot tell apart. DOS could see only one
+// of them, so a delete would take one and leave the other in place: such a
+// name is refused by every service, listings leave it out, nothing is
+// changed, and stderr names both host files once.
+TEST_F(DrivesTest, TwoHostSpellingsOfOneDosNameAreRefused) {
+    write_file(drive_c_ / "CONFIG.SYS", "upper");
+    write_file(drive_c_ / "config.sys", "lower");
+    write_file(drive_c_ / "CONFIG.NEW", "new");
+    write_file(drive_c_ / "OTHER.SYS", "other");
+    testing::internal::CaptureStderr();
+
+    for (pc::open_access access : {pc::open_access::read, pc::open_access::read_write}) {
+        pc::file_result opened = pc::file_open("C:\\CONFIG.SYS", access);
+        EXPECT_EQ(opened.error, pc::DOS_ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(pc::file_create("c:\\config.sys").error, pc::DOS_ERROR_ACCESS_DENIED);
+    EXPECT_EQ(pc::file_create_new("c:\\config.sys").error, pc::DOS_ERROR_ACCESS_DENIED);
+    pc::run_interpreter("del c:\\config.sys");
+    pc::run_interpreter("ren c:\\config.new config.sys");
+    pc::run_interpreter("copy c:\\config.sys c:\\config.zk");
+    pc::run_interpreter("copy c:\\config.new c:\\config.sys");
+    pc::run_interpreter("copy c:\\*.sys c:\\dir");
+    EXPECT_EQ(pc_host::redirected_output(),
+              "Access denied\r\n"
+              "Duplicate file name or file not found\r\n"
+              "Access denied\r\n"
+              "        0 file(s) copied\r\n"
+              "Access denied\r\n"
+              "        0 file(s) copied\r\n"
+              "C:\\OTHER.SYS\r\n"
+              "        1 file(s) copied\r\n");
+    pc::directory_search search;
+    ASSERT_EQ(pc::find_first_file("C:\\*.SYS", &search), pc::DOS_OK);
+    EXPECT_STREQ(search.name, "OTHER.SYS");
+    EXPECT_EQ(pc::find_next_file(&search), pc::DOS_ERROR_NO_MORE_FILES);
+
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message, "virtual PC: the host files " + (drive_c_ / "CONFIG.SYS").string() +
+                           " and " + (drive_c_ / "config.sys").string() +
+                           " carry one DOS name, CONFIG.SYS; DOS refuses that name until one "
+                           "of them is renamed\n");
+    EXPECT_EQ(read_file(drive_c_ / "CONFIG.SYS"), "upper");
+    EXPECT_EQ(read_file(drive_c_ / "config.sys"), "lower");
+    EXPECT_EQ(read_file(drive_c_ / "CONFIG.NEW"), "new");
+    EXPECT_FALSE(fs::exists(drive_c_ / "CONFIG.ZK"));
+    EXPECT_EQ(pc_host::open_handle_count(), 0);
+}
+
+// The directory search hands out the plain files a pattern names, sorted by
+// name, read-only ones included, folders left out.
+TEST_F(DrivesTest, DirectorySearchHandsOutThePlainFilesOfAPattern) {
+    write_file(drive_a_ / "TORV_ZK" / "ZKCD_DRV.SYS", "driver");
+    write_file(drive_a_ / "TORV_ZK" / "corelcdx.com", "ext");
+    make_read_only(drive_a_ / "TORV_ZK" / "corelcdx.com");
+    fs::create_directories(drive_a_ / "TORV_ZK" / "SUB");
+    pc_host::set_current_drive(1);
+    pc::directory_search search;
+    ASSERT_EQ(pc::find_first_file("\\torv_zk\\*.*", &search), pc::DOS_OK);
+    EXPECT_STREQ(search.name, "CORELCDX.COM");
+    EXPECT_EQ(search.size, 3u);
+    EXPECT_EQ(search.attributes, pc::FILE_ATTRIBUTE_READ_ONLY);
+    ASSERT_EQ(pc::find_next_file(&search), pc::DOS_OK);
+    EXPECT_STREQ(search.name, "ZKCD_DRV.SYS");
+    EXPECT_EQ(search.size, 6u);
+    EXPECT_EQ(pc::find_next_file(&search), pc::DOS_ERROR_NO_MORE_FILES);
+
+    EXPECT_EQ(pc::find_first_file("\\torv_zk\\*.TXT", &search), pc::DOS_ERROR_NO_MORE_FILES);
+    EXPECT_EQ(pc::find_first_file("\\none\\*.*", &search), pc::DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(pc::find_first_file("Q:\\*.*", &search), pc::DOS_ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(DrivesTest, NothingIsCreatedOutsideTheDrive) {

@@ -154,23 +154,22 @@ TEST_F(autoexec_rewriter_failure, an_autoexec_new_that_cannot_be_created_stops_w
     EXPECT_EQ(read_c("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
 }
 
+// The new copy spans four write buffers and a last part written at close:
+// a failure at any of them stops the rewrite. The first buffer holds the
+// extension line, so a failure there is a failure too.
 TEST_F(autoexec_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_code_1) {
-    const std::string autoexec = dos_text(DOS6_AUTOEXEC_LINES + std::string(300, 'x') + "\n");
-    // The first position is the extension line itself: a failure there is a
-    // failure too.
+    const std::string tail = std::string(300, 'x') + "\n" + remarks_spanning(4 * 512);
+    const std::string autoexec = dos_text(DOS6_AUTOEXEC_LINES + tail);
     const int stops = fail_each_write("AUTOEXEC.BAT", autoexec, zkinst::rewrite_autoexec_bat,
                                       dos_text(CORELCDX_CHOSEN_TEXT) + "Disk write error");
-    EXPECT_GE(stops, 10);
-    EXPECT_EQ(read_c("AUTOEXEC.NEW"), dos_text(dos6_autoexec_installed_lines(CORELCDX_LINE) +
-                                               std::string(300, 'x') + "\n"));
+    EXPECT_GE(stops, 5);
+    EXPECT_EQ(read_c("AUTOEXEC.NEW"),
+              dos_text(dos6_autoexec_installed_lines(CORELCDX_LINE) + tail));
 }
 
 // A read that DOS refuses anywhere in AUTOEXEC.BAT stops the rewrite.
 TEST_F(autoexec_rewriter_failure, a_refused_read_at_any_position_stops_with_exit_code_1) {
-    std::string long_autoexec = DOS6_AUTOEXEC_LINES;
-    while (long_autoexec.size() < 3 * 512) {
-        long_autoexec += "REM a remark line that makes the file span several reads\n";
-    }
+    const std::string long_autoexec = DOS6_AUTOEXEC_LINES + remarks_spanning(3 * 512);
     const int stops =
         fail_each_read("AUTOEXEC.BAT", dos_text(long_autoexec), zkinst::rewrite_autoexec_bat,
                        dos_text(CORELCDX_CHOSEN_TEXT) + "Disk read error");

@@ -69,8 +69,11 @@ TEST_F(installation_safety, a_read_only_backup_from_an_earlier_run_stops_before_
     }
 }
 
-// An interpreter that runs but does nothing, so no backup is ever made.
+// An interpreter that runs but does nothing, so no backup is ever made; the
+// drive's files are there from an earlier installation.
 TEST_F(installation_safety, a_backup_the_copy_never_made_stops_before_any_delete) {
+    write_host_file(on_c("TORV_ZK/ZKCD_DRV.SYS"), read_host_file(on_a("TORV_ZK/ZKCD_DRV.SYS")));
+    write_host_file(on_c("TORV_ZK/CORELCDX.COM"), read_host_file(on_a("TORV_ZK/CORELCDX.COM")));
     pc_host::set_comspec("/bin/true");
     const pc_host::run_result result = run_installer("y");
     expect_left_unchanged(result);
@@ -132,47 +135,101 @@ TEST_F(installation_safety, a_rewriter_that_fails_leaves_the_other_file_and_both
     EXPECT_EQ(read_c("AUTOEXEC.ZK"), DOS6_AUTOEXEC);
 }
 
-// An interpreter that copies and deletes but whose rename does nothing.
-TEST_F(installation_safety, a_rename_that_fails_is_reported_and_not_called_completed) {
-    const std::filesystem::path interpreter = root() / "norename.sh";
-    const std::string c = on_c("").string();
-    write_host_file(interpreter,
-                    "#!/bin/sh\n"
-                    "case \"$2\" in\n"
-                    "'copy c:\\config.sys c:\\config.zk') cp '" +
-                        c + "CONFIG.SYS' '" + c +
-                        "CONFIG.ZK' ;;\n"
-                        "'copy c:\\autoexec.bat c:\\autoexec.zk') cp '" +
-                        c + "AUTOEXEC.BAT' '" + c +
-                        "AUTOEXEC.ZK' ;;\n"
-                        "'del c:\\config.sys') rm '" +
-                        c +
-                        "CONFIG.SYS' ;;\n"
-                        "'del c:\\autoexec.bat') rm '" +
-                        c +
-                        "AUTOEXEC.BAT' ;;\n"
-                        "esac\n");
-    std::filesystem::permissions(interpreter, std::filesystem::perms::owner_all);
-    pc_host::set_comspec(interpreter.string());
-
+// Two host files for one DOS name: the virtual PC refuses the name, so the
+// installer cannot open it and stops; neither file changes and stderr names
+// both.
+TEST_F(installation_safety, two_spellings_of_config_sys_stop_the_installation) {
+    write_host_file(on_c("config.sys"), "FILES=10\r\n");
+    testing::internal::CaptureStderr();
     const pc_host::run_result result = run_installer("y");
-    EXPECT_TRUE(result.ended_by_end_process);
+    const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(pc::current_drive(), DRIVE_C);
-    const std::string expected_end = dos_text(
-        "\nC:\\CONFIG.SYS could not be put in place. The new file is C:\\CONFIG.NEW;\n"
-        "the original is backed up as C:\\CONFIG.ZK.\n"
-        "\nC:\\AUTOEXEC.BAT could not be put in place. The new file is C:\\AUTOEXEC.NEW;\n"
-        "the original is backed up as C:\\AUTOEXEC.ZK.\n"
-        "ZK Installer has not been completed.\n");
-    ASSERT_GE(output().size(), expected_end.size());
-    EXPECT_EQ(output().substr(output().size() - expected_end.size()), expected_end);
+    EXPECT_NE(output().find(dos_text("Can't File Open = c:\\config.sys\n")), std::string::npos);
     EXPECT_EQ(output().find("Installation Completed."), std::string::npos);
-    // What the message promises is on the disk.
-    EXPECT_EQ(read_c("CONFIG.NEW"), DOS6_CONFIG_INSTALLED);
-    EXPECT_EQ(read_c("AUTOEXEC.NEW"), DOS6_AUTOEXEC_INSTALLED);
-    EXPECT_EQ(read_c("CONFIG.ZK"), DOS6_CONFIG);
-    EXPECT_EQ(read_c("AUTOEXEC.ZK"), DOS6_AUTOEXEC);
+    EXPECT_EQ(read_host_file(on_c("CONFIG.SYS")), DOS6_CONFIG);
+    EXPECT_EQ(read_host_file(on_c("config.sys")), "FILES=10\r\n");
+    EXPECT_EQ(read_c("AUTOEXEC.BAT"), DOS6_AUTOEXEC);
+    EXPECT_NE(message.find(on_c("CONFIG.SYS").string() + " and " + on_c("config.sys").string()),
+              std::string::npos)
+        << message;
+}
+
+// An interpreter that copies and deletes but whose rename does nothing, as
+// a shell whose REN fails: the deleted startup files must come back from
+// their backups. When the copy back fails too, the user is told what to do.
+TEST_F(installation_safety, a_rename_that_fails_puts_the_backups_back) {
+    struct rename_case {
+        const char* name;
+        bool copies_back;
+        std::string expected_end;
+    };
+    const std::vector<rename_case> cases = {
+        {"copied back", true,
+         dos_text("\nC:\\CONFIG.SYS could not be put in place, so the original was copied back\n"
+                  "from C:\\CONFIG.ZK. The new file is C:\\CONFIG.NEW.\n"
+                  "\nC:\\AUTOEXEC.BAT could not be put in place, so the original was copied back\n"
+                  "from C:\\AUTOEXEC.ZK. The new file is C:\\AUTOEXEC.NEW.\n"
+                  "ZK Installer has not been completed.\n")},
+        {"copy back fails", false,
+         dos_text("\nC:\\CONFIG.SYS could not be put in place, and copying C:\\CONFIG.ZK back\n"
+                  "failed. Copy C:\\CONFIG.ZK to C:\\CONFIG.SYS before you restart.\n"
+                  "The new file is C:\\CONFIG.NEW.\n"
+                  "\nC:\\AUTOEXEC.BAT could not be put in place, and copying C:\\AUTOEXEC.ZK back\n"
+                  "failed. Copy C:\\AUTOEXEC.ZK to C:\\AUTOEXEC.BAT before you restart.\n"
+                  "The new file is C:\\AUTOEXEC.NEW.\n"
+                  "ZK Installer has not been completed.\n")},
+    };
+    for (const rename_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path interpreter = root() / "norename.sh";
+        const std::string a = on_a("").string();
+        const std::string on = on_c("").string();
+        std::string script =
+            "#!/bin/sh\n"
+            "c='" +
+            on +
+            "'\n"
+            "case \"$2\" in\n"
+            "'md C:\\TORV_ZK') mkdir \"$c/TORV_ZK\" ;;\n"
+            "'copy \\torv_zk\\*.* c:\\TORV_ZK') cp '" +
+            a +
+            "'TORV_ZK/* \"$c/TORV_ZK/\" ;;\n"
+            "'copy c:\\config.sys c:\\config.zk') cp \"$c/CONFIG.SYS\" \"$c/CONFIG.ZK\" ;;\n"
+            "'copy c:\\autoexec.bat c:\\autoexec.zk') cp \"$c/AUTOEXEC.BAT\" \"$c/AUTOEXEC.ZK\" "
+            ";;\n"
+            "'del c:\\config.sys') rm \"$c/CONFIG.SYS\" ;;\n"
+            "'del c:\\autoexec.bat') rm \"$c/AUTOEXEC.BAT\" ;;\n";
+        if (c.copies_back) {
+            script +=
+                "'copy c:\\config.zk c:\\config.sys') cp \"$c/CONFIG.ZK\" \"$c/CONFIG.SYS\" ;;\n"
+                "'copy c:\\autoexec.zk c:\\autoexec.bat') "
+                "cp \"$c/AUTOEXEC.ZK\" \"$c/AUTOEXEC.BAT\" ;;\n";
+        }
+        script += "esac\n";
+        write_host_file(interpreter, script);
+        std::filesystem::permissions(interpreter, std::filesystem::perms::owner_all);
+        pc_host::set_comspec(interpreter.string());
+
+        const pc_host::run_result result = run_installer("y");
+        EXPECT_TRUE(result.ended_by_end_process);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(pc::current_drive(), DRIVE_C);
+        ASSERT_GE(output().size(), c.expected_end.size());
+        EXPECT_EQ(output().substr(output().size() - c.expected_end.size()), c.expected_end);
+        EXPECT_EQ(output().find("Installation Completed."), std::string::npos);
+        // What the message promises is on the disk.
+        EXPECT_EQ(exists_c("CONFIG.SYS"), c.copies_back);
+        EXPECT_EQ(exists_c("AUTOEXEC.BAT"), c.copies_back);
+        if (c.copies_back) {
+            EXPECT_EQ(read_c("CONFIG.SYS"), DOS6_CONFIG);
+            EXPECT_EQ(read_c("AUTOEXEC.BAT"), DOS6_AUTOEXEC);
+        }
+        EXPECT_EQ(read_c("CONFIG.NEW"), DOS6_CONFIG_INSTALLED);
+        EXPECT_EQ(read_c("AUTOEXEC.NEW"), DOS6_AUTOEXEC_INSTALLED);
+        EXPECT_EQ(read_c("CONFIG.ZK"), DOS6_CONFIG);
+        EXPECT_EQ(read_c("AUTOEXEC.ZK"), DOS6_AUTOEXEC);
+        start_afresh();
+    }
 }
 
 }  // namespace

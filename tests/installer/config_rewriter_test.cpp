@@ -66,6 +66,34 @@ TEST_F(config_rewriter, writes_the_whole_new_file_byte_for_byte) {
     EXPECT_EQ(output(), "") << "a successful rewrite prints nothing";
 }
 
+// MS-DOS 6 configuration blocks: lines at the end belong to the last
+// block, so unless that is [COMMON] the appended lines get a [COMMON]
+// header of their own and load in every configuration.
+TEST_F(config_rewriter, appended_lines_land_in_the_common_block) {
+    const std::string menu =
+        "[MENU]\nmenuitem=NET\nmenuitem=PLAIN\n[NET]\nDEVICE=C:\\NET\\PROTMAN.DOS\n";
+    const std::string common = "[COMMON]\nFILES=40\n";
+    const std::string long_piece(255, 'x');
+    const whole_file_case cases[] = {
+        {"[COMMON] last", dos_text(menu + common), dos_text(menu + common + APPENDED_LINES)},
+        {"another block last", dos_text(common + menu),
+         dos_text(common + menu + "[COMMON]\n" + APPENDED_LINES)},
+        {"[common] in lower case, after blanks", dos_text(menu + "  [common]\nFILES=40\n"),
+         dos_text(menu + "  [common]\nFILES=40\n" + APPENDED_LINES)},
+        {"[COMMONS] is another block", dos_text(menu + "[COMMONS]\n"),
+         dos_text(menu + "[COMMONS]\n[COMMON]\n" + APPENDED_LINES)},
+        {"another block last, no final line end", dos_text(menu) + "FILES=40",
+         dos_text(menu + "FILES=40\n[COMMON]\n" + APPENDED_LINES)},
+        {"a bracket inside a long line is no header", dos_text(common + long_piece + "[NET]\n"),
+         dos_text(common + long_piece + "[NET]\n" + APPENDED_LINES)},
+        {"a bracket without its end is no header", dos_text("[MENU\nFILES=40\n"),
+         dos_text("[MENU\nFILES=40\n" + APPENDED_LINES)},
+    };
+    for (const whole_file_case& c : cases) {
+        EXPECT_EQ(rewrite(c.config), c.expected) << c.name;
+    }
+}
+
 TEST_F(config_rewriter, the_template_machine_gets_the_documented_lines) {
     const std::string config = read_host_file(ZK_EXAMPLES_DIR "/C/CONFIG.SYS");
     ASSERT_EQ(config, DOS6_CONFIG);
@@ -138,24 +166,21 @@ TEST_F(config_rewriter_failure, a_config_new_that_cannot_be_created_is_named) {
     EXPECT_EQ(read_c("CONFIG.SYS"), "FILES=40\r\n");
 }
 
+// The new copy spans four write buffers and a last part, with the appended
+// lines, written at close: a failure at any of them stops the rewrite.
 TEST_F(config_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_code_1) {
-    const std::string config = dos_text(DOS6_CONFIG_LINES + std::string(300, 'x') + "\n");
+    const std::string tail = std::string(300, 'x') + "\n" + remarks_spanning(4 * 512);
+    const std::string config = dos_text(DOS6_CONFIG_LINES + tail);
     const int stops =
         fail_each_write("CONFIG.SYS", config, zkinst::rewrite_config_sys, "Disk write error");
-    // One failure position for each converted line, the plain lines, the
-    // long line's pieces and the appended lines.
-    EXPECT_GE(stops, 10);
-    EXPECT_EQ(read_c("CONFIG.NEW"), dos_text(DOS6_CONFIG_CONVERTED_LINES + std::string(300, 'x') +
-                                             "\n" + APPENDED_LINES));
+    EXPECT_GE(stops, 5);
+    EXPECT_EQ(read_c("CONFIG.NEW"), dos_text(DOS6_CONFIG_CONVERTED_LINES + tail + APPENDED_LINES));
 }
 
 // A read that DOS refuses anywhere in CONFIG.SYS must not let a copy cut
 // short go on to replace it: the rewrite stops like a failed write.
 TEST_F(config_rewriter_failure, a_refused_read_at_any_position_stops_with_exit_code_1) {
-    std::string long_config = DOS6_CONFIG_LINES;
-    while (long_config.size() < 3 * 512) {
-        long_config += "REM a remark line that makes the file span several reads\n";
-    }
+    const std::string long_config = DOS6_CONFIG_LINES + remarks_spanning(3 * 512);
     const int stops = fail_each_read("CONFIG.SYS", dos_text(long_config),
                                      zkinst::rewrite_config_sys, "Disk read error");
     EXPECT_GE(stops, 3);

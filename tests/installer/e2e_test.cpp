@@ -26,8 +26,10 @@ class installer_program : public ::testing::Test {
         char pattern[] = "/tmp/zkinst-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
-        // The machine scripts/run starts on: the project's template.
+        // The machine scripts/run starts on: the project's template, with
+        // the driver file the template leaves for the user to put there.
         fs::copy(ZK_EXAMPLES_DIR, root_ / "pc", fs::copy_options::recursive);
+        write_host_file(root_ / "pc" / "A" / "TORV_ZK" / "ZKCD_DRV.SYS", "driver bytes");
     }
     void TearDown() override { fs::remove_all(root_); }
 

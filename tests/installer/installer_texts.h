@@ -113,6 +113,16 @@ inline const std::string DOS6_AUTOEXEC = dos_text(DOS6_AUTOEXEC_LINES);
 inline const std::string DOS6_AUTOEXEC_INSTALLED =
     dos_text(dos6_autoexec_installed_lines(CORELCDX_LINE));
 
+// Remark lines that no rewrite changes, at least `bytes` of them: they make
+// a file span several reads, and its new copy several write buffers.
+inline std::string remarks_spanning(size_t bytes) {
+    std::string remarks;
+    while (remarks.size() < bytes) {
+        remarks += "REM a remark line that makes the file span several buffers\n";
+    }
+    return remarks;
+}
+
 // The position just past each text, found one after the other; npos for the
 // first one missing. Lets a test check the order of texts with the
 // interpreter's own messages between them.

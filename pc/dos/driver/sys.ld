@@ -9,12 +9,13 @@
    output section whose pattern it matches: the whole of the command-line
    parser, INIT and zkprobe's probe, and the atapi operations only the
    search for the drive uses, the console output of INIT's line, and what
-   runs before INIT (.text.init.*, attach_image). */
+   runs before INIT (.text.init.*, attach_image), and INIT's own stack. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(zk_device_header)
 
-ZK_STACK_SIZE = 0x400;
+ZK_STACK_SIZE = 0x400;       /* every request after INIT */
+ZK_INIT_STACK_SIZE = 0x800;  /* INIT: the search for the drive goes deepest */
 ZK_INIT_START = 0x2800;
 ZK_SEGMENT_LIMIT = 0xFFF0;
 
@@ -32,6 +33,9 @@ SECTIONS
         *(.text._ZN5atapi12_GLOBAL__N_19copy_text* .rodata._ZN5atapiL17BUILT_IN_ADAPTERS*)
         *(.text._ZN2pc17dos_direct_output*)
         *(.text._ZN6driver12attach_image* .text.init.*)
+        . = ALIGN(16);
+        . += ZK_INIT_STACK_SIZE;
+        zk_init_stack_top = .;
         zk_init_only_end = .;
     }
     .text 0 : {

@@ -4,9 +4,13 @@
 // (DOS calls a driver on a small stack of its own, and the core is compiled
 // for SS = DS = ES = CS).
 //
-// DOS loads only the file's bytes: the BSS behind them is cleared at the
-// first call (INIT), before any core code runs. zk_resident_end, the BSS
-// bounds and the stack top come from the linker script. The request's
+// INIT, the first call and the deepest, runs on a larger stack in INIT's
+// part of the image; every later request on the resident one.
+//
+// DOS loads only the file's bytes: at the first call (INIT) the BSS behind
+// them is cleared and the core is told where the image lies
+// (zk_attach_driver), before any other core code runs. zk_resident_end, the
+// BSS bounds and the stack tops come from the linker script. The request's
 // address goes to the core in EAX and on the stack, so the call holds with
 // register arguments (as the driver is built) and without.
 #include "driver/driver.h"
@@ -15,7 +19,8 @@
 extern "C" {
 extern driver::device_header zk_device_header;
 extern uint8_t zk_resident_end[];
-void zk_driver_interrupt(pc::far_address request);
+void zk_attach_driver();
+void zk_handle_request(pc::far_address request);
 }
 
 asm(R"(
@@ -45,6 +50,9 @@ zk_saved_ss:
     .word 0
 zk_bss_cleared:
     .word 0
+    .balign 4
+zk_entry_stack:
+    .long zk_init_stack_top
     .popsection
 
     .pushsection .text.zk_entries, "ax", @progbits
@@ -63,6 +71,12 @@ zk_interrupt:
     movw %ax, %ds
     movw %ax, %es
     cld
+    movw %ss, zk_saved_ss
+    movl %esp, zk_saved_esp
+    cli
+    movw %ax, %ss
+    movl zk_entry_stack, %esp
+    sti
     cmpw $0, zk_bss_cleared
     jne 1f
     movw $__bss_start, %di
@@ -71,18 +85,13 @@ zk_interrupt:
     xorb %al, %al
     rep stosb
     movw $1, zk_bss_cleared
-    movw %cs, %ax
+    calll zk_attach_driver
 1:
-    movw %ss, zk_saved_ss
-    movl %esp, zk_saved_esp
-    cli
-    movw %ax, %ss
-    movl $zk_stack_top, %esp
-    sti
     movl zk_request, %eax
     pushl %eax
-    calll zk_driver_interrupt
+    calll zk_handle_request
     cli
+    movl $zk_stack_top, zk_entry_stack
     movw zk_saved_ss, %ss
     movl zk_saved_esp, %esp
     popfw
@@ -94,25 +103,15 @@ zk_interrupt:
     .popsection
 )");
 
-namespace {
-
-bool attached;
-
 // Before the first request (INIT): runs from INIT's part of the image,
 // which DOS takes back afterwards.
-[[gnu::section(".text.init.zk_attach")]] void attach_driver() {
+[[gnu::section(".text.init.zk_attach")]] void zk_attach_driver() {
     const uint16_t segment = pc_dos::program_segment();
     driver::attach_image({&zk_device_header,
                           pc::make_far_address(segment, pc_dos::offset_of(&zk_device_header)),
                           pc::make_far_address(segment, pc_dos::offset_of(zk_resident_end))});
 }
 
-}  // namespace
-
-void zk_driver_interrupt(pc::far_address request) {
-    if (!attached) {
-        attach_driver();
-        attached = true;
-    }
+void zk_handle_request(pc::far_address request) {
     driver::handle_request(request);
 }

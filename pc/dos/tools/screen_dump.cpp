@@ -27,20 +27,11 @@ char file_name[NAME_SIZE];
 bool write_failed = false;
 
 void read_file_name() {
-    char tail[NAME_SIZE];
-    pc_dos::command_tail(tail, sizeof tail);
-    const char* word = tail;
-    while (*word == ' ') {
-        ++word;
+    if (pc_dos::command_tail_word(file_name, sizeof file_name) == 0) {
+        for (uint16_t at = 0; at < sizeof DEFAULT_NAME; ++at) {
+            file_name[at] = DEFAULT_NAME[at];
+        }
     }
-    if (*word == 0) {
-        word = DEFAULT_NAME;
-    }
-    uint16_t used = 0;
-    for (; word[used] != 0 && word[used] != ' '; ++used) {
-        file_name[used] = word[used];
-    }
-    file_name[used] = 0;
 }
 
 void write_line(int16_t handle, uint16_t length) {
