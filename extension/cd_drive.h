@@ -22,6 +22,10 @@ struct cd_drive {
 // The drive the resident handler serves.
 extern cd_drive served_drive;
 
+// Hands the request to the drive's device driver: its strategy entry, then
+// its interrupt entry, as DOS calls a driver.
+void send_to_driver(const cd_drive& cd, pc::far_address request);
+
 // The disc's volume, read again when the drive reports a new medium or
 // none has been read yet. 0 or the DOS error (no disc, not ISO 9660).
 uint16_t refresh_volume(cd_drive& cd);

@@ -37,7 +37,7 @@ bool handle_cdrom_service(cd_drive& cd, pc::interrupt_frame& frame) {
             }
             pc::far_address header = pc::make_far_address(frame.es, frame.bx);
             cdx::far_write8(pc::far_advance(header, SUBUNIT_OFFSET), 0);
-            pc::call_device_driver(cd.driver, header);
+            send_to_driver(cd, header);
             frame.flags &= uint16_t(~pc::FLAG_CARRY);
             return true;
         }

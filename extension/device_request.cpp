@@ -20,7 +20,7 @@ static void start_request(driver::request_header& header, uint8_t length, uint8_
 
 // Sends a request that lies in our memory; 0 or the DOS error.
 static uint16_t send_request(driver::request_header& header) {
-    pc::call_device_driver(served_drive.driver, pc::far_address_of(&header));
+    send_to_driver(served_drive, pc::far_address_of(&header));
     if ((header.status & driver::STATUS_ERROR) == 0) {
         return pc::DOS_OK;
     }

@@ -7,7 +7,10 @@
 // the caller's transfer address, the search attributes, the open mode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "driver/request.h"
 
 namespace cdx::dos {
 
@@ -99,15 +102,16 @@ constexpr uint16_t ENTRY_SIZE = 0x20;
 }  // namespace entry
 
 // --------------------------------------------------- device driver header
+// The CD-ROM driver's header as the driver lays it out (driver/request.h).
 namespace device {
-constexpr uint16_t NEXT = 0x00;  // DWORD, offset FFFFh ends the chain
-constexpr uint16_t ATTRIBUTES = 0x04;
-constexpr uint16_t STRATEGY = 0x06;
-constexpr uint16_t INTERRUPT = 0x08;
-constexpr uint16_t NAME = 0x0A;  // 8 bytes, blank-padded
-constexpr uint8_t NAME_SIZE = 8;
-constexpr uint16_t DRIVE_LETTER = 0x14;  // BYTE: the extension writes its letter (1 = A:)
-constexpr uint16_t UNITS = 0x15;         // BYTE
+constexpr uint16_t NEXT = offsetof(driver::device_header, next);  // offset FFFFh ends the chain
+constexpr uint16_t ATTRIBUTES = offsetof(driver::device_header, attributes);
+constexpr uint16_t STRATEGY = offsetof(driver::device_header, strategy);
+constexpr uint16_t INTERRUPT = offsetof(driver::device_header, interrupt);
+constexpr uint16_t NAME = offsetof(driver::device_header, name);
+constexpr uint8_t NAME_SIZE = driver::DEVICE_NAME_SIZE;
+// The extension writes its letter there (1 = A:).
+constexpr uint16_t DRIVE_LETTER = offsetof(driver::device_header, drive_letter);
 
 constexpr uint16_t ATTRIBUTE_CHARACTER = 0x8000;
 constexpr uint16_t END_OF_CHAIN = 0xFFFF;

@@ -41,9 +41,9 @@ constexpr uint16_t FLAG_CARRY = 0x0001;
 using multiplex_handler = bool (*)(interrupt_frame& frame);
 void hook_multiplex(multiplex_handler handler);
 
-// A far call of the driver's strategy entry and then its interrupt entry,
-// with ES:BX pointing at the request.
-void call_device_driver(far_address header, far_address request);
+// A far call of a device driver's strategy entry and then its interrupt
+// entry, with ES:BX pointing at the request.
+void call_device_driver(far_address strategy, far_address interrupt, far_address request);
 
 // The far address of an object of ours.
 far_address far_address_of(const void* object);

@@ -19,8 +19,6 @@ constexpr uint8_t DOS_LIST_OF_LISTS = 0x52;
 constexpr uint16_t DOS_SWAPPABLE_DATA_AREA = 0x5D06;
 constexpr uint8_t DOS_FREE_MEMORY = 0x49;
 constexpr uint8_t DOS_KEEP_PROCESS = 0x31;
-constexpr uint16_t DEVICE_STRATEGY = 0x06;  // offsets in a device header
-constexpr uint16_t DEVICE_INTERRUPT = 0x08;
 constexpr uint8_t PARAGRAPH_SHIFT = 4;
 
 }  // namespace
@@ -198,14 +196,9 @@ void hook_multiplex(multiplex_handler handler) {
                          pc_dos::offset_of(reinterpret_cast<const void*>(&zk_resident_entry))));
 }
 
-void call_device_driver(far_address header, far_address request) {
-    uint16_t segment = far_segment(header);
-    uint16_t strategy;
-    uint16_t interrupt;
-    far_copy_in(far_advance(header, DEVICE_STRATEGY), &strategy, sizeof strategy);
-    far_copy_in(far_advance(header, DEVICE_INTERRUPT), &interrupt, sizeof interrupt);
-    zk_resident_strategy = make_far_address(segment, strategy);
-    zk_resident_interrupt = make_far_address(segment, interrupt);
+void call_device_driver(far_address strategy, far_address interrupt, far_address request) {
+    zk_resident_strategy = strategy;
+    zk_resident_interrupt = interrupt;
     uint16_t offset = far_offset(request);
     uint16_t request_segment = far_segment(request);
     // The driver keeps ES:BX at its strategy entry; both entries may

@@ -96,9 +96,9 @@ void hook_multiplex(multiplex_handler handler) {
     state().handler = handler;
 }
 
-void call_device_driver(far_address header, far_address request) {
+void call_device_driver(far_address strategy, far_address, far_address request) {
     if (state().driver) {
-        state().driver(header, request);
+        state().driver(strategy, request);
     }
 }
 

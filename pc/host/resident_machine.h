@@ -21,8 +21,9 @@ void set_dos_version(uint16_t version);  // major in the high byte
 // 0 for a DOS without them.
 void set_dos_tables(pc::far_address list_of_lists, pc::far_address swappable_data_area);
 
-// Plays the driver: gets the header the program called and its request.
-using device_driver = std::function<void(pc::far_address header, pc::far_address request)>;
+// Plays the driver: gets the strategy entry the program called and the
+// request.
+using device_driver = std::function<void(pc::far_address strategy, pc::far_address request)>;
 
 // Where the program notionally lies in the conventional memory, and the
 // size of its resident part there: buffers it keeps resident follow it.

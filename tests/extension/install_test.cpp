@@ -26,6 +26,7 @@ constexpr pc::far_address SDA = pc::make_far_address(0x1000, 0);
 constexpr uint8_t LAST_DRIVE = 8;    // LASTDRIVE=H
 constexpr uint8_t BLOCK_DRIVES = 3;  // A: to C:
 constexpr uint32_t END_OF_CHAIN = 0xFFFFFFFF;
+constexpr uint16_t CD_STRATEGY = 0x0123;  // the driver's strategy entry, in its segment
 
 void write_device(pc::far_address header, uint32_t next, uint16_t attributes, const char* name) {
     cdx::far_write32(pc::far_advance(header, dos::device::NEXT), next);
@@ -62,6 +63,7 @@ class InstallTest : public ::testing::Test {
         write_device(nul, CON_DEVICE, 0x8004, "NUL     ");
         write_device(CON_DEVICE, CD_DEVICE, 0x8013, "CON     ");
         write_device(CD_DEVICE, END_OF_CHAIN, 0xC800, "TORV_ZK0");
+        cdx::far_write16(pc::far_advance(CD_DEVICE, dos::device::STRATEGY), CD_STRATEGY);
         pc_host::set_dos_tables(LIST_OF_LISTS, SDA);
     }
 
@@ -182,17 +184,18 @@ TEST_F(InstallTest, MscdexServicesAnswerForTheOneLetter) {
     service(cdx::SERVICE_DRIVE_LETTERS, 0, letters);
     EXPECT_EQ(cdx::far_read8(letters), 4);
 
-    // A device request goes to the driver with the subunit set to 0.
+    // A device request goes to the driver's strategy entry, with the subunit
+    // set to 0.
     pc::far_address request = pc::make_far_address(0x2100, 0);
     cdx::far_write8(pc::far_advance(request, 1), 7);
     std::vector<std::pair<pc::far_address, pc::far_address>> calls;
-    pc_host::set_device_driver([&calls](pc::far_address header, pc::far_address block) {
-        calls.emplace_back(header, block);
+    pc_host::set_device_driver([&calls](pc::far_address strategy, pc::far_address block) {
+        calls.emplace_back(strategy, block);
     });
     pc::interrupt_frame sent = service(cdx::SERVICE_DEVICE_REQUEST, 4, request);
     EXPECT_EQ(sent.flags & pc::FLAG_CARRY, 0);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].first, CD_DEVICE);
+    EXPECT_EQ(calls[0].first, pc::make_far_address(pc::far_segment(CD_DEVICE), CD_STRATEGY));
     EXPECT_EQ(calls[0].second, request);
     EXPECT_EQ(cdx::far_read8(pc::far_advance(request, 1)), 0);
     pc::interrupt_frame wrong = service(cdx::SERVICE_DEVICE_REQUEST, 2, request);
