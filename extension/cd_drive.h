@@ -10,10 +10,13 @@
 
 namespace cdx {
 
+struct device_requests;
+
 struct cd_drive {
-    uint8_t drive;           // 0 = A:
-    pc::far_address sda;     // DOS's swappable data area
-    pc::far_address driver;  // the device driver's header
+    uint8_t drive;              // 0 = A:
+    pc::far_address sda;        // DOS's swappable data area
+    pc::far_address driver;     // the device driver's header
+    device_requests* requests;  // what is sent to it
     sector_cache cache;
     iso_volume volume;
     bool mounted;  // volume holds the disc's descriptor

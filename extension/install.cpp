@@ -88,6 +88,7 @@ uint32_t install(const options& chosen, pc::far_address sda, pc::far_address dri
     cd.drive = uint8_t(index);
     cd.sda = sda;
     cd.driver = driver;
+    cd.requests = &cdx::resident_requests;
     cd.mounted = false;
     uint8_t* buffers = pc::resident_part_end();
     cdx::cache_init(cd.cache, &cdx::driver_device, buffers, pc::far_address_of(buffers),
