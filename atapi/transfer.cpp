@@ -16,6 +16,8 @@ namespace {
 // The most words one string input into conventional memory moves: with the
 // offset below 16, 65520 bytes fit before it would wrap.
 constexpr uint16_t FAR_CHUNK_WORDS = 0x7FF8;
+// The bytes one segment spans.
+constexpr uint32_t SEGMENT_BYTES = 0x10000;
 
 uint16_t words_of(uint16_t byte_count) {
     return static_cast<uint16_t>((static_cast<uint32_t>(byte_count) + 1) / 2);
@@ -81,31 +83,50 @@ void input_words(uint16_t count, uint16_t* destination) {
 
 namespace {
 
+// Words that fit from the address before its offset would wrap: the most
+// one string input may move there.
+uint16_t words_before_wrap(pc::far_address address) {
+    const uint32_t bytes = SEGMENT_BYTES - pc::far_offset(address);
+    return bytes / 2 < FAR_CHUNK_WORDS ? static_cast<uint16_t>(bytes / 2) : FAR_CHUNK_WORDS;
+}
+
 // A block into conventional memory. The area's address is kept normalized,
-// so one string input of up to FAR_CHUNK_WORDS words never wraps its offset.
+// so a string input never wraps its offset; at the very end of what a
+// segment reaches (FFFF:FFFF) the room ends too. Words past the room are
+// read and dropped, to keep in step with the device; one byte of room left
+// keeps the low byte of its word. False when bytes were dropped.
 bool read_far_block(data_area& area, uint16_t byte_count) {
     const uint16_t data_port = channel_registers().data;
     const uint16_t words = words_of(byte_count);
-    const uint32_t room = area.far_room;
-    uint16_t whole_words = words < room / 2 ? words : static_cast<uint16_t>(room / 2);
-    while (whole_words > 0) {
-        const uint16_t chunk = whole_words < FAR_CHUNK_WORDS ? whole_words : FAR_CHUNK_WORDS;
+    uint32_t stored = 0;
+    uint16_t moved = 0;
+    while (moved < words && area.far_room >= 2) {
+        const uint32_t room_words = area.far_room / 2;
+        const uint16_t left = static_cast<uint16_t>(words - moved);
+        uint16_t chunk = left < room_words ? left : static_cast<uint16_t>(room_words);
+        const uint16_t fitting = words_before_wrap(area.far_next);
+        chunk = chunk < fitting ? chunk : fitting;
+        if (chunk == 0) {
+            area.far_room = 0;  // nothing lies past FFFF:FFFF
+            break;
+        }
         pc::port_in16_string_far(data_port, area.far_next, chunk);
         area.far_next = pc::far_advance(area.far_next, 2u * chunk);
         area.far_room -= 2u * chunk;
-        whole_words = static_cast<uint16_t>(whole_words - chunk);
+        stored += 2u * chunk;
+        moved = static_cast<uint16_t>(moved + chunk);
     }
-    for (uint16_t i = static_cast<uint16_t>((room - area.far_room) / 2); i < words; ++i) {
+    for (; moved < words; ++moved) {
         const uint16_t word = pc::port_in16(data_port);
         if (area.far_room > 0) {
-            // One byte of room left: keep the word's low byte.
             const uint8_t low = static_cast<uint8_t>(word & LOW_BYTE);
             pc::far_copy_out(area.far_next, &low, 1);
             area.far_next = pc::far_advance(area.far_next, 1);
             area.far_room = 0;
+            stored += 1;
         }
     }
-    return byte_count <= room;
+    return stored >= byte_count;
 }
 
 }  // namespace

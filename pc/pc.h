@@ -196,16 +196,24 @@ constexpr uint16_t far_offset(far_address address) {
 constexpr uint32_t linear_address(far_address address) {
     return (static_cast<uint32_t>(far_segment(address)) << 4) + far_offset(address);
 }
-// The same byte with the largest segment that reaches it, so that the offset
-// is below 16 and at least 65520 bytes follow before the offset would wrap.
+// The byte at a linear address with the largest segment that reaches it:
+// the offset is below 16, so at least 65520 bytes follow before it would
+// wrap, except in the 64 KB past the first megabyte (the HMA, FFFF:0010 to
+// FFFF:FFFF), which only segment FFFFh reaches; there the offset is what
+// it takes.
+constexpr uint32_t HIGHEST_SEGMENT = 0xFFFF;
+constexpr far_address far_address_of_linear(uint32_t linear) {
+    const uint32_t segment = (linear >> 4) < HIGHEST_SEGMENT ? (linear >> 4) : HIGHEST_SEGMENT;
+    return make_far_address(static_cast<uint16_t>(segment),
+                            static_cast<uint16_t>(linear - (segment << 4)));
+}
+// The same byte, its offset as small as it goes (see far_address_of_linear).
 constexpr far_address normalized(far_address address) {
-    const uint32_t linear = linear_address(address);
-    return make_far_address(static_cast<uint16_t>(linear >> 4), static_cast<uint16_t>(linear & 15));
+    return far_address_of_linear(linear_address(address));
 }
 // The address bytes further on, normalized.
 constexpr far_address far_advance(far_address address, uint32_t bytes) {
-    const uint32_t linear = linear_address(address) + bytes;
-    return make_far_address(static_cast<uint16_t>(linear >> 4), static_cast<uint16_t>(linear & 15));
+    return far_address_of_linear(linear_address(address) + bytes);
 }
 
 // Copies between conventional memory and the program's own data. A copy

@@ -117,14 +117,15 @@ void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count) {
 void port_in16_string_far(uint16_t port, far_address destination, uint16_t count) {
     pc_host::record(pc_host::port_access_kind::in16_string, port, count);
     uint8_t* const memory = pc_host::conventional_memory();
-    const uint32_t start = linear_address(destination);
+    // Within the segment, as rep insw with a 16-bit DI: each byte's offset
+    // wraps at 64 KB.
+    const uint32_t segment_base = linear_address(make_far_address(far_segment(destination), 0));
+    const uint16_t offset = far_offset(destination);
     for (uint32_t i = 0; i < count; ++i) {
         const uint16_t word = pc_host::read16(port);
-        // Within the segment, as rep insw with a 16-bit DI.
-        const uint32_t at = start - far_offset(destination) +
-                            static_cast<uint16_t>(far_offset(destination) + 2 * i);
-        memory[at] = static_cast<uint8_t>(word);
-        memory[at + 1] = static_cast<uint8_t>(word >> 8);
+        memory[segment_base + static_cast<uint16_t>(offset + 2 * i)] = static_cast<uint8_t>(word);
+        memory[segment_base + static_cast<uint16_t>(offset + 2 * i + 1)] =
+            static_cast<uint8_t>(word >> 8);
     }
     pc_host::detail::deliver_interrupts();
 }

@@ -25,6 +25,10 @@ TEST_F(read_test, ReadsSectorsByteEqualToTheImageInBothAddressModes) {
         {driver::ADDRESSING_RED_BOOK, 0x00010000, 4350, 0, pc::make_far_address(0x2000, 0)},
         // An offset near the segment's end: the data runs on into the next 64 KB.
         {driver::ADDRESSING_HSG, 40, 40, 4, pc::make_far_address(0x4FFF, 0xF000)},
+        // Past the first megabyte (the HMA, which DOS=HIGH uses): the data
+        // stays there and does not wrap onto the vector table at 0000:0000.
+        {driver::ADDRESSING_HSG, 8, 8, 2, pc::make_far_address(0xFFFF, 0x0010)},
+        {driver::ADDRESSING_HSG, 9, 9, 1, pc::make_far_address(0xF800, 0x7F00)},
     };
     for (const read_case& c : cases) {
         std::memset(memory(c.to), SENTINEL, c.count * 2048u + 1);
@@ -32,6 +36,8 @@ TEST_F(read_test, ReadsSectorsByteEqualToTheImageInBothAddressModes) {
         EXPECT_TRUE(holds_sectors(c.to, c.sector, c.count)) << c.address;
         EXPECT_EQ(memory(c.to)[c.count * 2048], SENTINEL) << "one byte past the transfer";
     }
+    const std::vector<uint8_t> vector_table(memory(0), memory(0) + 1024);
+    EXPECT_EQ(vector_table, std::vector<uint8_t>(1024, 0));
 }
 
 TEST_F(read_test, ReadsThatCannotBeDoneGiveTheInterfacesErrors) {

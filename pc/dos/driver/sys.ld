@@ -14,7 +14,10 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(zk_device_header)
 
-ZK_STACK_SIZE = 0x400;       /* every request after INIT */
+/* Every request after INIT: its deepest path (an IOCTL that reads the
+   drive's capacity) takes about 370 bytes (gcc -fstack-usage); the rest is
+   for the hardware interrupts taken on this stack. */
+ZK_STACK_SIZE = 0x380;
 ZK_INIT_STACK_SIZE = 0x800;  /* INIT: the search for the drive goes deepest */
 ZK_INIT_START = 0x2800;
 ZK_SEGMENT_LIMIT = 0xFFF0;
