@@ -101,8 +101,11 @@ endmacro()
 set(ZK_DOS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/pc/dos)
 set(ZK_DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dos)
 set(ZK_DOS_LINKER_SCRIPT ${ZK_DOS_SOURCE_DIR}/com.ld)
+# A resident program's script: the resident part first, the installing
+# part after it.
+set(ZK_DOS_TSR_LINKER_SCRIPT ${ZK_DOS_SOURCE_DIR}/tsr.ld)
 set(ZK_DOS_LINK_FLAGS
-    -m16 -nostdlib -static -no-pie -Wl,-T,${ZK_DOS_LINKER_SCRIPT} -Wl,--gc-sections
+    -m16 -nostdlib -static -no-pie -Wl,--gc-sections
     -Wl,--build-id=none -Wl,-N -Wl,--no-warn-rwx-segments)
 
 if(NOT CMAKE_OBJCOPY)
@@ -124,7 +127,7 @@ set(ZK_DOS_BACKEND_SOURCES
     ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
     ${ZK_DOS_SOURCE_DIR}/irq_body.cpp ${ZK_DOS_SOURCE_DIR}/command_tail.cpp
     ${ZK_DOS_SOURCE_DIR}/directory_search.cpp ${ZK_DOS_SOURCE_DIR}/far_memory.cpp
-    ${ZK_DOS_SOURCE_DIR}/direct_output.cpp
+    ${ZK_DOS_SOURCE_DIR}/direct_output.cpp ${ZK_DOS_SOURCE_DIR}/resident.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 
 # zk_dos_objects(target source...): an object library built for DOS.
@@ -151,12 +154,17 @@ function(zk_dos_core_objects library out)
 endfunction()
 
 # zk_dos_program(<NAME.COM> ENTRY <source> [LIBRARIES <core library>...]
-#                [SOURCES <source>...] [LIMIT <bytes>]): the target
+#                [SOURCES <source>...] [LIMIT <bytes>]
+#                [LINKER_SCRIPT <script>]): the target
 # <name>_com (lower case) that builds <build>/dos/<NAME.COM>. Skipped with a
 # note while a library or the entry file is still missing. LIMIT is a size
-# goal reported after the build, not enforced.
+# goal reported after the build, not enforced. The script is com.ld unless
+# given.
 function(zk_dos_program com_name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;LIMIT" "LIBRARIES;SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;LIMIT;LINKER_SCRIPT" "LIBRARIES;SOURCES")
+  if(NOT arg_LINKER_SCRIPT)
+    set(arg_LINKER_SCRIPT ${ZK_DOS_LINKER_SCRIPT})
+  endif()
   get_filename_component(stem ${com_name} NAME_WE)
   string(TOLOWER ${stem} lower)
   set(target ${lower}_com)
@@ -176,12 +184,12 @@ function(zk_dos_program com_name)
   add_executable(${target} ${arg_ENTRY} ${arg_SOURCES} ${objects})
   target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_options(${target} PRIVATE ${ZK_DOS_LINK_FLAGS}
+  target_link_options(${target} PRIVATE ${ZK_DOS_LINK_FLAGS} -Wl,-T,${arg_LINKER_SCRIPT}
                       -Wl,-Map,${ZK_DOS_OUTPUT_DIR}/${stem}.map)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${stem}.elf
     RUNTIME_OUTPUT_DIRECTORY ${ZK_DOS_OUTPUT_DIR}
-    LINK_DEPENDS ${ZK_DOS_LINKER_SCRIPT})
+    LINK_DEPENDS ${arg_LINKER_SCRIPT})
   set(com ${ZK_DOS_OUTPUT_DIR}/${com_name})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${com}
@@ -273,6 +281,10 @@ function(zk_dos_add_programs)
 
   # The driver, with its size goal in memory after INIT.
   zk_dos_driver(ZKCD_DRV.SYS LIBRARIES driver_core zkprobe_core atapi console LIMIT 8192)
+
+  # The CD-ROM extension, resident: its size goal counts the image only.
+  zk_dos_program(CORELCDX.COM ENTRY ${PROJECT_SOURCE_DIR}/extension/corelcdx_entry.cpp
+                 LIBRARIES corelcdx_core console LINKER_SCRIPT ${ZK_DOS_TSR_LINKER_SCRIPT})
 
   # Our tool for DOSBox: the screen dump of the tests.
   zk_dos_program(SCRDUMP.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/screen_dump.cpp)

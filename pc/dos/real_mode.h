@@ -46,6 +46,22 @@ constexpr uint16_t DOS_PATH_SIZE = 128;
 inline bool call_dos(registers& r) {
     return call_interrupt<INT_DOS>(r);
 }
+
+// A DOS function that answers a far pointer in ES:BX (35h, 52h), as
+// segment << 16 | offset; ES is ours again afterwards.
+inline uint32_t call_dos_for_es_bx(uint16_t ax) {
+    uint16_t segment;
+    uint16_t offset;
+    asm volatile(
+        "pushw %%es\n\t"
+        "int %[dos]\n\t"
+        "movw %%es, %w0\n\t"
+        "popw %%es"
+        : "=r"(segment), "=b"(offset)
+        : "a"(ax), [dos] "i"(INT_DOS)
+        : "memory");
+    return uint32_t(segment) << 16 | offset;
+}
 inline void call_bios_video(registers& r) {
     call_interrupt<INT_BIOS_VIDEO>(r);
 }

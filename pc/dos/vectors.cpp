@@ -61,18 +61,7 @@ zk_irq_entry:
 namespace pc {
 
 interrupt_vector get_interrupt_vector(uint8_t number) {
-    uint16_t segment;
-    uint16_t offset;
-    // The vector comes back in ES:BX; ES is ours again afterwards.
-    asm volatile(
-        "pushw %%es\n\t"
-        "int %[dos]\n\t"
-        "movw %%es, %w0\n\t"
-        "popw %%es"
-        : "=r"(segment), "=b"(offset)
-        : "a"(pc_dos::function(DOS_GET_VECTOR, number)), [dos] "i"(pc_dos::INT_DOS)
-        : "memory");
-    return interrupt_vector(segment) << 16 | offset;
+    return pc_dos::call_dos_for_es_bx(pc_dos::function(DOS_GET_VECTOR, number));
 }
 
 void set_interrupt_vector(uint8_t number, interrupt_vector vector) {

@@ -1,0 +1,33 @@
+// The served drive and its volume.
+#include "extension/cd_drive.h"
+
+#include "extension/dos_structures.h"
+#include "extension/far_fields.h"
+#include "pc/resident.h"
+
+namespace cdx {
+
+cd_drive served_drive;
+
+void send_to_driver(const cd_drive& cd, pc::far_address request) {
+    uint16_t segment = pc::far_segment(cd.driver);
+    uint16_t strategy = far_read16(pc::far_advance(cd.driver, dos::device::STRATEGY));
+    uint16_t interrupt = far_read16(pc::far_advance(cd.driver, dos::device::INTERRUPT));
+    pc::call_device_driver(pc::make_far_address(segment, strategy),
+                           pc::make_far_address(segment, interrupt), request);
+}
+
+uint16_t refresh_volume(cd_drive& cd) {
+    if (cd.cache.device->medium_changed()) {
+        cache_drop(cd.cache);
+        cd.mounted = false;
+    }
+    if (cd.mounted) {
+        return pc::DOS_OK;
+    }
+    uint16_t result = read_volume(cd.cache, &cd.volume);
+    cd.mounted = result == pc::DOS_OK;
+    return result;
+}
+
+}  // namespace cdx

@@ -1,0 +1,31 @@
+// The served drive's CD-ROM device driver as the cache's drive: READ LONG
+// for sectors, IOCTL input for the medium-changed question. The request
+// layouts are the driver's own (driver/request.h).
+#pragma once
+
+#include <cstdint>
+
+#include "driver/request.h"
+#include "extension/sector_cache.h"
+
+namespace cdx {
+
+// The requests the extension sends, one at a time (the handler is never
+// entered twice); they lie where the driver reaches them by a far address.
+struct device_requests {
+    driver::read_request read;
+    driver::ioctl_request ioctl;
+    uint8_t control_block[2];  // media changed: code, answer
+};
+
+// The resident requests, for the served drive.
+extern device_requests resident_requests;
+
+// A driver's error code n is DOS's critical error n, extended error 13h + n.
+constexpr uint16_t FIRST_CRITICAL_ERROR = 0x13;
+
+// The served drive's driver (served_drive.driver) as the cache's drive,
+// sending served_drive.requests.
+extern const sector_device driver_device;
+
+}  // namespace cdx

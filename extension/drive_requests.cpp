@@ -1,0 +1,55 @@
+// Requests about the drive as a whole: its current directory and its
+// space.
+#include "extension/dos_structures.h"
+#include "extension/far_fields.h"
+#include "extension/file_requests.h"
+
+namespace cdx {
+
+// DOS counts clusters in 16 bits; a disc of more sectors reports larger
+// clusters.
+constexpr uint32_t CLUSTER_COUNT_LIMIT = 0xFFFF;
+constexpr uint8_t LARGEST_CLUSTER = 128;  // sectors
+
+uint16_t change_directory(cd_drive& cd, pc::interrupt_frame&) {
+    char path[dos::sda::NAME_SIZE];
+    dir_entry entry;
+    uint16_t result = find_request_path(cd, path, &entry);
+    if (result == pc::DOS_ERROR_FILE_NOT_FOUND ||
+        (result == pc::DOS_OK && (entry.attributes & ATTRIBUTE_DIRECTORY) == 0)) {
+        return pc::DOS_ERROR_PATH_NOT_FOUND;
+    }
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    uint8_t length = 0;
+    while (path[length] != 0) {
+        ++length;
+    }
+    if (length >= dos::cds::PATH_SIZE) {
+        return pc::DOS_ERROR_PATH_NOT_FOUND;
+    }
+    pc::far_address cds = cdx::far_read32(pc::far_advance(cd.sda, dos::sda::CURRENT_CDS));
+    pc::far_copy_out(pc::far_advance(cds, dos::cds::PATH), path, uint16_t(length + 1));
+    return pc::DOS_OK;
+}
+
+uint16_t disk_space(cd_drive& cd, pc::interrupt_frame& frame) {
+    uint16_t result = refresh_volume(cd);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    uint8_t sectors_per_cluster = 1;
+    while (cd.volume.sectors / sectors_per_cluster > CLUSTER_COUNT_LIMIT &&
+           sectors_per_cluster < LARGEST_CLUSTER) {
+        sectors_per_cluster = uint8_t(sectors_per_cluster * 2);
+    }
+    uint32_t clusters = cd.volume.sectors / sectors_per_cluster;
+    frame.ax = sectors_per_cluster;
+    frame.bx = uint16_t(clusters > CLUSTER_COUNT_LIMIT ? CLUSTER_COUNT_LIMIT : clusters);
+    frame.cx = SECTOR_SIZE;
+    frame.dx = 0;  // nothing free on a disc
+    return pc::DOS_OK;
+}
+
+}  // namespace cdx

@@ -1,0 +1,165 @@
+// Files on the disc: open (read only), read, seek from the end, close,
+// and their attributes.
+#include "extension/dos_structures.h"
+#include "extension/far_fields.h"
+#include "extension/file_requests.h"
+
+namespace cdx {
+
+constexpr uint16_t EXTENDED_IF_EXISTS = 0x000F;  // action when the file exists
+constexpr uint16_t EXTENDED_OPEN_EXISTING = 0x0001;
+constexpr uint16_t EXTENDED_IF_MISSING = 0x00F0;  // action when it does not
+constexpr uint16_t EXTENDED_RESULT_OPENED = 1;    // CX after an extended open
+
+// Fills the SFT DOS gave us for a file found on the disc.
+static void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& entry,
+                     uint16_t open_mode) {
+    cdx::far_write16(pc::far_advance(sft, dos::sft::OPEN_MODE), open_mode);
+    cdx::far_write8(pc::far_advance(sft, dos::sft::ATTRIBUTE), entry.attributes);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::DEVICE_INFO),
+                     uint16_t(dos::sft::INFO_REMOTE | dos::sft::INFO_NOT_WRITTEN | cd.drive));
+    cdx::far_write32(pc::far_advance(sft, dos::sft::DEVICE), 0);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::START_CLUSTER), 0);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::TIME), entry.dos_time);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::DATE), entry.dos_date);
+    cdx::far_write32(pc::far_advance(sft, dos::sft::SIZE), entry.size);
+    cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), 0);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::RELATIVE_CLUSTER), 0);
+    cdx::far_write32(pc::far_advance(sft, dos::sft::EXTENT), entry.sector);
+    pc::far_copy_out(pc::far_advance(sft, dos::sft::NAME), entry.name, FCB_NAME_SIZE);
+}
+
+// Opens an existing file for reading; folders and writing are refused.
+static uint16_t open_for_reading(cd_drive& cd, pc::interrupt_frame& frame, uint16_t open_mode) {
+    char path[dos::sda::NAME_SIZE];
+    dir_entry entry;
+    uint16_t result = find_request_path(cd, path, &entry);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    if ((entry.attributes & ATTRIBUTE_DIRECTORY) != 0 ||
+        (open_mode & dos::sft::MODE_ACCESS) != dos::sft::ACCESS_READ) {
+        return pc::DOS_ERROR_ACCESS_DENIED;
+    }
+    fill_sft(cd, request_sft(frame), entry, open_mode);
+    return pc::DOS_OK;
+}
+
+uint16_t open_file(cd_drive& cd, pc::interrupt_frame& frame) {
+    uint16_t open_mode = cdx::far_read16(pc::far_advance(frame.stack, dos::STACK_PARAMETER));
+    return open_for_reading(cd, frame, open_mode);
+}
+
+uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame) {
+    uint16_t action = cdx::far_read16(pc::far_advance(cd.sda, dos::sda::EXTENDED_ACTION));
+    uint16_t open_mode = cdx::far_read16(pc::far_advance(cd.sda, dos::sda::EXTENDED_MODE));
+    char path[dos::sda::NAME_SIZE];
+    dir_entry entry;
+    uint16_t found = find_request_path(cd, path, &entry);
+    if (found == pc::DOS_ERROR_FILE_NOT_FOUND && (action & EXTENDED_IF_MISSING) != 0) {
+        return pc::DOS_ERROR_ACCESS_DENIED;  // a create
+    }
+    if (found == pc::DOS_OK && (action & EXTENDED_IF_EXISTS) != EXTENDED_OPEN_EXISTING) {
+        return (action & EXTENDED_IF_EXISTS) == 0 ? pc::DOS_ERROR_FILE_EXISTS
+                                                  : pc::DOS_ERROR_ACCESS_DENIED;
+    }
+    uint16_t result = open_for_reading(cd, frame, open_mode);
+    if (result == pc::DOS_OK) {
+        frame.cx = EXTENDED_RESULT_OPENED;
+    }
+    return result;
+}
+
+uint16_t close_file(cd_drive&, pc::interrupt_frame& frame) {
+    // The redirector, not DOS, counts the handle down.
+    pc::far_address count = pc::far_advance(request_sft(frame), dos::sft::HANDLE_COUNT);
+    uint16_t handles = cdx::far_read16(count);
+    if (handles > 0) {
+        cdx::far_write16(count, uint16_t(handles - 1));
+    }
+    return pc::DOS_OK;
+}
+
+// Moves length bytes of the file, from its byte `position` on, to `to`:
+// whole sectors straight from the drive, the pieces of a sector through
+// the cache.
+static uint16_t copy_out(cd_drive& cd, uint32_t first_sector, uint32_t position, uint32_t length,
+                         pc::far_address to) {
+    while (length > 0) {
+        uint32_t sector = first_sector + (position >> SECTOR_SHIFT);
+        uint16_t in_sector = uint16_t(position & (SECTOR_SIZE - 1));
+        uint32_t piece;
+        uint16_t error;
+        if (in_sector == 0 && length >= SECTOR_SIZE) {
+            uint16_t whole = uint16_t(length >> SECTOR_SHIFT);
+            piece = uint32_t(whole) << SECTOR_SHIFT;
+            error = cd.cache.device->read(sector, whole, to);
+        } else {
+            const uint8_t* bytes = cache_sector(cd.cache, sector, &error);
+            piece = SECTOR_SIZE - in_sector;
+            if (piece > length) {
+                piece = length;
+            }
+            if (bytes != nullptr) {
+                pc::far_copy_out(to, bytes + in_sector, uint16_t(piece));
+            }
+        }
+        if (error != pc::DOS_OK) {
+            return error;
+        }
+        position += piece;
+        length -= piece;
+        to = pc::far_advance(to, piece);
+    }
+    return pc::DOS_OK;
+}
+
+uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
+    pc::far_address sft = request_sft(frame);
+    uint32_t size = cdx::far_read32(pc::far_advance(sft, dos::sft::SIZE));
+    uint32_t position = cdx::far_read32(pc::far_advance(sft, dos::sft::POSITION));
+    uint32_t length = position < size ? size - position : 0;
+    if (length > frame.cx) {
+        length = frame.cx;
+    }
+    // Normalised, so that no piece wraps inside the segment.
+    pc::far_address to =
+        pc::far_advance(cdx::far_read32(pc::far_advance(cd.sda, dos::sda::DTA)), 0);
+    uint32_t first_sector = cdx::far_read32(pc::far_advance(sft, dos::sft::EXTENT));
+    uint16_t result = copy_out(cd, first_sector, position, length, to);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), position + length);
+    frame.cx = uint16_t(length);
+    return pc::DOS_OK;
+}
+
+uint16_t seek_from_end(cd_drive&, pc::interrupt_frame& frame) {
+    pc::far_address sft = request_sft(frame);
+    uint32_t size = cdx::far_read32(pc::far_advance(sft, dos::sft::SIZE));
+    int32_t from_end = int32_t(uint32_t(frame.cx) << 16 | frame.dx);
+    // Before the start of the file is the start itself.
+    uint32_t position = from_end < 0 && uint32_t(-from_end) > size ? 0 : size + uint32_t(from_end);
+    cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), position);
+    frame.dx = uint16_t(position >> 16);
+    frame.ax = uint16_t(position);
+    return pc::DOS_OK;
+}
+
+uint16_t get_attributes(cd_drive& cd, pc::interrupt_frame& frame) {
+    char path[dos::sda::NAME_SIZE];
+    dir_entry entry;
+    uint16_t result = find_request_path(cd, path, &entry);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    frame.ax = entry.attributes;
+    frame.bx = uint16_t(entry.size >> 16);
+    frame.di = uint16_t(entry.size);
+    frame.cx = entry.dos_time;
+    frame.dx = entry.dos_date;
+    return pc::DOS_OK;
+}
+
+}  // namespace cdx

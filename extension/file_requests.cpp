@@ -1,0 +1,124 @@
+// The redirector's dispatch: which requests are ours, and the table of
+// what answers each.
+#include "extension/file_requests.h"
+
+#include "console/keyboard.h"
+#include "extension/dos_structures.h"
+#include "extension/far_fields.h"
+
+namespace cdx {
+
+constexpr char DRIVE_COLON = ':';
+
+// How a request names its drive.
+enum class names_drive : uint8_t {
+    by_path,          // the path in the swappable data area
+    by_sft,           // the file's SFT in ES:DI
+    by_cds,           // the drive's CDS in ES:DI
+    by_search_block,  // the search block in ES:DI
+};
+
+using request_handler = uint16_t (*)(cd_drive& cd, pc::interrupt_frame& frame);
+
+struct request_entry {
+    uint8_t subfunction;
+    names_drive how;
+    request_handler handler;
+};
+
+static uint16_t refuse_write(cd_drive&, pc::interrupt_frame&) {
+    return pc::DOS_ERROR_ACCESS_DENIED;
+}
+
+static uint16_t nothing_to_do(cd_drive&, pc::interrupt_frame&) {
+    return pc::DOS_OK;
+}
+
+constexpr request_entry REQUESTS[] = {
+    {REQUEST_REMOVE_DIRECTORY, names_drive::by_path, refuse_write},
+    {REQUEST_MAKE_DIRECTORY, names_drive::by_path, refuse_write},
+    {REQUEST_CHANGE_DIRECTORY, names_drive::by_path, change_directory},
+    {REQUEST_CLOSE, names_drive::by_sft, close_file},
+    {REQUEST_COMMIT, names_drive::by_sft, nothing_to_do},
+    {REQUEST_READ, names_drive::by_sft, read_file},
+    {REQUEST_WRITE, names_drive::by_sft, refuse_write},
+    {REQUEST_LOCK, names_drive::by_sft, nothing_to_do},
+    {REQUEST_UNLOCK, names_drive::by_sft, nothing_to_do},
+    {REQUEST_DISK_SPACE, names_drive::by_cds, disk_space},
+    {REQUEST_SET_ATTRIBUTES, names_drive::by_path, refuse_write},
+    {REQUEST_GET_ATTRIBUTES, names_drive::by_path, get_attributes},
+    {REQUEST_RENAME, names_drive::by_path, refuse_write},
+    {REQUEST_DELETE, names_drive::by_path, refuse_write},
+    {REQUEST_OPEN, names_drive::by_path, open_file},
+    {REQUEST_CREATE, names_drive::by_path, refuse_write},
+    {REQUEST_FIND_FIRST, names_drive::by_path, find_first},
+    {REQUEST_FIND_NEXT, names_drive::by_search_block, find_next},
+    {REQUEST_SEEK_FROM_END, names_drive::by_sft, seek_from_end},
+    {REQUEST_EXTENDED_OPEN, names_drive::by_path, extended_open},
+};
+
+// True when the drive letter of "D:..." at the address is ours.
+static bool is_our_letter(const cd_drive& cd, pc::far_address path) {
+    uint8_t letter = console::to_upper_ascii(cdx::far_read8(path));
+    return letter == uint8_t('A' + cd.drive) &&
+           cdx::far_read8(pc::far_advance(path, 1)) == DRIVE_COLON;
+}
+
+static bool is_ours(const cd_drive& cd, names_drive how, const pc::interrupt_frame& frame) {
+    pc::far_address given = pc::make_far_address(frame.es, frame.di);
+    switch (how) {
+        case names_drive::by_path:
+            return is_our_letter(cd, pc::far_advance(cd.sda, dos::sda::FIRST_NAME));
+        case names_drive::by_cds:
+            return is_our_letter(cd, pc::far_advance(given, dos::cds::PATH));
+        case names_drive::by_sft: {
+            uint16_t info = cdx::far_read16(pc::far_advance(given, dos::sft::DEVICE_INFO));
+            return (info & dos::sft::INFO_REMOTE) != 0 && (info & dos::sft::INFO_DRIVE) == cd.drive;
+        }
+        case names_drive::by_search_block:
+            return cdx::far_read8(pc::far_advance(given, dos::search::DRIVE)) ==
+                   (dos::search::REMOTE_DRIVE | cd.drive);
+    }
+    return false;
+}
+
+bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame) {
+    uint8_t subfunction = uint8_t(frame.ax);
+    if (subfunction == REQUEST_INSTALLATION_CHECK) {
+        frame.ax = uint16_t((frame.ax & 0xFF00) | INSTALLED);
+        return true;
+    }
+    for (const request_entry& entry : REQUESTS) {
+        if (entry.subfunction != subfunction) {
+            continue;
+        }
+        if (!is_ours(cd, entry.how, frame)) {
+            return false;
+        }
+        uint16_t result = entry.handler(cd, frame);
+        if (result == pc::DOS_OK) {
+            frame.flags &= uint16_t(~pc::FLAG_CARRY);
+        } else {
+            frame.ax = result;
+            frame.flags |= pc::FLAG_CARRY;
+        }
+        return true;
+    }
+    return false;
+}
+
+void request_path(const cd_drive& cd, char* path) {
+    pc::far_copy_in(pc::far_advance(cd.sda, dos::sda::FIRST_NAME), path, dos::sda::NAME_SIZE);
+    path[dos::sda::NAME_SIZE - 1] = 0;
+}
+
+uint16_t find_request_path(cd_drive& cd, char* path, dir_entry* entry) {
+    uint16_t result = refresh_volume(cd);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    request_path(cd, path);
+    return find_path(cd.cache, cd.volume, path_on_disc(path), entry);
+}
+
+}  // namespace cdx

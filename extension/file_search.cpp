@@ -1,0 +1,208 @@
+// Find first and find next: the entries of a disc folder that fit a
+// pattern and the search attributes, and the volume label.
+#include "extension/dos_structures.h"
+#include "extension/far_fields.h"
+#include "extension/file_requests.h"
+#include "extension/iso_layout.h"
+
+namespace cdx {
+
+constexpr char PATH_SEPARATOR = '\\';
+constexpr char LABEL_DOT = '.';
+// Entries with these attributes are found only when the search asks for
+// them; read-only and archive never keep an entry from being found.
+constexpr uint8_t ATTRIBUTES_ASKED_FOR = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
+
+struct search_state {
+    char pattern[FCB_NAME_SIZE];
+    uint8_t attributes;
+    dir_cursor cursor;
+};
+
+static bool is_wanted(const dir_entry& entry, const search_state& search) {
+    return fcb_matches(search.pattern, entry.name) &&
+           (entry.attributes & ATTRIBUTES_ASKED_FOR & ~search.attributes) == 0;
+}
+
+// The next entry of the folder the search wants.
+static uint16_t search_on(cd_drive& cd, search_state& search, dir_entry* entry) {
+    uint16_t result;
+    while ((result = next_entry(cd.cache, cd.volume, &search.cursor, entry)) == pc::DOS_OK) {
+        if (is_wanted(*entry, search)) {
+            return pc::DOS_OK;
+        }
+    }
+    return result;
+}
+
+static void put16(uint8_t* at, uint16_t value) {
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+}
+
+static void put32(uint8_t* at, uint32_t value) {
+    put16(at, uint16_t(value));
+    put16(at + 2, uint16_t(value >> 16));
+}
+
+// The search block DOS keeps between the calls and the found entry after
+// it, where DOS hands them to the program; then the found entry again as a
+// directory entry in the swappable data area, from which DOS (FreeDOS
+// always) fills in the program's copy. DOS may have pointed the transfer
+// address into the swappable data area for the call, so the directory
+// entry is written last.
+static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
+                        const dir_entry& entry, const char* text_name) {
+    uint8_t bytes[dos::search::BLOCK_SIZE] = {};
+    bytes[dos::search::DRIVE] = uint8_t(dos::search::REMOTE_DRIVE | cd.drive);
+    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+        bytes[dos::search::TEMPLATE + at] = uint8_t(search.pattern[at]);
+    }
+    bytes[dos::search::ATTRIBUTES] = search.attributes;
+    put32(bytes + dos::search::DIRECTORY, search.cursor.sector);
+    put32(bytes + dos::search::OFFSET, search.cursor.offset);
+    bytes[dos::search::FOUND_ATTRIBUTE] = entry.attributes;
+    put16(bytes + dos::search::FOUND_TIME, entry.dos_time);
+    put16(bytes + dos::search::FOUND_DATE, entry.dos_date);
+    put32(bytes + dos::search::FOUND_SIZE, entry.size);
+    for (uint8_t at = 0; at < TEXT_NAME_SIZE && text_name[at] != 0; ++at) {
+        bytes[dos::search::FOUND_NAME + at] = uint8_t(text_name[at]);
+    }
+    pc::far_copy_out(pc::far_advance(block, 0), bytes, dos::search::BLOCK_SIZE);
+
+    uint8_t directory_entry[dos::entry::ENTRY_SIZE] = {};
+    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+        directory_entry[dos::entry::NAME + at] = uint8_t(entry.name[at]);
+    }
+    directory_entry[dos::entry::ATTRIBUTE] = entry.attributes;
+    put16(directory_entry + dos::entry::TIME, entry.dos_time);
+    put16(directory_entry + dos::entry::DATE, entry.dos_date);
+    put32(directory_entry + dos::entry::SIZE, entry.size);
+    pc::far_copy_out(pc::far_advance(cd.sda, dos::sda::FOUND_ENTRY), directory_entry,
+                     dos::entry::ENTRY_SIZE);
+}
+
+static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
+                        const dir_entry& entry) {
+    char text[TEXT_NAME_SIZE];
+    fcb_to_text(entry.name, text);
+    write_found(cd, block, search, entry, text);
+}
+
+// The label as DOS reports one: up to 8 characters, a dot, the rest.
+static uint16_t find_label(const cd_drive& cd, pc::far_address block, search_state& search) {
+    if (cd.volume.label[0] == 0) {
+        return DOS_NO_MORE_FILES;
+    }
+    char text[TEXT_NAME_SIZE] = {};
+    uint8_t used = 0;
+    for (uint8_t at = 0; cd.volume.label[at] != 0; ++at) {
+        if (at == FCB_BASE_SIZE) {
+            text[used++] = LABEL_DOT;
+        }
+        text[used++] = cd.volume.label[at];
+    }
+    // As a directory entry: the label's 11 characters, blank-padded.
+    dir_entry label = {};
+    bool ended = false;
+    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+        ended = ended || cd.volume.label[at] == 0;
+        label.name[at] = ended ? ' ' : cd.volume.label[at];
+    }
+    label.attributes = ATTRIBUTE_VOLUME_LABEL;
+    search.cursor.offset = search.cursor.size;  // a find next finds no more
+    write_found(cd, block, search, label, text);
+    return pc::DOS_OK;
+}
+
+// Splits "D:\DIR\PATTERN" into the folder (NUL-terminated in place) and
+// the pattern's 11-byte form.
+static uint16_t split_search_path(char* path, char** pattern_text, search_state& search) {
+    uint8_t last = 0;
+    for (uint8_t at = 0; path[at] != 0; ++at) {
+        if (path[at] == PATH_SEPARATOR) {
+            last = at;
+        }
+    }
+    *pattern_text = path + last + 1;
+    uint8_t length = 0;
+    while ((*pattern_text)[length] != 0) {
+        ++length;
+    }
+    path[last] = 0;
+    return text_to_fcb(*pattern_text, length, search.pattern) ? pc::DOS_OK
+                                                              : pc::DOS_ERROR_PATH_NOT_FOUND;
+}
+
+uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
+    uint16_t result = refresh_volume(cd);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    char path[dos::sda::NAME_SIZE];
+    request_path(cd, path);
+    search_state search;
+    search.attributes = cdx::far_read8(pc::far_advance(cd.sda, dos::sda::SEARCH_ATTRIBUTES));
+    char* pattern_text;
+    result = split_search_path(path, &pattern_text, search);
+    dir_entry folder;
+    if (result == pc::DOS_OK) {
+        result = find_path(cd.cache, cd.volume, path_on_disc(path), &folder);
+    }
+    if (result == pc::DOS_ERROR_FILE_NOT_FOUND ||
+        (result == pc::DOS_OK && (folder.attributes & ATTRIBUTE_DIRECTORY) == 0)) {
+        result = pc::DOS_ERROR_PATH_NOT_FOUND;
+    }
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    open_directory(&search.cursor, folder.sector, folder.size);
+    pc::far_address block = cdx::far_read32(pc::far_advance(cd.sda, dos::sda::DTA));
+    if (search.attributes == ATTRIBUTE_VOLUME_LABEL) {
+        return find_label(cd, block, search);
+    }
+    dir_entry entry;
+    result = search_on(cd, search, &entry);
+    if (result == pc::DOS_OK) {
+        write_found(cd, block, search, entry);
+    }
+    return result;
+}
+
+// The length of a folder from its "." record, the first of its extent.
+static uint16_t folder_size(cd_drive& cd, uint32_t sector, uint32_t* size) {
+    if (sector == cd.volume.root_sector) {
+        *size = cd.volume.root_size;
+        return pc::DOS_OK;
+    }
+    uint16_t error;
+    const uint8_t* bytes = cache_sector(cd.cache, sector, &error);
+    if (bytes == nullptr) {
+        return error;
+    }
+    return iso::both_orders32(bytes + iso::RECORD_DATA_LENGTH, size) ? pc::DOS_OK
+                                                                     : DOS_UNKNOWN_MEDIA;
+}
+
+uint16_t find_next(cd_drive& cd, pc::interrupt_frame& frame) {
+    if (!cd.mounted) {
+        return DOS_NO_MORE_FILES;
+    }
+    pc::far_address block = pc::make_far_address(frame.es, frame.di);
+    search_state search;
+    pc::far_copy_in(pc::far_advance(block, dos::search::TEMPLATE), search.pattern, FCB_NAME_SIZE);
+    search.attributes = cdx::far_read8(pc::far_advance(block, dos::search::ATTRIBUTES));
+    search.cursor.sector = cdx::far_read32(pc::far_advance(block, dos::search::DIRECTORY));
+    search.cursor.offset = cdx::far_read32(pc::far_advance(block, dos::search::OFFSET));
+    uint16_t result = folder_size(cd, search.cursor.sector, &search.cursor.size);
+    dir_entry entry;
+    if (result == pc::DOS_OK) {
+        result = search_on(cd, search, &entry);
+    }
+    if (result == pc::DOS_OK) {
+        write_found(cd, block, search, entry);
+    }
+    return result;
+}
+
+}  // namespace cdx

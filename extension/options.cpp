@@ -1,0 +1,143 @@
+// Reading the command line: options by their letter, each with its value.
+#include "extension/options.h"
+
+#include "console/keyboard.h"
+#include "extension/sector_cache.h"
+
+namespace cdx_setup {
+
+namespace {
+
+constexpr char SWITCH = '/';
+constexpr char VALUE_MARK = ':';
+constexpr uint8_t LARGEST_NUMBER_DIGITS = 3;
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+struct option_text {
+    const char* text;
+    uint8_t length;
+};
+
+bool parse_device(const option_text& value, options* out) {
+    if (value.length == 0 || value.length > cdx::dos::device::NAME_SIZE) {
+        return false;
+    }
+    for (uint8_t at = 0; at < value.length; ++at) {
+        out->device[at] = char(console::to_upper_ascii(uint8_t(value.text[at])));
+    }
+    out->device[value.length] = 0;
+    return true;
+}
+
+bool parse_letter(const option_text& value, options* out) {
+    char letter = char(console::to_upper_ascii(uint8_t(value.length == 1 ? value.text[0] : 0)));
+    if (letter < 'A' || letter > 'Z') {
+        return false;
+    }
+    out->letter = letter;
+    return true;
+}
+
+bool parse_buffers(const option_text& value, options* out) {
+    if (value.length == 0 || value.length > LARGEST_NUMBER_DIGITS) {
+        return false;
+    }
+    uint16_t number = 0;
+    for (uint8_t at = 0; at < value.length; ++at) {
+        if (value.text[at] < '0' || value.text[at] > '9') {
+            return false;
+        }
+        number = uint16_t(number * 10 + (value.text[at] - '0'));
+    }
+    if (number < cdx::CACHE_BUFFERS_MIN || number > cdx::CACHE_BUFFERS_MAX) {
+        return false;
+    }
+    out->buffers = uint8_t(number);
+    return true;
+}
+
+bool no_value(const option_text& value) {
+    return value.length == 0;
+}
+
+// One option: "/X" or "/X:value".
+option_error parse_one(const option_text& option, options* out) {
+    if (option.length < 2 || option.text[0] != SWITCH) {
+        return option_error::unknown;
+    }
+    char key = char(console::to_upper_ascii(uint8_t(option.text[1])));
+    bool has_value = option.length > 2 && option.text[2] == VALUE_MARK;
+    if (option.length > 2 && !has_value) {
+        return option_error::unknown;
+    }
+    option_text value = {option.text + 3, uint8_t(has_value ? option.length - 3 : 0)};
+    bool parsed;
+    switch (key) {
+        case 'D':
+            parsed = has_value && parse_device(value, out);
+            break;
+        case 'L':
+            parsed = has_value && parse_letter(value, out);
+            break;
+        case 'M':
+            parsed = has_value && parse_buffers(value, out);
+            break;
+        case 'V':
+            parsed = !has_value && no_value(value);
+            out->verbose = true;
+            break;
+        case 'Q':
+            parsed = !has_value && no_value(value);
+            out->quiet = true;
+            break;
+        default:
+            return option_error::unknown;
+    }
+    return parsed ? option_error::none : option_error::malformed;
+}
+
+void keep_option(const option_text& option, option_result* result) {
+    uint8_t length = option.length < sizeof result->option - 1 ? option.length
+                                                               : uint8_t(sizeof result->option - 1);
+    for (uint8_t at = 0; at < length; ++at) {
+        result->option[at] = option.text[at];
+    }
+    result->option[length] = 0;
+}
+
+}  // namespace
+
+option_result parse_options(const char* text, options* out) {
+    *out = options{};
+    out->buffers = cdx::CACHE_BUFFERS_DEFAULT;
+    option_result result = {option_error::none, {}};
+    while (*text != 0) {
+        while (is_blank(*text)) {
+            ++text;
+        }
+        // An option ends at a blank or where the next one begins.
+        option_text option = {text, 0};
+        while (text[option.length] != 0 && !is_blank(text[option.length]) &&
+               (option.length == 0 || text[option.length] != SWITCH)) {
+            ++option.length;
+        }
+        if (option.length == 0) {
+            break;
+        }
+        result.error = parse_one(option, out);
+        if (result.error != option_error::none) {
+            keep_option(option, &result);
+            return result;
+        }
+        text += option.length;
+    }
+    if (out->device[0] == 0) {
+        result.error = option_error::no_device;
+    }
+    return result;
+}
+
+}  // namespace cdx_setup

@@ -1,0 +1,50 @@
+// The sector cache: a few 2048-byte buffers in front of the CD-ROM drive,
+// so that directory sectors and the volume descriptor are read once.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/pc.h"
+
+namespace cdx {
+
+constexpr uint16_t SECTOR_SIZE = 2048;
+constexpr uint8_t SECTOR_SHIFT = 11;  // bytes to sectors
+
+// Sector buffers the /M: option may ask for. The buffers share the
+// program's 64 KB segment with the resident code, which sets the top.
+constexpr uint8_t CACHE_BUFFERS_MIN = 1;
+constexpr uint8_t CACHE_BUFFERS_MAX = 24;
+constexpr uint8_t CACHE_BUFFERS_DEFAULT = 8;
+
+// The drive as the cache sees it: reads of whole sectors into memory at a
+// far address (a cache buffer, or straight into the caller's), and the
+// medium-changed question. Reads answer 0 or a DOS error code.
+struct sector_device {
+    uint16_t (*read)(uint32_t sector, uint16_t count, pc::far_address buffer);
+    // True when the drive reports a new medium since the last question.
+    bool (*medium_changed)();
+};
+
+struct sector_cache {
+    const sector_device* device;
+    uint8_t* buffers;             // count * SECTOR_SIZE bytes
+    pc::far_address buffers_far;  // the same bytes as the drive reaches them
+    uint8_t count;
+    uint16_t clock;  // bumped on every use, for the least recently used
+    uint32_t sector[CACHE_BUFFERS_MAX];
+    uint16_t last_use[CACHE_BUFFERS_MAX];
+    bool valid[CACHE_BUFFERS_MAX];
+};
+
+void cache_init(sector_cache& cache, const sector_device* device, uint8_t* buffers,
+                pc::far_address buffers_far, uint8_t count);
+
+// Forgets every buffer (after a change of medium).
+void cache_drop(sector_cache& cache);
+
+// The sector's bytes, from a buffer or read into the least recently used
+// one; nullptr when the drive fails, with its DOS error in *error.
+const uint8_t* cache_sector(sector_cache& cache, uint32_t sector, uint16_t* error);
+
+}  // namespace cdx

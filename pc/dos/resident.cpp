@@ -1,0 +1,253 @@
+// What a resident program needs under DOS: its command tail, DOS's tables,
+// the INT 2Fh entry that calls the program's handler on a stack of its own,
+// far calls into a device driver, and the end that stays resident.
+//
+// Everything the resident handler runs is named zk_resident_* or lies in
+// namespace pc with "far" in its name, so the linker script keeps it in
+// the resident part (pc/dos/tsr.ld).
+#include <cstddef>
+
+#include "pc/dos/command_tail.h"
+#include "pc/dos/real_mode.h"
+#include "pc/pc.h"
+#include "pc/resident.h"
+
+namespace {
+
+constexpr uint8_t DOS_VERSION = 0x30;
+constexpr uint8_t DOS_LIST_OF_LISTS = 0x52;
+constexpr uint16_t DOS_SWAPPABLE_DATA_AREA = 0x5D06;
+constexpr uint8_t DOS_FREE_MEMORY = 0x49;
+constexpr uint8_t DOS_KEEP_PROCESS = 0x31;
+constexpr uint8_t PARAGRAPH_SHIFT = 4;
+
+}  // namespace
+
+extern "C" {
+// The frame the entry fills and answers from, the handler it calls, and
+// the vector it hands other calls to.
+pc::interrupt_frame zk_resident_frame;
+pc::multiplex_handler zk_resident_handler;
+pc::far_address zk_resident_previous;
+// The driver's two entries for the far calls.
+pc::far_address zk_resident_strategy;
+pc::far_address zk_resident_interrupt;
+extern uint8_t zk_resident_end[];
+void zk_resident_entry();
+
+bool zk_resident_dispatch() {
+    return zk_resident_handler(zk_resident_frame);
+}
+}
+
+static_assert(offsetof(pc::interrupt_frame, stack) == 0);
+static_assert(offsetof(pc::interrupt_frame, ax) == 4);
+static_assert(offsetof(pc::interrupt_frame, es) == 18);
+static_assert(offsetof(pc::interrupt_frame, flags) == 20);
+
+// INT 2Fh: AH = 11h (redirector) and 15h (CD-ROM services) go to the
+// handler, everything else straight to the previous handler. The caller's
+// registers are kept in the frame and on its own stack (pushal), the
+// handler runs on our stack with DS = ES = SS = CS; when it answered, the
+// frame's registers and carry go back, else everything is put back as it
+// was and the call goes on to the previous handler. A call that arrives
+// while the handler runs (from an interrupt) goes on to the previous
+// handler too: there is one frame and one stack.
+asm(R"(
+    .set FRAME_STACK, 0
+    .set FRAME_AX, 4
+    .set FRAME_BX, 6
+    .set FRAME_CX, 8
+    .set FRAME_DX, 10
+    .set FRAME_SI, 12
+    .set FRAME_DI, 14
+    .set FRAME_DS, 16
+    .set FRAME_ES, 18
+    .set FRAME_FLAGS, 20
+    .set RESIDENT_STACK_SIZE, 2048
+    .set REDIRECTOR, 0x11
+    .set CDROM_SERVICES, 0x15
+    .set CARRY, 1
+    .set FLAGS_ABOVE_BP, 6
+
+    .pushsection .bss.zk_resident_stack, "aw", @nobits
+    .balign 4
+zk_resident_saved_esp:
+    .skip 4
+zk_resident_saved_ss:
+    .skip 2
+zk_resident_busy:
+    .skip 1
+    .balign 16
+zk_resident_stack:
+    .skip RESIDENT_STACK_SIZE
+zk_resident_stack_top:
+    .popsection
+
+    .pushsection .text.zk_resident_entry, "ax", @progbits
+    .code16
+    .globl zk_resident_entry
+zk_resident_entry:
+    cmpb $REDIRECTOR, %ah
+    je zk_resident_ours
+    cmpb $CDROM_SERVICES, %ah
+    je zk_resident_ours
+    ljmp *%cs:zk_resident_previous
+zk_resident_ours:
+    cmpb $0, %cs:zk_resident_busy
+    jne zk_resident_pass_on
+    movb $1, %cs:zk_resident_busy
+    movw %ax, %cs:zk_resident_frame+FRAME_AX
+    movw %bx, %cs:zk_resident_frame+FRAME_BX
+    movw %cx, %cs:zk_resident_frame+FRAME_CX
+    movw %dx, %cs:zk_resident_frame+FRAME_DX
+    movw %si, %cs:zk_resident_frame+FRAME_SI
+    movw %di, %cs:zk_resident_frame+FRAME_DI
+    movw %ds, %cs:zk_resident_frame+FRAME_DS
+    movw %es, %cs:zk_resident_frame+FRAME_ES
+    movw %sp, %cs:zk_resident_frame+FRAME_STACK
+    movw %ss, %cs:zk_resident_frame+FRAME_STACK+2
+    pushw %bp
+    movw %sp, %bp
+    movw FLAGS_ABOVE_BP(%bp), %bp
+    movw %bp, %cs:zk_resident_frame+FRAME_FLAGS
+    popw %bp
+    pushal
+    pushw %ds
+    pushw %es
+    movw %ss, %cs:zk_resident_saved_ss
+    movl %esp, %cs:zk_resident_saved_esp
+    movw %cs, %ax
+    movw %ax, %ds
+    movw %ax, %es
+    movw %ax, %ss
+    movl $zk_resident_stack_top, %esp
+    cld
+    calll zk_resident_dispatch
+    movw zk_resident_saved_ss, %ss
+    movl zk_resident_saved_esp, %esp
+    movb $0, zk_resident_busy
+    popw %es
+    popw %ds
+    testb %al, %al
+    popal
+    jz zk_resident_pass_on
+    movw %cs:zk_resident_frame+FRAME_AX, %ax
+    movw %cs:zk_resident_frame+FRAME_BX, %bx
+    movw %cs:zk_resident_frame+FRAME_CX, %cx
+    movw %cs:zk_resident_frame+FRAME_DX, %dx
+    movw %cs:zk_resident_frame+FRAME_SI, %si
+    movw %cs:zk_resident_frame+FRAME_DI, %di
+    movw %cs:zk_resident_frame+FRAME_DS, %ds
+    movw %cs:zk_resident_frame+FRAME_ES, %es
+    pushw %bp
+    movw %sp, %bp
+    andw $~CARRY, FLAGS_ABOVE_BP(%bp)
+    testw $CARRY, %cs:zk_resident_frame+FRAME_FLAGS
+    jz zk_resident_no_carry
+    orw $CARRY, FLAGS_ABOVE_BP(%bp)
+zk_resident_no_carry:
+    popw %bp
+    iret
+zk_resident_pass_on:
+    ljmp *%cs:zk_resident_previous
+    .code16gcc
+    .popsection
+)");
+
+namespace pc {
+
+uint16_t program_options(char* text, uint16_t size) {
+    return pc_dos::command_tail(text, size);
+}
+
+uint16_t dos_version() {
+    pc_dos::registers r;
+    r.ax = pc_dos::function(DOS_VERSION);
+    pc_dos::call_dos(r);
+    return uint16_t(pc_dos::low_byte(r.ax) << 8 | pc_dos::high_byte(r.ax));
+}
+
+far_address dos_list_of_lists() {
+    return pc_dos::call_dos_for_es_bx(pc_dos::function(DOS_LIST_OF_LISTS));
+}
+
+far_address dos_swappable_data_area() {
+    uint16_t segment;
+    uint16_t offset;
+    bool carry;
+    asm volatile(
+        "pushw %%ds\n\t"
+        "int %[dos]\n\t"
+        "movw %%ds, %w0\n\t"
+        "popw %%ds"
+        : "=r"(segment), "=S"(offset), "=@ccc"(carry)
+        : "a"(DOS_SWAPPABLE_DATA_AREA), [dos] "i"(pc_dos::INT_DOS)
+        : "ecx", "edx", "memory");
+    return carry ? 0 : make_far_address(segment, offset);
+}
+
+void hook_multiplex(multiplex_handler handler) {
+    zk_resident_handler = handler;
+    zk_resident_previous = get_interrupt_vector(pc_dos::INT_MULTIPLEX);
+    set_interrupt_vector(
+        pc_dos::INT_MULTIPLEX,
+        make_far_address(pc_dos::program_segment(),
+                         pc_dos::offset_of(reinterpret_cast<const void*>(&zk_resident_entry))));
+}
+
+void call_device_driver(far_address strategy, far_address interrupt, far_address request) {
+    zk_resident_strategy = strategy;
+    zk_resident_interrupt = interrupt;
+    uint16_t offset = far_offset(request);
+    uint16_t request_segment = far_segment(request);
+    // The driver keeps ES:BX at its strategy entry; both entries may
+    // change any register but SS:SP, and return with a 16-bit far return.
+    asm volatile(
+        "pushw %%ds\n\t"
+        "pushw %%es\n\t"
+        "pushl %%ebp\n\t"
+        "movw %w[segment], %%es\n\t"
+        "lcallw *%%cs:zk_resident_strategy\n\t"
+        "lcallw *%%cs:zk_resident_interrupt\n\t"
+        "popl %%ebp\n\t"
+        "popw %%es\n\t"
+        "popw %%ds"
+        : "+b"(offset), [segment] "+a"(request_segment)
+        :
+        : "ecx", "edx", "esi", "edi", "memory", "cc");
+}
+
+far_address far_address_of(const void* object) {
+    return make_far_address(pc_dos::program_segment(), pc_dos::offset_of(object));
+}
+
+uint16_t resident_part_bytes() {
+    return pc_dos::offset_of(zk_resident_end);
+}
+
+uint8_t* resident_part_end() {
+    return zk_resident_end;
+}
+
+void end_resident(uint32_t resident_bytes, uint8_t exit_code) {
+    uint16_t environment = pc_dos::far_read16(pc_dos::program_segment(), pc_dos::PSP_ENVIRONMENT);
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w[environment], %%es\n\t"
+        "int %[dos]\n\t"
+        "popw %%es"
+        :
+        : "a"(pc_dos::function(DOS_FREE_MEMORY)), [environment] "r"(environment),
+          [dos] "i"(pc_dos::INT_DOS)
+        : "memory", "cc");
+    uint16_t paragraphs = uint16_t((resident_bytes + 15) >> PARAGRAPH_SHIFT);
+    asm volatile("int %[dos]"
+                 :
+                 : "a"(pc_dos::function(DOS_KEEP_PROCESS, exit_code)),
+                   "d"(paragraphs), [dos] "i"(pc_dos::INT_DOS)
+                 : "memory");
+    __builtin_unreachable();
+}
+
+}  // namespace pc

@@ -1,0 +1,131 @@
+// The resident program's services on the virtual PC: the command line and
+// DOS tables a test sets, the multiplex handler it calls, the device driver
+// it plays, and the end that keeps the program "in memory".
+#include "pc/resident.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "pc/host/machine.h"
+#include "pc/host/resident_machine.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr uint16_t DEFAULT_DOS_VERSION = 0x0700;
+
+struct resident_state {
+    std::string options;
+    uint16_t version = DEFAULT_DOS_VERSION;
+    pc::far_address list_of_lists = 0;
+    pc::far_address swappable_data_area = 0;
+    pc::multiplex_handler handler = nullptr;
+    pc_host::device_driver driver;
+    uint32_t resident_bytes = 0;
+};
+
+resident_state& state() {
+    static resident_state the_state;
+    return the_state;
+}
+
+}  // namespace
+
+namespace pc_host {
+
+void reset_resident() {
+    state() = resident_state{};
+    std::memset(conventional_memory(), 0, pc::CONVENTIONAL_MEMORY_BYTES);
+}
+
+void set_program_options(const std::string& options) {
+    state().options = options;
+}
+
+void set_dos_version(uint16_t version) {
+    state().version = version;
+}
+
+void set_dos_tables(pc::far_address list_of_lists, pc::far_address swappable_data_area) {
+    state().list_of_lists = list_of_lists;
+    state().swappable_data_area = swappable_data_area;
+}
+
+void set_device_driver(device_driver driver) {
+    state().driver = std::move(driver);
+}
+
+bool call_multiplex(pc::interrupt_frame& frame) {
+    return state().handler != nullptr && state().handler(frame);
+}
+
+bool multiplex_hooked() {
+    return state().handler != nullptr;
+}
+
+uint32_t resident_bytes() {
+    return state().resident_bytes;
+}
+
+}  // namespace pc_host
+
+namespace pc {
+
+uint16_t program_options(char* text, uint16_t size) {
+    uint16_t length = uint16_t(std::min<size_t>(state().options.size(), size - 1));
+    std::memcpy(text, state().options.data(), length);
+    text[length] = 0;
+    return length;
+}
+
+uint16_t dos_version() {
+    return state().version;
+}
+
+far_address dos_list_of_lists() {
+    return state().list_of_lists;
+}
+
+far_address dos_swappable_data_area() {
+    return state().swappable_data_area;
+}
+
+void hook_multiplex(multiplex_handler handler) {
+    state().handler = handler;
+}
+
+void call_device_driver(far_address strategy, far_address, far_address request) {
+    if (state().driver) {
+        state().driver(strategy, request);
+    }
+}
+
+far_address far_address_of(const void* object) {
+    // Only objects in the host's conventional memory have a real-mode address.
+    const auto* byte = static_cast<const uint8_t*>(object);
+    const uint8_t* memory = pc_host::conventional_memory();
+    if (byte < memory || byte >= memory + pc::CONVENTIONAL_MEMORY_BYTES) {
+        std::fprintf(stderr, "pc::far_address_of: object outside the conventional memory\n");
+        std::abort();
+    }
+    uint32_t linear = uint32_t(byte - memory);
+    return make_far_address(uint16_t(linear >> 4), uint16_t(linear & 0xF));
+}
+
+uint16_t resident_part_bytes() {
+    return pc_host::HOST_RESIDENT_PART_BYTES;
+}
+
+uint8_t* resident_part_end() {
+    return pc_host::conventional_memory() + (uint32_t(pc_host::HOST_PROGRAM_SEGMENT) << 4) +
+           pc_host::HOST_RESIDENT_PART_BYTES;
+}
+
+void end_resident(uint32_t resident_bytes, uint8_t exit_code) {
+    state().resident_bytes = resident_bytes;
+    end_process(exit_code);
+}
+
+}  // namespace pc

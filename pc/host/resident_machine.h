@@ -1,0 +1,42 @@
+// The virtual PC's side of pc/resident.h, for tests of a resident program:
+// its command line, DOS's tables, calls of its multiplex handler, a device
+// driver played by the test, and what it kept resident.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "pc/resident.h"
+
+namespace pc_host {
+
+// No options, DOS 7.0, no tables, no handler, no driver, nothing
+// resident, and the conventional memory cleared.
+void reset_resident();
+
+void set_program_options(const std::string& options);
+void set_dos_version(uint16_t version);  // major in the high byte
+// Addresses in the conventional memory the test laid the tables out at;
+// 0 for a DOS without them.
+void set_dos_tables(pc::far_address list_of_lists, pc::far_address swappable_data_area);
+
+// Plays the driver: gets the strategy entry the program called and the
+// request.
+using device_driver = std::function<void(pc::far_address strategy, pc::far_address request)>;
+
+// Where the program notionally lies in the conventional memory, and the
+// size of its resident part there: buffers it keeps resident follow it.
+constexpr uint16_t HOST_PROGRAM_SEGMENT = 0x3000;
+constexpr uint16_t HOST_RESIDENT_PART_BYTES = 0x2000;
+void set_device_driver(device_driver driver);
+
+// INT 2Fh as DOS or a program would issue it: the program's handler, when
+// it hooked one, answers (true) or hands it on (false).
+bool call_multiplex(pc::interrupt_frame& frame);
+bool multiplex_hooked();
+
+// The bytes the program kept with pc::end_resident, 0 when it did not.
+uint32_t resident_bytes();
+
+}  // namespace pc_host

@@ -1,0 +1,134 @@
+// The requests the extension sends to the CD-ROM driver, against a driver
+// the test plays: READ LONG's fields and the sectors it brings, the status
+// word's errors as DOS errors, and the medium-changed question.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "extension/cd_drive.h"
+#include "extension/device_request.h"
+#include "extension/dos_structures.h"
+#include "extension/far_fields.h"
+#include "extension/iso9660.h"
+#include "pc/host/machine.h"
+#include "pc/host/resident_machine.h"
+
+namespace extension_test {
+namespace {
+
+constexpr pc::far_address DRIVER = pc::make_far_address(0x0B00, 0);
+constexpr uint16_t STRATEGY = 0x0040;
+constexpr uint16_t REQUESTS_SEGMENT = 0x0C00;
+constexpr pc::far_address TARGET = pc::make_far_address(0x2000, 0x0010);
+
+// The driver's side: what each request asked, and the answer it gives.
+struct played_driver {
+    std::vector<driver::read_request> reads;
+    std::vector<driver::ioctl_request> ioctls;
+    uint16_t status = driver::STATUS_DONE;
+    uint8_t media_answer = driver::MEDIA_NOT_CHANGED;
+};
+
+class DeviceRequestTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc_host::reset_machine();
+        pc_host::reset_resident();
+        cdx::far_write16(pc::far_advance(DRIVER, cdx::dos::device::STRATEGY), STRATEGY);
+        cdx::served_drive.driver = DRIVER;
+        cdx::served_drive.requests = reinterpret_cast<cdx::device_requests*>(
+            pc_host::conventional_memory() + (uint32_t(REQUESTS_SEGMENT) << 4));
+        pc_host::set_device_driver([this](pc::far_address strategy, pc::far_address request) {
+            EXPECT_EQ(strategy, pc::make_far_address(pc::far_segment(DRIVER), STRATEGY));
+            answer(request);
+        });
+    }
+
+    void answer(pc::far_address request) {
+        driver::request_header header;
+        pc::far_copy_in(request, &header, sizeof header);
+        if (header.command == driver::COMMAND_READ_LONG) {
+            driver::read_request read;
+            pc::far_copy_in(request, &read, sizeof read);
+            played_.reads.push_back(read);
+            std::vector<uint8_t> bytes(size_t(read.sector_count) * cdx::SECTOR_SIZE);
+            for (size_t at = 0; at < bytes.size(); ++at) {
+                bytes[at] = uint8_t(read.start_sector + at / cdx::SECTOR_SIZE);
+            }
+            for (size_t done = 0; done < bytes.size(); done += cdx::SECTOR_SIZE) {
+                pc::far_copy_out(pc::far_advance(read.transfer_address, uint32_t(done)),
+                                 bytes.data() + done, cdx::SECTOR_SIZE);
+            }
+        } else if (header.command == driver::COMMAND_IOCTL_INPUT) {
+            driver::ioctl_request ioctl;
+            pc::far_copy_in(request, &ioctl, sizeof ioctl);
+            played_.ioctls.push_back(ioctl);
+            uint8_t code = cdx::far_read8(ioctl.transfer_address);
+            EXPECT_EQ(code, driver::IOCTL_IN_MEDIA_CHANGED);
+            cdx::far_write8(pc::far_advance(ioctl.transfer_address, 1), played_.media_answer);
+        }
+        header.status = played_.status;
+        pc::far_copy_out(request, &header, sizeof header);
+    }
+
+    played_driver played_;
+};
+
+TEST_F(DeviceRequestTest, ReadLongAsksForCookedHsgSectorsStraightIntoTheTarget) {
+    ASSERT_EQ(cdx::driver_device.read(1234, 3, TARGET), pc::DOS_OK);
+    ASSERT_EQ(played_.reads.size(), 1u);
+    const driver::read_request& read = played_.reads[0];
+    EXPECT_EQ(read.header.length, sizeof(driver::read_request));
+    EXPECT_EQ(read.header.subunit, 0);
+    EXPECT_EQ(read.addressing_mode, driver::ADDRESSING_HSG);
+    EXPECT_EQ(read.read_mode, driver::READ_MODE_COOKED);
+    EXPECT_EQ(read.transfer_address, TARGET);
+    EXPECT_EQ(read.sector_count, 3);
+    EXPECT_EQ(read.start_sector, 1234u);
+    EXPECT_EQ(cdx::far_read8(TARGET), uint8_t(1234));
+    EXPECT_EQ(cdx::far_read8(pc::far_advance(TARGET, 2 * cdx::SECTOR_SIZE)), uint8_t(1236));
+}
+
+TEST_F(DeviceRequestTest, DriverErrorsBecomeDosCriticalErrors) {
+    struct error_case {
+        uint8_t code;
+        uint16_t dos;
+    };
+    const error_case cases[] = {
+        {driver::ERROR_NOT_READY, cdx::DOS_NOT_READY},
+        {driver::ERROR_READ_FAULT, cdx::DOS_READ_FAULT},
+        {driver::ERROR_GENERAL_FAILURE, cdx::DOS_GENERAL_FAILURE},
+        {driver::ERROR_UNKNOWN_MEDIA, cdx::DOS_UNKNOWN_MEDIA},
+        {driver::ERROR_INVALID_DISK_CHANGE, 0x22},  // "invalid disk change"
+    };
+    for (const error_case& c : cases) {
+        played_.status = driver::error_status(c.code);
+        EXPECT_EQ(cdx::driver_device.read(16, 1, TARGET), c.dos) << int(c.code);
+    }
+}
+
+TEST_F(DeviceRequestTest, OnlyANotChangedAnswerCountsAsTheSameMedium) {
+    struct media_case {
+        uint8_t answer;
+        uint16_t status;
+        bool changed;
+    };
+    const media_case cases[] = {
+        {driver::MEDIA_NOT_CHANGED, driver::STATUS_DONE, false},
+        {driver::MEDIA_CHANGED, driver::STATUS_DONE, true},
+        {driver::MEDIA_DONT_KNOW, driver::STATUS_DONE, true},
+        {driver::MEDIA_NOT_CHANGED, driver::error_status(driver::ERROR_NOT_READY), true},
+    };
+    for (const media_case& c : cases) {
+        played_.media_answer = c.answer;
+        played_.status = c.status;
+        EXPECT_EQ(cdx::driver_device.medium_changed(), c.changed) << int(c.answer);
+    }
+    ASSERT_EQ(played_.ioctls.size(), 4u);
+    EXPECT_EQ(played_.ioctls[0].header.length, sizeof(driver::ioctl_request));
+    EXPECT_EQ(played_.ioctls[0].length, 2);
+}
+
+}  // namespace
+}  // namespace extension_test

@@ -1,0 +1,287 @@
+// The ISO 9660 reader against discs xorriso makes: the volume descriptor,
+// names, folders, sizes, dates, and damaged or foreign discs.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <utime.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "extension/iso9660.h"
+#include "extension/iso_layout.h"
+#include "tests/extension/disc_image.h"
+
+namespace extension_test {
+namespace {
+
+constexpr size_t OVER_64K = 70000;
+constexpr size_t OVER_1M = 1536 * 1024 + 7;
+constexpr time_t MARCH_5_1996_14_30_22 = 826036222;
+
+std::string text_name(const cdx::dir_entry& entry) {
+    char text[cdx::TEXT_NAME_SIZE];
+    cdx::fcb_to_text(entry.name, text);
+    return text;
+}
+
+class IsoReaderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        tree_.write("readme.txt", "hello, disc\r\n");
+        tree_.write("ABCDEFGH.XYZ", "eight and three");
+        tree_.write("NOEXT", "no extension");
+        tree_.write("empty.dat", "");
+        tree_.write("Mixed.Txt", "mixed case");
+        tree_.write("big.bin", pattern_bytes(OVER_64K, 1));
+        tree_.write("huge.bin", pattern_bytes(OVER_1M, 2));
+        tree_.write("a/b/c/deep.txt", "deep in folders");
+        utimbuf stamp = {MARCH_5_1996_14_30_22, MARCH_5_1996_14_30_22};
+        ::utime((tree_.path() / "readme.txt").c_str(), &stamp);
+        mount(make_image(tree_.path(), "ZK_TEST_DISC"));
+    }
+
+    void mount(std::vector<uint8_t> image) {
+        init_test_cache(cache_, load_drive(std::move(image)), 4);
+        volume_result_ = cdx::read_volume(cache_, &volume_);
+    }
+
+    std::map<std::string, cdx::dir_entry> list(uint32_t sector, uint32_t size) {
+        std::map<std::string, cdx::dir_entry> entries;
+        cdx::dir_cursor cursor;
+        cdx::open_directory(&cursor, sector, size);
+        cdx::dir_entry entry;
+        uint16_t result;
+        while ((result = cdx::next_entry(cache_, volume_, &cursor, &entry)) == 0) {
+            entries[text_name(entry)] = entry;
+        }
+        EXPECT_EQ(result, cdx::DOS_NO_MORE_FILES);
+        return entries;
+    }
+
+    std::string contents(const cdx::dir_entry& entry) {
+        const std::vector<uint8_t>& image = drive().image;
+        size_t from = size_t(entry.sector) * cdx::SECTOR_SIZE;
+        return std::string(image.begin() + from, image.begin() + from + entry.size);
+    }
+
+    temp_folder tree_;
+    cdx::sector_cache cache_;
+    cdx::iso_volume volume_;
+    uint16_t volume_result_ = 0xFFFF;
+};
+
+TEST_F(IsoReaderTest, PrimaryDescriptorGivesRootLabelAndSize) {
+    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    EXPECT_STREQ(volume_.label, "ZK_TEST_DIS");
+    EXPECT_EQ(size_t(volume_.sectors) * cdx::SECTOR_SIZE, drive().image.size());
+    EXPECT_LT(volume_.root_sector, volume_.sectors);
+}
+
+TEST_F(IsoReaderTest, RootListsEightThreeNamesInUpperCaseWithoutVersions) {
+    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    auto root = list(volume_.root_sector, volume_.root_size);
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : root) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "ABCDEFGH.XYZ", "BIG.BIN", "EMPTY.DAT",
+                                               "HUGE.BIN", "MIXED.TXT", "NOEXT", "README.TXT"}));
+    EXPECT_EQ(root["A"].attributes, cdx::ATTRIBUTE_DIRECTORY | cdx::ATTRIBUTE_READ_ONLY);
+    EXPECT_EQ(root["README.TXT"].attributes, cdx::ATTRIBUTE_READ_ONLY);
+    EXPECT_EQ(contents(root["NOEXT"]), "no extension");
+}
+
+TEST_F(IsoReaderTest, SizesOfEmptyAndLargeFilesAndTheirBytes) {
+    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    auto root = list(volume_.root_sector, volume_.root_size);
+    EXPECT_EQ(root["EMPTY.DAT"].size, 0u);
+    EXPECT_EQ(root["BIG.BIN"].size, OVER_64K);
+    EXPECT_EQ(root["HUGE.BIN"].size, OVER_1M);
+    EXPECT_EQ(contents(root["BIG.BIN"]), pattern_bytes(OVER_64K, 1));
+    EXPECT_EQ(contents(root["HUGE.BIN"]), pattern_bytes(OVER_1M, 2));
+}
+
+TEST_F(IsoReaderTest, RecordingDateBecomesDosDateAndTime) {
+    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    cdx::dir_entry entry;
+    ASSERT_EQ(cdx::find_path(cache_, volume_, "\\README.TXT", &entry), pc::DOS_OK);
+    EXPECT_EQ(entry.dos_date, (1996 - 1980) << 9 | 3 << 5 | 5);
+    EXPECT_EQ(entry.dos_time, 14 << 11 | 30 << 5 | 22 / 2);
+}
+
+TEST_F(IsoReaderTest, SubfoldersShowTheirLinksAndTheRootDoesNot) {
+    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    cdx::dir_entry folder;
+    ASSERT_EQ(cdx::find_path(cache_, volume_, "\\A\\B", &folder), pc::DOS_OK);
+    auto entries = list(folder.sector, folder.size);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries["."].attributes & cdx::ATTRIBUTE_DIRECTORY, cdx::ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(entries[".."].attributes & cdx::ATTRIBUTE_DIRECTORY, cdx::ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(entries.count("C"), 1u);
+    EXPECT_EQ(list(volume_.root_sector, volume_.root_size).count("."), 0u);
+}
+
+TEST_F(IsoReaderTest, PathWalkFindsDeepFilesAndTellsMissingPathsFromMissingFiles) {
+    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    struct walk {
+        const char* path;
+        uint16_t result;
+    };
+    const walk walks[] = {
+        {"\\a\\b\\c\\deep.txt", pc::DOS_OK},
+        {"\\A\\B\\C\\DEEP.TXT", pc::DOS_OK},
+        {"\\", pc::DOS_OK},
+        {"\\A\\B\\C\\", pc::DOS_OK},
+        {"\\A\\B\\C\\GONE.TXT", pc::DOS_ERROR_FILE_NOT_FOUND},
+        {"\\A\\X\\C\\DEEP.TXT", pc::DOS_ERROR_PATH_NOT_FOUND},
+        {"\\README.TXT\\DEEP.TXT", pc::DOS_ERROR_PATH_NOT_FOUND},
+        {"\\README.TXT;1", pc::DOS_ERROR_FILE_NOT_FOUND},
+        {"\\TOOLONGNAME.TXT", pc::DOS_ERROR_FILE_NOT_FOUND},
+        {"\\*.TXT", pc::DOS_ERROR_FILE_NOT_FOUND},
+    };
+    for (const walk& w : walks) {
+        cdx::dir_entry entry;
+        EXPECT_EQ(cdx::find_path(cache_, volume_, w.path, &entry), w.result) << w.path;
+    }
+    cdx::dir_entry deep;
+    ASSERT_EQ(cdx::find_path(cache_, volume_, "\\A\\B\\C\\DEEP.TXT", &deep), pc::DOS_OK);
+    EXPECT_EQ(contents(deep), "deep in folders");
+}
+
+TEST(IsoNames, LongNamesWithoutAnEightThreeFormArePassedOver) {
+    temp_folder tree;
+    tree.write("long name here.text", "long");
+    tree.write("SHORT.TXT", "short");
+    tree.write("TWO.DOTS.TXT", "dots");
+    cdx::sector_cache cache;
+    init_test_cache(cache, load_drive(make_image(tree.path(), "LEVEL2", {"-iso-level", "2"})), 2);
+    cdx::iso_volume volume;
+    ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
+    cdx::dir_cursor cursor;
+    cdx::open_root(&cursor, volume);
+    cdx::dir_entry entry;
+    std::vector<std::string> names;
+    while (cdx::next_entry(cache, volume, &cursor, &entry) == pc::DOS_OK) {
+        names.push_back(text_name(entry));
+    }
+    // xorriso itself turns the second dot into '_'.
+    EXPECT_EQ(names, (std::vector<std::string>{"SHORT.TXT", "TWO_DOTS.TXT"}));
+}
+
+TEST(IsoNames, DiscIdentifiersToDosNames) {
+    struct name_case {
+        const char* identifier;
+        const char* dos;  // nullptr: no DOS form
+    };
+    const name_case cases[] = {
+        {"README.TXT;1", "README  TXT"},   {"NOEXT.;1", "NOEXT      "},
+        {"ABCDEFGH.XYZ;1", "ABCDEFGHXYZ"}, {"a.b", "A       B  "},
+        {"ABCDEFGHI.TXT;1", nullptr},      {"NAME.TEXT;1", nullptr},
+        {"TWO.DOTS.TXT;1", nullptr},       {".HIDDEN;1", nullptr},
+        {"SP ACE.TXT;1", nullptr},         {"PLUS+.TXT", nullptr},
+        {"_-~!.$$$;1", "_-~!    $$$"},
+    };
+    for (const name_case& c : cases) {
+        char fcb[cdx::FCB_NAME_SIZE];
+        bool converted = cdx::disc_name_to_fcb(reinterpret_cast<const uint8_t*>(c.identifier),
+                                               uint8_t(std::strlen(c.identifier)), fcb);
+        ASSERT_EQ(converted, c.dos != nullptr) << c.identifier;
+        if (converted) {
+            EXPECT_EQ(std::string(fcb, cdx::FCB_NAME_SIZE), c.dos) << c.identifier;
+        }
+    }
+}
+
+// Each damage is one change to a good image; the reader must say "unknown
+// media" and never hand out what it read.
+class DamagedDiscTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        temp_folder tree;
+        tree.write("FILE.TXT", "a file");
+        tree.write("DIR/INNER.TXT", "inner");
+        good_ = make_image(tree.path(), "GOOD");
+    }
+
+    uint16_t mount(const std::vector<uint8_t>& image) {
+        init_test_cache(cache_, load_drive(image), 2);
+        return cdx::read_volume(cache_, &volume_);
+    }
+
+    size_t descriptor(uint16_t field) const {
+        return size_t(cdx::FIRST_DESCRIPTOR_SECTOR) * cdx::SECTOR_SIZE + field;
+    }
+
+    std::vector<uint8_t> good_;
+    cdx::sector_cache cache_;
+    cdx::iso_volume volume_;
+};
+
+TEST_F(DamagedDiscTest, DescriptorDamageIsUnknownMedia) {
+    ASSERT_EQ(mount(good_), pc::DOS_OK);
+    struct damage {
+        const char* what;
+        size_t at;
+        uint8_t value;
+    };
+    const damage damages[] = {
+        {"standard identifier", descriptor(cdx::iso::DESCRIPTOR_ID), 'X'},
+        {"descriptor version", descriptor(cdx::iso::DESCRIPTOR_VERSION), 2},
+        {"volume size copies differ", descriptor(cdx::iso::VOLUME_SPACE_SIZE), 0x77},
+        {"block size", descriptor(cdx::iso::LOGICAL_BLOCK_SIZE + 1), 0x10},
+        {"root extent copies differ", descriptor(cdx::iso::ROOT_RECORD + cdx::iso::RECORD_EXTENT),
+         0x99},
+        {"root is no folder", descriptor(cdx::iso::ROOT_RECORD + cdx::iso::RECORD_FLAGS), 0},
+    };
+    for (const damage& d : damages) {
+        std::vector<uint8_t> image = good_;
+        image[d.at] = d.value;
+        EXPECT_EQ(mount(image), cdx::DOS_UNKNOWN_MEDIA) << d.what;
+    }
+}
+
+TEST_F(DamagedDiscTest, ForeignAndShortDiscs) {
+    std::vector<uint8_t> blank(good_.size(), 0);
+    EXPECT_EQ(mount(blank), cdx::DOS_UNKNOWN_MEDIA);
+    std::vector<uint8_t> too_short(good_.begin(), good_.begin() + 17 * cdx::SECTOR_SIZE);
+    too_short[descriptor(cdx::iso::DESCRIPTOR_TYPE)] = 2;  // no primary descriptor follows
+    EXPECT_EQ(mount(too_short), 0x08);                     // the drive's "sector not found"
+}
+
+TEST_F(DamagedDiscTest, DamagedDirectoryRecordStopsTheWalk) {
+    ASSERT_EQ(mount(good_), pc::DOS_OK);
+    size_t root = size_t(volume_.root_sector) * cdx::SECTOR_SIZE;
+    std::vector<uint8_t> image = good_;
+    image[root + cdx::iso::RECORD_LENGTH] = 20;  // shorter than any record
+    ASSERT_EQ(mount(image), pc::DOS_OK);
+    cdx::dir_entry entry;
+    EXPECT_EQ(cdx::find_path(cache_, volume_, "\\FILE.TXT", &entry), cdx::DOS_UNKNOWN_MEDIA);
+
+    image = good_;
+    uint32_t past_end = volume_.sectors + 5;
+    // The first record after the links, with an extent past the volume in
+    // both copies.
+    size_t record = root;
+    for (int skip = 0; skip < 2; ++skip) {
+        record += image[record];
+    }
+    for (int at = 0; at < 4; ++at) {
+        image[record + cdx::iso::RECORD_EXTENT + at] = uint8_t(past_end >> (8 * at));
+        image[record + cdx::iso::RECORD_EXTENT + 7 - at] = uint8_t(past_end >> (8 * at));
+    }
+    ASSERT_EQ(mount(image), pc::DOS_OK);
+    EXPECT_EQ(cdx::find_path(cache_, volume_, "\\FILE.TXT", &entry), cdx::DOS_UNKNOWN_MEDIA);
+}
+
+TEST_F(DamagedDiscTest, DriveErrorsArePassedOn) {
+    load_drive(good_);
+    init_test_cache(cache_, load_drive(good_), 2);
+    drive().fail_with = cdx::DOS_NOT_READY;
+    EXPECT_EQ(cdx::read_volume(cache_, &volume_), cdx::DOS_NOT_READY);
+}
+
+}  // namespace
+}  // namespace extension_test
