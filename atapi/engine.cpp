@@ -62,13 +62,13 @@ uint16_t run_task_file(ata_command& record) {
     pc::port_out8(ports.drive_head, record.drive_head);
     pc::port_out8(ports.status, record.command);
 
-    uint8_t status = 0;
-    if (wait_not_busy(&status) == WAIT_TIMED_OUT) {
+    if (wait_not_busy() == WAIT_TIMED_OUT) {
         return ERR_BUSY_TIMEOUT;
     }
     if (record.command == ATA_DEVICE_RESET) {
         return RESULT_OK;  // a reset ends when BSY clears; ERR means nothing here
     }
+    const uint8_t status = last_wait_status();
     if (status & STATUS_ERR) {
         return device_error(pc::port_in8(ports.error), status);
     }
@@ -170,12 +170,12 @@ uint16_t run_phases(ata_command& record, command_clock& clock) {
             return ERR_IRQ_TIMEOUT;
         }
         read_command_clock(clock);
-        uint8_t status = 0;
-        const phase_result phase = wait_phase(&status);
+        const phase_result phase = wait_phase();
         if (phase == PHASE_TIMED_OUT) {
             return ERR_PHASE_TIMEOUT;
         }
         record.elapsed = read_command_clock(clock);
+        const uint8_t status = last_wait_status();
         if (status & STATUS_ERR) {
             return device_error(pc::port_in8(ports.error), status);
         }

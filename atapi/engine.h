@@ -105,18 +105,20 @@ constexpr uint32_t LONGEST_TIME_LIMIT_MS = 59000;
 void set_time_limit(uint32_t milliseconds);
 
 // Status waits: WAIT_DONE when the bit is as wanted, WAIT_TIMED_OUT once
-// the time limit has passed. When last_status is given it receives the
-// Status read last, the one that ended the wait (FLOATING_STATUS when no
-// port was read), so that the caller need not read it again. Like
-// wait_phase, wait_irq and input_words they touch no port while the library
-// is bound to no channel, and end at once.
-wait_result wait_drdy(uint8_t* last_status = nullptr);
-wait_result wait_not_busy(uint8_t* last_status = nullptr);
-wait_result wait_drq(uint8_t* last_status = nullptr);
+// the time limit has passed. Like wait_phase, wait_irq and input_words they
+// touch no port while the library is bound to no channel, and end at once.
+wait_result wait_drdy();
+wait_result wait_not_busy();
+wait_result wait_drq();
 
 // The next packet phase (PHASE_DATA_IN, PHASE_DATA_OUT, PHASE_COMPLETE), or
-// PHASE_TIMED_OUT; last_status as for the status waits.
-phase_result wait_phase(uint8_t* last_status = nullptr);
+// PHASE_TIMED_OUT.
+phase_result wait_phase();
+
+// The Status the latest status or phase wait read last, the one that ended
+// it (FLOATING_STATUS when it read no port), so that the caller need not
+// read the register again.
+uint8_t last_wait_status();
 
 // Waits for the channel's interrupt (line 14 or 15) with irq_handler
 // installed. Inside a packet command the command holds vector and line from

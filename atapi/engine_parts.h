@@ -5,7 +5,6 @@
 
 #include "atapi/command.h"
 #include "atapi/engine.h"
-#include "console/clock.h"
 
 namespace atapi {
 
@@ -16,27 +15,13 @@ constexpr uint16_t LOW_BYTE = 0x00FF;
 // The time limit set_time_limit keeps for every wait of a command.
 uint32_t current_time_limit();
 
-// True once more than the time limit has passed since the status-wait mark.
-// Every wait of the library decides its time-out here, so all of them give
-// up at the same moment.
-bool time_limit_passed();
-
 // The one poll loop of the waits: marks the status-wait clock, then asks
 // look() until it reports the condition (true) or the time limit has
-// passed. look runs at least once, so a condition that holds at once is
-// found even with a limit of 0.
-template <typename Look>
-wait_result poll_until(Look&& look) {
-    console::mark_status_clock();
-    for (;;) {
-        if (look()) {
-            return WAIT_DONE;
-        }
-        if (time_limit_passed()) {
-            return WAIT_TIMED_OUT;
-        }
-    }
-}
+// passed (more than the limit since the mark: the one place that decides a
+// time-out, so every wait gives up at the same moment). look runs at least once, so a condition
+// that holds at once is found even with a limit of 0. One loop for every wait, out of line, keeps
+// the driver's resident code small.
+wait_result poll_until(bool (*look)());
 
 // The interrupt line of a packet command (irq.cpp). hold_interrupt_line
 // installs irq_handler on the line's vector and opens the line at the slave

@@ -90,6 +90,14 @@ void release_interrupt_line() {
     pc::enable_interrupts();
 }
 
+namespace {
+
+bool interrupt_arrived() {
+    return arrived == ARRIVED;
+}
+
+}  // namespace
+
 void forget_interrupt() {
     arrived = 0;
 }
@@ -102,7 +110,7 @@ wait_result wait_irq() {
     const bool own_hold = !hold.held;
     hold_interrupt_line();
 
-    const wait_result result = poll_until([] { return arrived == ARRIVED; });
+    const wait_result result = poll_until(interrupt_arrived);
     if (result == WAIT_DONE) {
         forget_interrupt();
     } else {

@@ -1,5 +1,6 @@
 // The engine's waits: the three named status waits, the packet phase wait
-// and the byte count of a data phase, each a poll of poll_until.
+// and the byte count of a data phase, each a poll of poll_until with what
+// it looks at.
 #include "atapi/channel.h"
 #include "atapi/engine.h"
 #include "atapi/engine_parts.h"
@@ -12,20 +13,33 @@ namespace {
 
 uint32_t time_limit;
 
+// What the poll of the wait under way looks at, and the Status it read last.
+struct poll_state {
+    uint16_t status_port;
+    uint8_t mask;
+    uint8_t wanted;
+    uint8_t status;
+    phase_result phase;
+    uint16_t byte_count;
+};
+
+poll_state poll;
+
+bool status_as_wanted() {
+    poll.status = pc::port_in8(poll.status_port);
+    return (poll.status & poll.mask) == poll.wanted;
+}
+
 // Polls Status until (Status & mask) == wanted, or the time limit passes.
 // Bound to no channel, there is nothing to wait for.
-wait_result wait_status(uint8_t mask, uint8_t wanted, uint8_t* last_status) {
-    uint8_t status = FLOATING_STATUS;
+wait_result wait_status(uint8_t mask, uint8_t wanted) {
+    poll.status = FLOATING_STATUS;
     wait_result result = WAIT_TIMED_OUT;
     if (channel_is_bound()) {
-        const uint16_t status_port = channel_registers().status;
-        result = poll_until([&] {
-            status = pc::port_in8(status_port);
-            return (status & mask) == wanted;
-        });
-    }
-    if (last_status != nullptr) {
-        *last_status = status;
+        poll.status_port = channel_registers().status;
+        poll.mask = mask;
+        poll.wanted = wanted;
+        result = poll_until(status_as_wanted);
     }
     return result;
 }
@@ -35,6 +49,11 @@ uint16_t read_byte_count() {
     const uint8_t low = pc::port_in8(ports.cylinder_low);
     const uint8_t high = pc::port_in8(ports.cylinder_high);
     return static_cast<uint16_t>(low | (high << BYTE_BITS));
+}
+
+bool byte_count_shown() {
+    poll.byte_count = read_byte_count();
+    return poll.byte_count != 0;
 }
 
 phase_result phase_of(uint16_t bits) {
@@ -50,6 +69,15 @@ phase_result phase_of(uint16_t bits) {
     }
 }
 
+// Status, then Interrupt Reason: the phase they show together.
+bool phase_shown() {
+    const register_map& ports = channel_registers();
+    poll.status = pc::port_in8(ports.status);
+    const uint8_t reason = pc::port_in8(ports.sector_count);
+    poll.phase = phase_of(((poll.status << BYTE_BITS) | reason) & PHASE_BITS);
+    return poll.phase != phase_result::none_yet;
+}
+
 }  // namespace
 
 void set_time_limit(uint32_t milliseconds) {
@@ -60,48 +88,49 @@ uint32_t current_time_limit() {
     return time_limit;
 }
 
-bool time_limit_passed() {
-    return console::status_elapsed_ms() > time_limit;
-}
-
-wait_result wait_drdy(uint8_t* last_status) {
-    return wait_status(STATUS_DRDY, STATUS_DRDY, last_status);
-}
-
-wait_result wait_not_busy(uint8_t* last_status) {
-    return wait_status(STATUS_BSY, 0, last_status);
-}
-
-wait_result wait_drq(uint8_t* last_status) {
-    return wait_status(STATUS_DRQ, STATUS_DRQ, last_status);
-}
-
-phase_result wait_phase(uint8_t* last_status) {
-    uint8_t status = FLOATING_STATUS;
-    phase_result phase = PHASE_TIMED_OUT;
-    if (channel_is_bound()) {
-        const register_map& ports = channel_registers();
-        const wait_result result = poll_until([&] {
-            status = pc::port_in8(ports.status);
-            const uint8_t reason = pc::port_in8(ports.sector_count);
-            phase = phase_of(((status << BYTE_BITS) | reason) & PHASE_BITS);
-            return phase != phase_result::none_yet;
-        });
-        if (result == WAIT_TIMED_OUT) {
-            phase = PHASE_TIMED_OUT;
+// The one place that decides a time-out: once more than the limit has
+// passed since the mark, so every wait gives up at the same moment.
+wait_result poll_until(bool (*look)()) {
+    console::mark_status_clock();
+    for (;;) {
+        if (look()) {
+            return WAIT_DONE;
+        }
+        if (console::status_elapsed_ms() > time_limit) {
+            return WAIT_TIMED_OUT;
         }
     }
-    if (last_status != nullptr) {
-        *last_status = status;
+}
+
+wait_result wait_drdy() {
+    return wait_status(STATUS_DRDY, STATUS_DRDY);
+}
+
+wait_result wait_not_busy() {
+    return wait_status(STATUS_BSY, 0);
+}
+
+wait_result wait_drq() {
+    return wait_status(STATUS_DRQ, STATUS_DRQ);
+}
+
+phase_result wait_phase() {
+    poll.status = FLOATING_STATUS;
+    poll.phase = PHASE_TIMED_OUT;
+    if (channel_is_bound() && poll_until(phase_shown) == WAIT_TIMED_OUT) {
+        poll.phase = PHASE_TIMED_OUT;
     }
-    return phase;
+    return poll.phase;
+}
+
+uint8_t last_wait_status() {
+    return poll.status;
 }
 
 wait_result wait_byte_count(uint16_t& byte_count) {
-    return poll_until([&] {
-        byte_count = read_byte_count();
-        return byte_count != 0;
-    });
+    const wait_result result = poll_until(byte_count_shown);
+    byte_count = poll.byte_count;
+    return result;
 }
 
 }  // namespace atapi
