@@ -14,9 +14,6 @@ bool bound;
 ata_command record;
 alignas(2) uint8_t buffer[DATA_BUFFER_SIZE];
 
-// What a read of a port gives when nothing drives the bus.
-constexpr uint8_t FLOATING_BUS = 0xFF;
-
 bool is_channel_index(int channel_index) {
     return channel_index >= 0 && channel_index < ADAPTER_COUNT;
 }
@@ -37,7 +34,9 @@ void give_record_defaults(int device, const adapter_entry& row) {
     record.command = ATA_PACKET;
     record.flags = 0;
     record.data_in = buffer;
+    record.data_in_length = DATA_BUFFER_SIZE;
     record.data_out = buffer;
+    record.data_out_length = DATA_BUFFER_SIZE;
 }
 
 }  // namespace
@@ -77,8 +76,9 @@ void open_channel(uint8_t selector) {
 
 void read_task_file(task_file_snapshot& snapshot) {
     if (!bound) {
-        snapshot = {FLOATING_BUS, FLOATING_BUS, FLOATING_BUS, FLOATING_BUS, FLOATING_BUS,
-                    FLOATING_BUS, FLOATING_BUS, FLOATING_BUS, FLOATING_BUS};
+        snapshot = {FLOATING_STATUS, FLOATING_STATUS, FLOATING_STATUS,
+                    FLOATING_STATUS, FLOATING_STATUS, FLOATING_STATUS,
+                    FLOATING_STATUS, FLOATING_STATUS, FLOATING_STATUS};
         return;
     }
     snapshot.status = pc::port_in8(registers.status);
@@ -90,6 +90,20 @@ void read_task_file(task_file_snapshot& snapshot) {
     snapshot.error = pc::port_in8(registers.error);
     snapshot.drive_address = pc::port_in8(registers.drive_address);
     snapshot.alternate_status = pc::port_in8(registers.alternate_status);
+}
+
+uint8_t select_device() {
+    if (!bound) {
+        return FLOATING_STATUS;
+    }
+    pc::port_out8(registers.drive_head, record.drive_head & DRIVE_HEAD_DEVICE_BIT);
+    return pc::port_in8(registers.status);
+}
+
+void select_master() {
+    if (bound) {
+        pc::port_out8(registers.drive_head, DRIVE_HEAD_BASE);
+    }
 }
 
 bool channel_is_bound() {

@@ -72,6 +72,18 @@ void open_channel(uint8_t selector);
 // channel with nothing on it would.
 void read_task_file(task_file_snapshot& snapshot);
 
+// Selects the bound device: writes Drive/Head with its device bit alone,
+// the value a device shows right after a reset, so that a signature still
+// there can be seen without resetting the device. Returns the Status read
+// right after, FLOATING_STATUS when nothing drives the bus. Bound to no
+// channel, it touches no port and gives FLOATING_STATUS.
+uint8_t select_device();
+
+// Selects the channel's master (Drive/Head DRIVE_HEAD_BASE), as the BIOS
+// and DOS expect to find it when they drive a hard disk there. Bound to no
+// channel, it touches no port.
+void select_master();
+
 // ----------------------------------------------------- the library's state
 
 bool channel_is_bound();

@@ -52,11 +52,13 @@ struct ata_command {
     uint8_t sector_number;  // task-file commands only
     uint16_t cylinder;      // packet commands: the byte count limit
     uint8_t drive_head;
-    uint8_t command;     // ATA_PACKET: packet protocol; anything else: task file
-    uint8_t* data_in;    // where data from the device goes
-    uint32_t bytes_in;   // set by the engine
-    uint8_t* data_out;   // where data for the device comes from
-    uint32_t bytes_out;  // set by the engine
+    uint8_t command;           // ATA_PACKET: packet protocol; anything else: task file
+    uint8_t* data_in;          // where data from the device goes
+    uint32_t data_in_length;   // the bytes there that may be filled
+    uint32_t bytes_in;         // set by the engine
+    uint8_t* data_out;         // where data for the device comes from
+    uint32_t data_out_length;  // the bytes there that may be sent
+    uint32_t bytes_out;        // set by the engine
     uint8_t packet[PACKET_SIZE];
     // Milliseconds, for every wait of the command and for a packet command
     // as a whole; above 59,000 (LONGEST_TIME_LIMIT_MS in engine.h) it is cut to that.

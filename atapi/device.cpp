@@ -54,8 +54,8 @@ void copy_text(char* text, unsigned size, const uint8_t* raw) {
 // The bytes the decode reads, taken from the data area as far as it goes
 // (a data_in placed near the end of the data buffer has fewer); the rest
 // reads as zero.
-void take_raw_bytes(uint8_t* raw, uint8_t* data_in) {
-    const data_area area = data_area_from(data_in);
+void take_raw_bytes(uint8_t* raw, const ata_command& record) {
+    const data_area area = data_area_from(record.data_in, record.data_in_length);
     const size_t room = static_cast<size_t>(area.limit - area.start);
     for (size_t i = 0; i < RAW_DECODED_BYTES; ++i) {
         raw[i] = i < room ? area.start[i] : 0;
@@ -104,7 +104,7 @@ uint16_t inquiry(inquiry_data& data, uint32_t timeout_ms) {
     // Decoded whatever the result: bytes the device did not send are what
     // the data area held before.
     uint8_t raw[RAW_DECODED_BYTES];
-    take_raw_bytes(raw, record.data_in);
+    take_raw_bytes(raw, record);
     decode_inquiry(data, raw);
     data.raw_data = record.data_in;
     data.bytes_received = record.bytes_in;

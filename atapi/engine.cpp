@@ -68,17 +68,15 @@ uint16_t run_task_file(ata_command& record) {
     if (record.command == ATA_DEVICE_RESET) {
         return RESULT_OK;  // a reset ends when BSY clears; ERR means nothing here
     }
-    const uint8_t status = pc::port_in8(ports.status);
+    const uint8_t status = last_wait_status();
     if (status & STATUS_ERR) {
         return device_error(pc::port_in8(ports.error), status);
     }
     if (wait_drq() == WAIT_TIMED_OUT) {
         return ERR_DRQ_TIMEOUT;
     }
-    const bool identify = record.command == ATA_IDENTIFY_PACKET_DEVICE;
-    const bool data_ready = pc::port_in8(ports.status) & STATUS_DRQ;
-    if (identify && data_ready) {
-        data_area area = data_area_from(record.data_in);
+    if (record.command == ATA_IDENTIFY_PACKET_DEVICE) {
+        data_area area = data_area_from(record.data_in, record.data_in_length);
         if (!read_block(area, IDENTIFY_BYTES, true)) {
             return ERR_DATA_OVERRUN;
         }
@@ -104,7 +102,7 @@ struct transfer_state {
 };
 
 // Moves the block of a data phase and stores the running total.
-void move_block(ata_command& record, uint16_t phase, uint16_t byte_count,
+void move_block(ata_command& record, phase_result phase, uint16_t byte_count,
                 transfer_state& transfer) {
     if (phase == PHASE_DATA_IN) {
         if (!read_block(transfer.in, byte_count, record.flags & WORD_INPUT)) {
@@ -165,20 +163,21 @@ void start_packet(const ata_command& record) {
 // The device's phases after the packet, until completion or a failure.
 uint16_t run_phases(ata_command& record, command_clock& clock) {
     const register_map& ports = channel_registers();
-    transfer_state transfer = {input_area_of(record), data_area_from(record.data_out), 0, false};
+    transfer_state transfer = {input_area_of(record),
+                               data_area_from(record.data_out, record.data_out_length), 0, false};
     for (;;) {
         if (channel_interrupt_line() != INTERRUPT_LINE_NONE && wait_irq() == WAIT_TIMED_OUT) {
             return ERR_IRQ_TIMEOUT;
         }
         read_command_clock(clock);
-        const uint16_t phase = wait_phase();
+        const phase_result phase = wait_phase();
         if (phase == PHASE_TIMED_OUT) {
             return ERR_PHASE_TIMEOUT;
         }
         record.elapsed = read_command_clock(clock);
-        if (pc::port_in8(ports.status) & STATUS_ERR) {
-            const uint8_t error = pc::port_in8(ports.error);
-            return device_error(error, pc::port_in8(ports.status));
+        const uint8_t status = last_wait_status();
+        if (status & STATUS_ERR) {
+            return device_error(pc::port_in8(ports.error), status);
         }
         if (phase == PHASE_COMPLETE) {
             // Blocks cut short at the data area's end still ran to completion.
@@ -201,7 +200,7 @@ uint16_t run_phases(ata_command& record, command_clock& clock) {
 
 uint16_t run_packet_on_held_line(ata_command& record) {
     start_packet(record);
-    if (!(pc::port_in8(channel_registers().status) & STATUS_DRQ) && wait_drq() == WAIT_TIMED_OUT) {
+    if (wait_drq() == WAIT_TIMED_OUT) {
         return ERR_DRQ_TIMEOUT;
     }
     // A request left from before (one the line held when it opened) is not

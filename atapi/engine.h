@@ -45,13 +45,28 @@ constexpr bool is_library_failure(uint16_t result) {
 
 // ---------------------------------------------------- results of the waits
 
-constexpr uint16_t WAIT_DONE = 0;
-constexpr uint16_t WAIT_TIMED_OUT = 1;
+// A status or interrupt wait: the condition came, or the time limit passed.
+enum class wait_result : uint16_t {
+    done = 0,
+    timed_out = 1,
+};
+constexpr wait_result WAIT_DONE = wait_result::done;
+constexpr wait_result WAIT_TIMED_OUT = wait_result::timed_out;
 
-constexpr uint16_t PHASE_TIMED_OUT = 1;
-constexpr uint16_t PHASE_DATA_IN = 10;
-constexpr uint16_t PHASE_DATA_OUT = 11;
-constexpr uint16_t PHASE_COMPLETE = 12;
+// The packet phase wait_phase found. No phase yet is what a single look at
+// the registers may show while the wait goes on; wait_phase itself never
+// returns it.
+enum class phase_result : uint16_t {
+    none_yet = 0,
+    timed_out = 1,
+    data_in = 10,
+    data_out = 11,
+    complete = 12,
+};
+constexpr phase_result PHASE_TIMED_OUT = phase_result::timed_out;
+constexpr phase_result PHASE_DATA_IN = phase_result::data_in;
+constexpr phase_result PHASE_DATA_OUT = phase_result::data_out;
+constexpr phase_result PHASE_COMPLETE = phase_result::complete;
 
 // Status x 256 + Interrupt Reason, masked to DRQ, IO and CoD, per phase.
 constexpr uint16_t PHASE_BITS = 0x0803;
@@ -73,9 +88,10 @@ constexpr uint8_t SLAVE_MASK_IRQ_15 = 0x80;
 // Executes the record on the bound channel and device. Writes bytes_in,
 // bytes_out and elapsed of the record and nothing else in it.
 //
-// Data areas: a data_in or data_out inside the library's data buffer may
-// use it up to its end; an area elsewhere is taken to hold DATA_BUFFER_SIZE
-// bytes. A block whose last byte is odd moves its last, partly filled word
+// Data areas: data_in holds data_in_length bytes and data_out
+// data_out_length, as the caller says (init_channel gives the whole data
+// buffer); an area inside the data buffer ends at the buffer's end at the
+// latest. A block whose last byte is odd moves its last, partly filled word
 // too; bytes_in and bytes_out count the bytes the device announced.
 uint16_t issue_command(ata_command& record);
 
@@ -91,20 +107,25 @@ void set_time_limit(uint32_t milliseconds);
 // Status waits: WAIT_DONE when the bit is as wanted, WAIT_TIMED_OUT once
 // the time limit has passed. Like wait_phase, wait_irq and input_words they
 // touch no port while the library is bound to no channel, and end at once.
-uint16_t wait_drdy();
-uint16_t wait_not_busy();
-uint16_t wait_drq();
+wait_result wait_drdy();
+wait_result wait_not_busy();
+wait_result wait_drq();
 
 // The next packet phase (PHASE_DATA_IN, PHASE_DATA_OUT, PHASE_COMPLETE), or
 // PHASE_TIMED_OUT.
-uint16_t wait_phase();
+phase_result wait_phase();
+
+// The Status the latest status or phase wait read last, the one that ended
+// it (FLOATING_STATUS when it read no port), so that the caller need not
+// read the register again.
+uint8_t last_wait_status();
 
 // Waits for the channel's interrupt (line 14 or 15) with irq_handler
 // installed. Inside a packet command the command holds vector and line from
 // its start to its end; a wait on its own installs them itself and puts them
 // back on both outcomes. On a channel without a line it returns
 // WAIT_TIMED_OUT at once.
-uint16_t wait_irq();
+wait_result wait_irq();
 
 // The interrupt routine's body: marks the interrupt arrived and ends it at
 // both controllers. Reads no device register.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "atapi/command.h"
+#include "atapi/engine.h"
 
 namespace atapi {
 
@@ -13,6 +14,14 @@ constexpr uint16_t LOW_BYTE = 0x00FF;
 
 // The time limit set_time_limit keeps for every wait of a command.
 uint32_t current_time_limit();
+
+// The one poll loop of the waits: marks the status-wait clock, then asks
+// look() until it reports the condition (true) or the time limit has
+// passed (more than the limit since the mark: the one place that decides a
+// time-out, so every wait gives up at the same moment). look runs at least once, so a condition
+// that holds at once is found even with a limit of 0. One loop for every wait, out of line, keeps
+// the driver's resident code small.
+wait_result poll_until(bool (*look)());
 
 // The interrupt line of a packet command (irq.cpp). hold_interrupt_line
 // installs irq_handler on the line's vector and opens the line at the slave
@@ -29,7 +38,7 @@ void forget_interrupt();
 // device with DRQ set announces at least one byte; a 0 would have the
 // engine go round the same phase for ever, so it is read again until it
 // shows a count or the time limit passes (WAIT_TIMED_OUT).
-uint16_t wait_byte_count(uint16_t& byte_count);
+wait_result wait_byte_count(uint16_t& byte_count);
 
 // One data area of a command: where the next block goes (or comes from),
 // its start for REWIND_IN, and one past its last usable byte.
@@ -44,9 +53,9 @@ struct data_area {
     uint32_t far_room;
 };
 
-// The area from start: the rest of the data buffer when start lies in it,
-// else DATA_BUFFER_SIZE bytes.
-data_area data_area_from(uint8_t* start);
+// The area of length bytes from start. An area that starts in the data
+// buffer ends at the buffer's end at the latest, whatever its length says.
+data_area data_area_from(uint8_t* start, uint32_t length);
 
 // Where a command's data-in blocks go: the far area of FAR_INPUT, else the
 // area from data_in.

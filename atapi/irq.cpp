@@ -90,11 +90,19 @@ void release_interrupt_line() {
     pc::enable_interrupts();
 }
 
+namespace {
+
+bool interrupt_arrived() {
+    return arrived == ARRIVED;
+}
+
+}  // namespace
+
 void forget_interrupt() {
     arrived = 0;
 }
 
-uint16_t wait_irq() {
+wait_result wait_irq() {
     if (!channel_has_line()) {
         return WAIT_TIMED_OUT;  // no line to wait on: vectors and controllers stay as they are
     }
@@ -102,20 +110,13 @@ uint16_t wait_irq() {
     const bool own_hold = !hold.held;
     hold_interrupt_line();
 
-    uint16_t result = WAIT_DONE;
-    console::mark_status_clock();
-    for (;;) {
-        if (arrived == ARRIVED) {
-            forget_interrupt();
-            break;
-        }
-        if (console::status_elapsed_ms() > current_time_limit()) {
-            pc::disable_interrupts();
-            end_interrupt_at_both_controllers();
-            pc::enable_interrupts();
-            result = WAIT_TIMED_OUT;
-            break;
-        }
+    const wait_result result = poll_until(interrupt_arrived);
+    if (result == WAIT_DONE) {
+        forget_interrupt();
+    } else {
+        pc::disable_interrupts();
+        end_interrupt_at_both_controllers();
+        pc::enable_interrupts();
     }
     if (own_hold) {
         release_interrupt_line();

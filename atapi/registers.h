@@ -45,6 +45,9 @@ constexpr uint8_t REASON_IO = 0x02;   // towards the host
 constexpr uint8_t DRIVE_HEAD_BASE = 0xE0;        // LBA and the two obsolete bits set
 constexpr uint8_t DRIVE_HEAD_DEVICE_BIT = 0x10;  // 0 master, 1 slave
 
+// What every register of a bus that no device drives reads as.
+constexpr uint8_t FLOATING_STATUS = 0xFF;
+
 // Device Control bits (for code that drives the channel around the library).
 constexpr uint8_t CONTROL_NIEN = 0x02;  // interrupts off
 constexpr uint8_t CONTROL_SRST = 0x04;  // software reset of both devices

@@ -49,23 +49,23 @@ void store_word(uint8_t* destination, uint16_t word) {
 
 }  // namespace
 
-data_area data_area_from(uint8_t* start) {
-    uint8_t* const buffer = data_buffer();
-    const uintptr_t at = address_of(start);
-    const uintptr_t buffer_start = address_of(buffer);
-    const uintptr_t buffer_end = buffer_start + DATA_BUFFER_SIZE;
+data_area data_area_from(uint8_t* start, uint32_t length) {
     if (start == nullptr) {
         return {start, start, start, false, 0, 0};  // nowhere to store anything
     }
-    if (at >= buffer_start && at < buffer_end) {
-        return {start, start, buffer + DATA_BUFFER_SIZE, false, 0, 0};
+    const uintptr_t at = address_of(start);
+    const uintptr_t buffer_start = address_of(data_buffer());
+    const uintptr_t buffer_end = buffer_start + DATA_BUFFER_SIZE;
+    uint32_t room = length;
+    if (at >= buffer_start && at < buffer_end && room > buffer_end - at) {
+        room = static_cast<uint32_t>(buffer_end - at);
     }
-    return {start, start, start + DATA_BUFFER_SIZE, false, 0, 0};
+    return {start, start, start + room, false, 0, 0};
 }
 
 data_area input_area_of(const ata_command& record) {
     if (!(record.flags & FAR_INPUT)) {
-        return data_area_from(record.data_in);
+        return data_area_from(record.data_in, record.data_in_length);
     }
     return {nullptr,
             nullptr,

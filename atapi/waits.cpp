@@ -1,6 +1,6 @@
-// The engine's waits: one status poll with a time-out, the three named
-// status waits over it, the packet phase wait and the byte count of a data
-// phase.
+// The engine's waits: the three named status waits, the packet phase wait
+// and the byte count of a data phase, each a poll of poll_until with what
+// it looks at.
 #include "atapi/channel.h"
 #include "atapi/engine.h"
 #include "atapi/engine_parts.h"
@@ -13,25 +13,35 @@ namespace {
 
 uint32_t time_limit;
 
-uint8_t read_status() {
-    return pc::port_in8(channel_registers().status);
+// What the poll of the wait under way looks at, and the Status it read last.
+struct poll_state {
+    uint16_t status_port;
+    uint8_t mask;
+    uint8_t wanted;
+    uint8_t status;
+    phase_result phase;
+    uint16_t byte_count;
+};
+
+poll_state poll;
+
+bool status_as_wanted() {
+    poll.status = pc::port_in8(poll.status_port);
+    return (poll.status & poll.mask) == poll.wanted;
 }
 
 // Polls Status until (Status & mask) == wanted, or the time limit passes.
 // Bound to no channel, there is nothing to wait for.
-uint16_t wait_status(uint8_t mask, uint8_t wanted) {
-    if (!channel_is_bound()) {
-        return WAIT_TIMED_OUT;
+wait_result wait_status(uint8_t mask, uint8_t wanted) {
+    poll.status = FLOATING_STATUS;
+    wait_result result = WAIT_TIMED_OUT;
+    if (channel_is_bound()) {
+        poll.status_port = channel_registers().status;
+        poll.mask = mask;
+        poll.wanted = wanted;
+        result = poll_until(status_as_wanted);
     }
-    console::mark_status_clock();
-    for (;;) {
-        if ((read_status() & mask) == wanted) {
-            return WAIT_DONE;
-        }
-        if (console::status_elapsed_ms() > time_limit) {
-            return WAIT_TIMED_OUT;
-        }
-    }
+    return result;
 }
 
 uint16_t read_byte_count() {
@@ -41,7 +51,12 @@ uint16_t read_byte_count() {
     return static_cast<uint16_t>(low | (high << BYTE_BITS));
 }
 
-uint16_t phase_of(uint16_t bits) {
+bool byte_count_shown() {
+    poll.byte_count = read_byte_count();
+    return poll.byte_count != 0;
+}
+
+phase_result phase_of(uint16_t bits) {
     switch (bits) {
         case PHASE_BITS_DATA_IN:
             return PHASE_DATA_IN;
@@ -50,8 +65,17 @@ uint16_t phase_of(uint16_t bits) {
         case PHASE_BITS_COMPLETE:
             return PHASE_COMPLETE;
         default:
-            return PHASE_TIMED_OUT;  // not a phase: keep polling
+            return phase_result::none_yet;  // not a phase: keep polling
     }
+}
+
+// Status, then Interrupt Reason: the phase they show together.
+bool phase_shown() {
+    const register_map& ports = channel_registers();
+    poll.status = pc::port_in8(ports.status);
+    const uint8_t reason = pc::port_in8(ports.sector_count);
+    poll.phase = phase_of(((poll.status << BYTE_BITS) | reason) & PHASE_BITS);
+    return poll.phase != phase_result::none_yet;
 }
 
 }  // namespace
@@ -64,52 +88,49 @@ uint32_t current_time_limit() {
     return time_limit;
 }
 
-uint16_t wait_drdy() {
-    return wait_status(STATUS_DRDY, STATUS_DRDY);
-}
-
-uint16_t wait_not_busy() {
-    return wait_status(STATUS_BSY, 0);
-}
-
-uint16_t wait_drq() {
-    return wait_status(STATUS_DRQ, STATUS_DRQ);
-}
-
-uint16_t wait_phase() {
-    if (!channel_is_bound()) {
-        return PHASE_TIMED_OUT;
-    }
-    const register_map& ports = channel_registers();
+// The one place that decides a time-out: once more than the limit has
+// passed since the mark, so every wait gives up at the same moment.
+wait_result poll_until(bool (*look)()) {
     console::mark_status_clock();
     for (;;) {
-        const uint16_t status = pc::port_in8(ports.status);
-        const uint16_t reason = pc::port_in8(ports.sector_count);
-        const uint16_t phase = phase_of(((status << BYTE_BITS) | reason) & PHASE_BITS);
-        if (phase != PHASE_TIMED_OUT) {
-            return phase;
-        }
-        if (console::status_elapsed_ms() >= time_limit) {
-            return PHASE_TIMED_OUT;
-        }
-    }
-}
-
-uint16_t wait_byte_count(uint16_t& byte_count) {
-    byte_count = read_byte_count();
-    if (byte_count != 0) {
-        return WAIT_DONE;
-    }
-    console::mark_status_clock();
-    for (;;) {
-        byte_count = read_byte_count();
-        if (byte_count != 0) {
+        if (look()) {
             return WAIT_DONE;
         }
-        if (console::status_elapsed_ms() >= time_limit) {
+        if (console::status_elapsed_ms() > time_limit) {
             return WAIT_TIMED_OUT;
         }
     }
+}
+
+wait_result wait_drdy() {
+    return wait_status(STATUS_DRDY, STATUS_DRDY);
+}
+
+wait_result wait_not_busy() {
+    return wait_status(STATUS_BSY, 0);
+}
+
+wait_result wait_drq() {
+    return wait_status(STATUS_DRQ, STATUS_DRQ);
+}
+
+phase_result wait_phase() {
+    poll.status = FLOATING_STATUS;
+    poll.phase = PHASE_TIMED_OUT;
+    if (channel_is_bound() && poll_until(phase_shown) == WAIT_TIMED_OUT) {
+        poll.phase = PHASE_TIMED_OUT;
+    }
+    return poll.phase;
+}
+
+uint8_t last_wait_status() {
+    return poll.status;
+}
+
+wait_result wait_byte_count(uint16_t& byte_count) {
+    const wait_result result = poll_until(byte_count_shown);
+    byte_count = poll.byte_count;
+    return result;
 }
 
 }  // namespace atapi

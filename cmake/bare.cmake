@@ -31,17 +31,6 @@ get_property(zk_bare_atapi_sources GLOBAL PROPERTY ZK_CORE_SOURCES_atapi)
 get_property(zk_bare_driver_sources GLOBAL PROPERTY ZK_CORE_SOURCES_driver_core)
 get_property(zk_bare_zkprobe_sources GLOBAL PROPERTY ZK_CORE_SOURCES_zkprobe_core)
 
-if(NOT ZK_BARE_MACHINE_SOURCES OR NOT ZK_BARE_TEST_SOURCES)
-  return()
-endif()
-
-# The test program checks the atapi library: without its sources there is
-# nothing to build.
-if(NOT zk_bare_atapi_sources OR NOT EXISTS ${PROJECT_SOURCE_DIR}/atapi/atapi.h)
-  message(STATUS "bare test kernel: not built (no atapi library sources yet)")
-  return()
-endif()
-
 # The kernel target lives in a directory scope of its own (pc/bare/kernel),
 # where the compiler and linker flags the host build was configured with are
 # cleared.

@@ -7,8 +7,8 @@
 # The host build's compiler and linker flags (CXXFLAGS, LDFLAGS, the build
 # type's -O2 -g, sanitizers, coverage, profiling) are for Linux programs and
 # break a 16-bit link, so the programs are made in a directory scope of their
-# own where those are cleared (zk_use_own_flags_only, which the bare kernel
-# uses too).
+# own, pc/dos/CMakeLists.txt, where those are cleared (zk_use_own_flags_only,
+# which the bare kernel uses too).
 #
 # Run as a script it does one of two jobs:
 #   cmake -DCOM=<file> [-DLIMIT=<bytes>] -P dos.cmake
@@ -116,8 +116,8 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT CMAKE_OBJCOPY)
   return()
 endif()
 
-# The backend and the compiler's memory routines; the latter without
-# builtins, or the compiler would turn their loops into calls to themselves.
+# The backend and the compiler's memory routines (pc/dos/CMakeLists.txt
+# builds the latter without builtins).
 set(ZK_DOS_BACKEND_SOURCES
     ${ZK_DOS_SOURCE_DIR}/startup.cpp ${ZK_DOS_SOURCE_DIR}/program.cpp
     ${ZK_DOS_SOURCE_DIR}/environment.cpp ${ZK_DOS_SOURCE_DIR}/interpreter.cpp
@@ -138,15 +138,14 @@ function(zk_dos_objects target)
 endfunction()
 
 # The DOS objects of a core library (zk_core_library), made on first use.
-# Sets <out> to the object library's name, or empty when the library has no
-# sources yet.
+# Sets <out> to the object library's name. A name that no core library
+# carries is a configure error.
 function(zk_dos_core_objects library out)
   set(target ${library}_dos)
   if(NOT TARGET ${target})
     get_property(sources GLOBAL PROPERTY ZK_CORE_SOURCES_${library})
     if(NOT sources)
-      set(${out} "" PARENT_SCOPE)
-      return()
+      message(FATAL_ERROR "no core library ${library} for the DOS build")
     endif()
     zk_dos_objects(${target} ${sources})
   endif()
@@ -156,9 +155,8 @@ endfunction()
 # zk_dos_program(<NAME.COM> ENTRY <source> [LIBRARIES <core library>...]
 #                [SOURCES <source>...] [LIMIT <bytes>]
 #                [LINKER_SCRIPT <script>]): the target
-# <name>_com (lower case) that builds <build>/dos/<NAME.COM>. Skipped with a
-# note while a library or the entry file is still missing. LIMIT is a size
-# goal reported after the build, not enforced. The script is com.ld unless
+# <name>_com (lower case) that builds <build>/dos/<NAME.COM>. LIMIT is a
+# size goal reported after the build, not enforced. The script is com.ld unless
 # given.
 function(zk_dos_program com_name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;LIMIT;LINKER_SCRIPT" "LIBRARIES;SOURCES")
@@ -168,17 +166,9 @@ function(zk_dos_program com_name)
   get_filename_component(stem ${com_name} NAME_WE)
   string(TOLOWER ${stem} lower)
   set(target ${lower}_com)
-  if(NOT EXISTS ${arg_ENTRY})
-    message(STATUS "${com_name}: not built yet (no ${arg_ENTRY})")
-    return()
-  endif()
   set(objects $<TARGET_OBJECTS:zk_dos_backend>)
   foreach(library IN LISTS arg_LIBRARIES)
     zk_dos_core_objects(${library} library_objects)
-    if(NOT library_objects)
-      message(STATUS "${com_name}: not built yet (no sources in ${library})")
-      return()
-    endif()
     list(APPEND objects $<TARGET_OBJECTS:${library_objects}>)
   endforeach()
   add_executable(${target} ${arg_ENTRY} ${arg_SOURCES} ${objects})
@@ -223,8 +213,7 @@ function(zk_dos_driver sys_name)
   foreach(library IN LISTS arg_LIBRARIES)
     get_property(library_sources GLOBAL PROPERTY ZK_CORE_SOURCES_${library})
     if(NOT library_sources)
-      message(STATUS "${sys_name}: not built yet (no sources in ${library})")
-      return()
+      message(FATAL_ERROR "no core library ${library} for ${sys_name}")
     endif()
     list(APPEND sources ${library_sources})
   endforeach()
@@ -251,49 +240,6 @@ function(zk_dos_driver sys_name)
     VERBATIM)
 endfunction()
 
-# zk_dos_add_programs(): the backend's objects and the programs, in the
-# calling directory (the DOS programs' own scope below). Source properties
-# belong to a directory, so the memory routines get theirs here.
-function(zk_dos_add_programs)
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp PROPERTIES
-    COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
-  zk_dos_objects(zk_dos_backend ${ZK_DOS_BACKEND_SOURCES})
-
-  # The zkprobe core library's name is whatever zkprobe/ registers.
-  set(zk_dos_zkprobe_core "")
-  get_property(zk_dos_core_libraries GLOBAL PROPERTY ZK_CORE_LIBRARIES)
-  foreach(library IN LISTS zk_dos_core_libraries)
-    if(library MATCHES "zkprobe")
-      set(zk_dos_zkprobe_core ${library})
-    endif()
-  endforeach()
-
-  zk_dos_program(ZKINST.COM ENTRY ${PROJECT_SOURCE_DIR}/installer/zkinst_entry.cpp
-                 LIBRARIES zkinst_core console atapi LIMIT 24576)
-  zk_dos_program(UNHOOK.COM ENTRY ${PROJECT_SOURCE_DIR}/deinstaller/unhook_entry.cpp
-                 LIBRARIES unhook_core console LIMIT 16384)
-  if(zk_dos_zkprobe_core)
-    zk_dos_program(ZKPROBE.COM ENTRY ${PROJECT_SOURCE_DIR}/zkprobe/zkprobe_entry.cpp
-                   LIBRARIES ${zk_dos_zkprobe_core} atapi console)
-  else()
-    message(STATUS "ZKPROBE.COM: not built yet (no zkprobe core library)")
-  endif()
-
-  # The driver, with its size goal in memory after INIT.
-  zk_dos_driver(ZKCD_DRV.SYS LIBRARIES driver_core zkprobe_core atapi console LIMIT 8192)
-
-  # The CD-ROM extension, resident: its size goal counts the image only.
-  zk_dos_program(CORELCDX.COM ENTRY ${PROJECT_SOURCE_DIR}/extension/corelcdx_entry.cpp
-                 LIBRARIES corelcdx_core console LINKER_SCRIPT ${ZK_DOS_TSR_LINKER_SCRIPT})
-
-  # Our tool for DOSBox: the screen dump of the tests.
-  zk_dos_program(SCRDUMP.COM ENTRY ${ZK_DOS_SOURCE_DIR}/tools/screen_dump.cpp)
-endfunction()
-
-# The programs' directory scope: a CMakeLists.txt of two calls, written into
-# the build folder (the scope needs a directory of its own, and this file is
-# where the DOS build is described).
-set(zk_dos_scope_source ${CMAKE_BINARY_DIR}/dos_scope)
-file(CONFIGURE OUTPUT ${zk_dos_scope_source}/CMakeLists.txt
-     CONTENT "# Written by cmake/dos.cmake: the directory scope of the DOS programs.\nzk_use_own_flags_only()\nzk_dos_add_programs()\n")
-add_subdirectory(${zk_dos_scope_source} ${CMAKE_BINARY_DIR}/dos_scope_build)
+# The programs themselves: pc/dos/CMakeLists.txt, a directory scope of
+# their own where the host build's flags are cleared.
+add_subdirectory(${ZK_DOS_SOURCE_DIR} ${CMAKE_BINARY_DIR}/dos_programs)

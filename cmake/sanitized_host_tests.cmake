@@ -8,7 +8,8 @@
 #
 # The build uses every core unless CMAKE_BUILD_PARALLEL_LEVEL says otherwise.
 
-set(test_programs host_tests console_tests installer_tests unhook_tests atapi_tests extension_tests)
+set(test_programs host_tests console_tests startup_tests installer_tests unhook_tests atapi_tests
+                  extension_tests)
 set(sanitizers "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -DZK_WERROR=ON

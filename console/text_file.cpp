@@ -241,21 +241,4 @@ void release_open_text_files() {
     }
 }
 
-bool file_missing(const char* dos_path) {
-    const pc::file_result opened = pc::file_open(dos_path, pc::open_access::read);
-    if (opened.error == pc::DOS_OK) {
-        pc::file_close(opened.handle);
-    }
-    return opened.error == pc::DOS_ERROR_FILE_NOT_FOUND;
-}
-
-bool opens_for_update(const char* dos_path) {
-    const pc::file_result opened = pc::file_open(dos_path, pc::open_access::read_write);
-    if (opened.error != pc::DOS_OK) {
-        return false;
-    }
-    pc::file_close(opened.handle);
-    return true;
-}
-
 }  // namespace console

@@ -76,13 +76,4 @@ bool close_file(text_file& file);
 // process does; the program is about to end.
 void release_open_text_files();
 
-// True when DOS answers "file not found" for the name. A file that exists
-// but does not open for update (read-only, a folder, refused) is not
-// missing.
-bool file_missing(const char* dos_path);
-
-// The existence test: opens the file for update and closes it at once.
-// A missing or read-only file counts as absent.
-bool opens_for_update(const char* dos_path);
-
 }  // namespace console

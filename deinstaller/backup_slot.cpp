@@ -2,17 +2,9 @@
 #include "deinstaller/backup_slot.h"
 
 #include "console/format.h"
-#include "pc/pc.h"
+#include "startup/file_presence.h"
 
 namespace unhook {
-
-namespace {
-
-bool name_exists(const char* dos_path) {
-    return pc::file_attributes(dos_path) >= 0;
-}
-
-}  // namespace
 
 char backup_extension_char(uint8_t slot) {
     if (slot >= OVERFLOW_SLOT) {
@@ -29,7 +21,7 @@ uint8_t find_backup_slot(const char* path_format) {
     char path[BACKUP_PATH_SIZE];
     for (uint8_t slot = 0; slot < NUMBERED_SLOT_COUNT; ++slot) {
         make_backup_path(path_format, slot, path);
-        if (!name_exists(path)) {
+        if (!startup::name_taken(path)) {
             return slot;
         }
     }

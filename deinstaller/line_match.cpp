@@ -1,28 +1,20 @@
 // Counting a review's matches in a line, position by position.
 #include "deinstaller/line_match.h"
 
+#include "startup/line_prefix.h"
+
 namespace unhook {
 
 namespace {
 
-bool begins_with_any(const char* line, size_t length, const console::pattern* prefixes,
-                     uint8_t count) {
-    for (uint8_t i = 0; i < count; ++i) {
-        if (console::begins_with(line, length, prefixes[i].text, prefixes[i].length)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool is_scanned(const match_rule& rule, const char* line, size_t length) {
-    if (begins_with_any(line, length, rule.never_prefixes, rule.never_prefix_count)) {
+    if (startup::begins_with_any(line, length, rule.never_prefixes, rule.never_prefix_count)) {
         return false;
     }
     if (rule.scan_prefixes == nullptr) {
         return true;
     }
-    return begins_with_any(line, length, rule.scan_prefixes, rule.scan_prefix_count);
+    return startup::begins_with_any(line, length, rule.scan_prefixes, rule.scan_prefix_count);
 }
 
 bool pattern_begins_at(const match_rule& rule, const char* line, size_t length, size_t position) {

@@ -20,7 +20,9 @@ struct banner_line {
     const char* text;
 };
 
-// Rows 2 and 11 stay blank.
+// Rows 2 and 11 stay blank. The texts are printed as the product prints
+// them, its own slips included ("Deinnstaller", "ZJ", "utilty"): leave them
+// as they stand.
 constexpr banner_line BANNER[] = {
     {0, 8, console::ATTR_BRIGHT_WHITE, "***** UNHOOK (Ver.1.0) / Torv CD-ROM Deinnstaller *****"},
     {1, 3, console::ATTR_GREY, "Copyright (C) 1996 Torv. All rights reserved."},

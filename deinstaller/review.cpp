@@ -6,11 +6,11 @@
 
 #include "console/output.h"
 #include "console/screen.h"
-#include "console/text_file.h"
 #include "deinstaller/commit.h"
 #include "deinstaller/disabled_form.h"
 #include "deinstaller/line_dialogue.h"
 #include "deinstaller/main.h"
+#include "startup/line_copy.h"
 
 namespace unhook {
 
@@ -18,9 +18,7 @@ namespace {
 
 // Static rather than on the stack: the DOS build's stack is small.
 struct review_state {
-    console::text_file file;
-    console::text_file new_copy;
-    char line[console::LINE_BUFFER_SIZE];
+    startup::line_copy copy;
     char output[OUTPUT_TEXT_SIZE];
     uint16_t match_count;
     bool lines_disabled;
@@ -28,21 +26,12 @@ struct review_state {
 
 review_state state;
 
-void close_files() {
-    if (state.file.open) {
-        console::close_file(state.file);
-    }
-    if (state.new_copy.open) {
-        console::close_file(state.new_copy);
-    }
-}
-
 [[noreturn]] void fail(uint8_t message_row, const char* message) {
     console::clear_rows(FAILURE_AREA_FIRST_ROW, console::SCREEN_LAST_ROW);
     console::hide_cursor();
     console::set_cursor(message_row, FAILURE_COLUMN);
     console::print(message);
-    close_files();
+    startup::abandon_line_copy(state.copy);
     quit_program();
 }
 
@@ -50,15 +39,14 @@ void close_files() {
 // stays closed, so the loop reads no line from it and the review goes on
 // as for an empty file.
 void open_files(const review_profile& profile) {
-    state.file.open = false;
-    state.file.read_failed = false;
-    state.new_copy.open = false;
-    if (!console::open_for_update(state.file, profile.file_path) &&
-        !(profile.missing_file_is_empty && console::file_missing(profile.file_path))) {
-        fail(OPEN_FAILURE_ROW, profile.file_open_message);
-    }
-    if (!console::create_for_update(state.new_copy, profile.new_copy_path)) {
-        fail(OPEN_FAILURE_ROW, profile.new_copy_open_message);
+    switch (startup::open_line_copy(state.copy, profile.file_path, profile.new_copy_path,
+                                    profile.missing_file_is_empty)) {
+        case startup::open_outcome::file_failed:
+            fail(OPEN_FAILURE_ROW, profile.file_open_message);
+        case startup::open_outcome::new_copy_failed:
+            fail(OPEN_FAILURE_ROW, profile.new_copy_open_message);
+        case startup::open_outcome::opened:
+            break;
     }
 }
 
@@ -72,23 +60,25 @@ void add_matches(uint16_t matches) {
 }
 
 // The line's text for the new copy: the line itself, or its disabled form.
-size_t review_line(const review_profile& profile, uint8_t start_row, size_t length) {
-    const uint16_t matches = count_line_matches(profile.rule, state.line, length);
+startup::piece_text review_line(const review_profile& profile, uint8_t start_row, const char* line,
+                                size_t length) {
+    const uint16_t matches = count_line_matches(profile.rule, line, length);
     if (matches == 0) {
-        return console::copy_bytes(state.output, state.line, length);
+        return {line, length};
     }
     add_matches(matches);
-    switch (ask_about_line(start_row, state.match_count, state.line, length)) {
+    switch (ask_about_line(start_row, state.match_count, line, length)) {
         case line_answer::quit:
-            close_files();
+            startup::abandon_line_copy(state.copy);
             quit_program();
         case line_answer::disable:
             state.lines_disabled = true;
-            return make_disabled_form(profile.disabled_head, state.line, length, state.output);
+            return {state.output,
+                    make_disabled_form(profile.disabled_head, line, length, state.output)};
         case line_answer::keep:
             break;
     }
-    return console::copy_bytes(state.output, state.line, length);
+    return {line, length};
 }
 
 }  // namespace
@@ -100,25 +90,20 @@ uint16_t review_startup_file(const review_profile& profile, uint8_t start_row) {
     state.match_count = 0;
     state.lines_disabled = false;
 
-    for (;;) {
-        const size_t length = console::read_line(state.file, state.line, sizeof state.line);
-        if (length == 0) {
-            break;
-        }
-        const size_t output_length = review_line(profile, start_row, length);
-        if (!console::write_text(state.new_copy, state.output, output_length)) {
-            fail(WRITE_FAILURE_ROW, WRITE_FAILURE_MESSAGE);
-        }
-    }
-    if (state.file.read_failed) {
-        fail(READ_FAILURE_ROW, READ_FAILURE_MESSAGE);
-    }
+    startup::copy_lines(
+        state.copy,
+        [&profile, start_row](const char* line, size_t length) {
+            return review_line(profile, start_row, line, length);
+        },
+        [](startup::copy_failure failure) {
+            fail(failure == startup::copy_failure::read ? READ_FAILURE_ROW : WRITE_FAILURE_ROW,
+                 startup::failure_text(failure));
+        });
     // The close writes the new copy's last part; its failure is a failed
     // write like any other.
-    if (!console::close_file(state.new_copy)) {
-        fail(WRITE_FAILURE_ROW, WRITE_FAILURE_MESSAGE);
+    if (!startup::close_line_copy(state.copy)) {
+        fail(WRITE_FAILURE_ROW, startup::DISK_WRITE_ERROR);
     }
-    close_files();
     run_closing_phase(profile, state.lines_disabled);
     return state.match_count;
 }

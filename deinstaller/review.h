@@ -13,11 +13,9 @@ constexpr uint8_t OPEN_FAILURE_ROW = 2;
 constexpr uint8_t WRITE_FAILURE_ROW = 24;
 constexpr uint8_t FAILURE_COLUMN = 2;
 
-constexpr const char WRITE_FAILURE_MESSAGE[] = "Disk write error";
 // A read of the startup file that DOS refused: the new copy would be only
 // part of the file, so it must never take the file's place.
 constexpr uint8_t READ_FAILURE_ROW = WRITE_FAILURE_ROW;
-constexpr const char READ_FAILURE_MESSAGE[] = "Disk read error";
 
 // Copies the profile's file line by line into its new copy, asks about
 // every matching line and writes the disabled form for each Y, then runs

@@ -3,6 +3,7 @@
 
 #include "console/screen.h"
 #include "deinstaller/commit_state.h"
+#include "startup/count_of.h"
 
 namespace unhook {
 
@@ -26,11 +27,6 @@ constexpr uint8_t AUTOEXEC_MARK_COLUMN = sizeof(AUTOEXEC_PROMPT) - 2;
 constexpr uint8_t CONFIG_MARK_COLUMN = sizeof(CONFIG_PROMPT) - 2;
 static_assert(AUTOEXEC_MARK_COLUMN == 43 && CONFIG_MARK_COLUMN == 41);
 
-template <typename T, uint8_t N>
-constexpr uint8_t count_of(const T (&)[N]) {
-    return N;
-}
-
 }  // namespace
 
 const review_profile AUTOEXEC_PROFILE = {
@@ -38,8 +34,8 @@ const review_profile AUTOEXEC_PROFILE = {
     "C:\\autoexec.new",
     "Can't File Open = C:\\AUTOEXEC.BAT",
     "Can't File Open = C:\\AUTOEXEC.NEW",
-    {AUTOEXEC_NEVER, count_of(AUTOEXEC_NEVER), nullptr, 0, AUTOEXEC_PATTERNS,
-     count_of(AUTOEXEC_PATTERNS)},
+    {AUTOEXEC_NEVER, startup::count_of(AUTOEXEC_NEVER), nullptr, 0, AUTOEXEC_PATTERNS,
+     startup::count_of(AUTOEXEC_PATTERNS)},
     "Rem * By Torv ",
     true,
     "C:\\autoexec.kq%c",
@@ -61,8 +57,8 @@ const review_profile CONFIG_PROFILE = {
     "C:\\config.new",
     "Can't File Open = C:\\CONFIG.SYS\n",
     "Can't File Open = C:\\CONFIG.NEW\n",
-    {CONFIG_NEVER, count_of(CONFIG_NEVER), CONFIG_SCAN, count_of(CONFIG_SCAN), CONFIG_PATTERNS,
-     count_of(CONFIG_PATTERNS)},
+    {CONFIG_NEVER, startup::count_of(CONFIG_NEVER), CONFIG_SCAN, startup::count_of(CONFIG_SCAN),
+     CONFIG_PATTERNS, startup::count_of(CONFIG_PATTERNS)},
     "Rem * By Torv",
     false,
     "C:\\config.kq%c",

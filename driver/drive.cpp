@@ -63,6 +63,7 @@ uint16_t issue(const drive_command& command) {
     }
     record.timeout = COMMAND_TIMEOUT_MS;
     record.data_in = atapi::data_buffer();
+    record.data_in_length = atapi::DATA_BUFFER_SIZE;
     record.cylinder = READ_BYTE_COUNT_LIMIT;
     record.flags = command.far_length != 0 ? atapi::FAR_INPUT : 0;
     record.data_in_far = command.far_data;
@@ -77,7 +78,7 @@ uint16_t issue(const drive_command& command) {
 // drive does not say.
 uint8_t sense_code() {
     drive_command sense{};
-    sense.packet[0] = PACKET_REQUEST_SENSE;
+    sense.packet[0] = atapi::SCSI_REQUEST_SENSE;
     sense.packet[SENSE_PACKET_ALLOCATION] = SENSE_LENGTH;
     if (issue(sense) != atapi::RESULT_OK || atapi::command_record().bytes_in <= SENSE_REPLY_CODE) {
         return ASC_ANY;
@@ -135,7 +136,7 @@ uint16_t run_simple_command(uint8_t operation, size_t byte, uint8_t bits) {
 }
 
 uint16_t test_unit_ready() {
-    return run_simple_command(PACKET_TEST_UNIT_READY, 0, 0);
+    return run_simple_command(atapi::SCSI_TEST_UNIT_READY, 0, 0);
 }
 
 bool take_media_changed() {

@@ -10,9 +10,7 @@
 
 namespace driver {
 
-// Packet operation codes the driver sends.
-constexpr uint8_t PACKET_TEST_UNIT_READY = 0x00;
-constexpr uint8_t PACKET_REQUEST_SENSE = 0x03;
+// Packet operation codes the driver sends beside those of atapi/device.h.
 constexpr uint8_t PACKET_START_STOP_UNIT = 0x1B;
 constexpr uint8_t PACKET_PREVENT_ALLOW = 0x1E;
 constexpr uint8_t PACKET_READ_CAPACITY = 0x25;

@@ -44,12 +44,10 @@ void read_command_line(pc::far_address text) {
 // time-out) leaves the question to the probe.
 bool may_hold_packet_device(uint8_t selector) {
     atapi::open_channel(selector);
-    const atapi::register_map& ports = atapi::channel_registers();
-    atapi::ata_command& record = atapi::command_record();
-    pc::port_out8(ports.drive_head, record.drive_head);
-    if (pc::port_in8(ports.status) == zkprobe::FLOATING_STATUS) {
+    if (atapi::select_device() == atapi::FLOATING_STATUS) {
         return false;
     }
+    atapi::ata_command& record = atapi::command_record();
     record.command = atapi::ATA_IDENTIFY_PACKET_DEVICE;
     record.timeout = zkprobe::PROBE_TIMEOUT_MS;
     const uint16_t result = atapi::issue_command(record);
@@ -61,7 +59,7 @@ bool may_hold_packet_device(uint8_t selector) {
 // The BIOS and DOS drive the hard disks on these channels after us, and
 // expect the master selected, as they left it.
 void leave_master_selected() {
-    pc::port_out8(atapi::channel_registers().drive_head, atapi::DRIVE_HEAD_BASE);
+    atapi::select_master();
 }
 
 // The selector of the first CD-ROM drive the options allow, or -1.

@@ -5,6 +5,7 @@
 #include "installer/cd_extension.h"
 #include "installer/line_rules.h"
 #include "installer/rewrite_files.h"
+#include "startup/count_of.h"
 
 namespace zkinst {
 
@@ -30,12 +31,12 @@ constexpr console::pattern DEVICE_OPTIONS[] = {
 // An extension line is disabled only when a device option follows the
 // extension's name.
 constexpr follow_up AUTOEXEC_FOLLOW_UPS[] = {
-    {DEVICE_OPTIONS, count_of(DEVICE_OPTIONS)},
-    {DEVICE_OPTIONS, count_of(DEVICE_OPTIONS)},
+    {DEVICE_OPTIONS, startup::count_of(DEVICE_OPTIONS)},
+    {DEVICE_OPTIONS, startup::count_of(DEVICE_OPTIONS)},
 };
 
 constexpr line_rule AUTOEXEC_RULE = {EXTENSION_NAMES, AUTOEXEC_FOLLOW_UPS,
-                                     count_of(EXTENSION_NAMES)};
+                                     startup::count_of(EXTENSION_NAMES)};
 
 constexpr char MSCDEX_LINE[] = "C:\\DOS\\MSCDEX.EXE /D:TORV_ZK0 /M:12 /V\n";
 constexpr char CORELCDX_LINE[] = "C:\\TORV_ZK\\CORELCDX.COM /D:TORV_ZK0 /M:12 /V\n";
@@ -47,7 +48,7 @@ const char* extension_line(cd_extension choice) {
 }  // namespace
 
 void rewrite_autoexec_bat() {
-    static rewrite_files files;
+    static startup::line_copy files;
     // Both files are open before the choice, so no choice text is shown when
     // an open fails.
     open_rewrite_files(files, AUTOEXEC_PATHS);

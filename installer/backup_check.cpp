@@ -6,8 +6,8 @@
 
 #include "console/file_compare.h"
 #include "console/output.h"
-#include "installer/file_checks.h"
 #include "installer/program_stop.h"
+#include "startup/file_presence.h"
 
 namespace zkinst {
 
@@ -58,7 +58,7 @@ void check_backups_before_replacing() {
         }
     }
     for (const new_file& file : NEW_FILES) {
-        if (!file_exists(file.path)) {
+        if (!startup::opens_for_reading(file.path)) {
             stop_unchanged(file.missing_text);
         }
     }

@@ -12,6 +12,7 @@
 #include "installer/line_rules.h"
 #include "installer/program_stop.h"
 #include "installer/rewrite_files.h"
+#include "startup/count_of.h"
 
 namespace zkinst {
 
@@ -40,11 +41,12 @@ constexpr console::pattern CONFIG_KEYWORDS[] = {
 // A DEVICE line is disabled only when an old driver name follows the
 // keyword; any LASTDRIVE line is.
 constexpr follow_up CONFIG_FOLLOW_UPS[] = {
-    {OLD_DRIVER_NAMES, count_of(OLD_DRIVER_NAMES)},
+    {OLD_DRIVER_NAMES, startup::count_of(OLD_DRIVER_NAMES)},
     {nullptr, 0},
 };
 
-constexpr line_rule CONFIG_RULE = {CONFIG_KEYWORDS, CONFIG_FOLLOW_UPS, count_of(CONFIG_KEYWORDS)};
+constexpr line_rule CONFIG_RULE = {CONFIG_KEYWORDS, CONFIG_FOLLOW_UPS,
+                                   startup::count_of(CONFIG_KEYWORDS)};
 
 constexpr char APPENDED_LINES_FORMAT[] =
     "DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\nLastDrive=%c\n";
@@ -65,7 +67,8 @@ constexpr size_t APPENDED_LINES_SIZE = 96;
 // in a file of configuration blocks whose last block is not [COMMON], a
 // [COMMON] header comes before them, so every configuration loads the
 // driver.
-void append_driver_lines(rewrite_files& files, bool ends_mid_line, const config_blocks& blocks) {
+void append_driver_lines(startup::line_copy& files, bool ends_mid_line,
+                         const config_blocks& blocks) {
     const int letter_number = reserved_drive_letters + find_last_local_drive();
     if (letter_number < FIRST_PLANNED_LETTER || letter_number > LAST_PLANNED_LETTER) {
         return;
@@ -87,7 +90,7 @@ void append_driver_lines(rewrite_files& files, bool ends_mid_line, const config_
 }  // namespace
 
 void rewrite_config_sys() {
-    static rewrite_files files;
+    static startup::line_copy files;
     config_blocks blocks;
     start_config_blocks(blocks);
     open_rewrite_files(files, CONFIG_PATHS);

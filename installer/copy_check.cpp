@@ -9,9 +9,9 @@
 #include "console/file_compare.h"
 #include "console/format.h"
 #include "console/output.h"
-#include "installer/file_checks.h"
 #include "installer/program_stop.h"
 #include "pc/pc.h"
+#include "startup/file_presence.h"
 
 namespace zkinst {
 
@@ -53,7 +53,7 @@ void check_driver_files_copied() {
             end_not_completed();
         }
     }
-    if (!file_exists(DRIVER_PATH)) {
+    if (!startup::opens_for_reading(DRIVER_PATH)) {
         console::print(DRIVER_MISSING_TEXT);
         end_not_completed();
     }

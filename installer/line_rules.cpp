@@ -1,8 +1,9 @@
 // The line rules shared by both rewriters.
 #include "installer/line_rules.h"
 
-#include "console/clock.h"
 #include "console/text.h"
+#include "startup/count_of.h"
+#include "startup/line_prefix.h"
 
 namespace zkinst {
 
@@ -15,44 +16,15 @@ constexpr console::pattern LEFT_ALONE_PREFIXES[] = {
     {"prompt", 6},
 };
 
-// Moves length bytes up by distance within one buffer, last byte first, so
-// the bytes are not overwritten before they are moved.
-void shift_up(char* buffer, size_t length, size_t distance) {
-    for (size_t index = length; index > 0; --index) {
-        buffer[index - 1 + distance] = buffer[index - 1];
-    }
-}
-
 }  // namespace
 
 bool is_left_alone(const char* line, size_t length) {
-    for (const console::pattern& prefix : LEFT_ALONE_PREFIXES) {
-        if (console::begins_with(line, length, prefix.text, prefix.length)) {
-            return true;
-        }
-    }
-    return false;
+    return startup::begins_with_any(line, length, LEFT_ALONE_PREFIXES,
+                                    startup::count_of(LEFT_ALONE_PREFIXES));
 }
 
-size_t make_rem_form(char* buffer, size_t length) {
-    char stamp[console::DATE_STAMP_SIZE];
-    console::make_date_stamp(stamp);
-    const size_t stamp_length = console::text_length(stamp);
-    const size_t extra = REM_MARKER_LENGTH + stamp_length + REM_LINE_START_LENGTH;
-
-    shift_up(buffer, length, extra);
-    size_t position = 0;
-    for (size_t index = 0; index < REM_MARKER_LENGTH; ++index) {
-        buffer[position++] = REM_MARKER[index];
-    }
-    for (size_t index = 0; index < stamp_length; ++index) {
-        buffer[position++] = stamp[index];
-    }
-    for (size_t index = 0; index < REM_LINE_START_LENGTH; ++index) {
-        buffer[position++] = REM_LINE_START[index];
-    }
-    buffer[extra + length] = '\0';
-    return extra + length;
+size_t make_rem_form(const char* line, size_t length, char* out) {
+    return startup::make_dated_form(REM_MARKER, REM_LINE_START, line, length, out);
 }
 
 bool needs_rem_form(const char* line, size_t length, const line_rule& rule) {

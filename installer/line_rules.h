@@ -6,9 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/clock.h"
 #include "console/text.h"
-#include "console/text_file.h"
+#include "startup/dated_form.h"
 
 namespace zkinst {
 
@@ -19,22 +18,20 @@ constexpr size_t REM_MARKER_LENGTH = sizeof(REM_MARKER) - 1;
 // Ends the marker line and starts the disabled line.
 constexpr char REM_LINE_START[] = "\nRem ";
 constexpr size_t REM_LINE_START_LENGTH = sizeof(REM_LINE_START) - 1;
-// What a REM form adds at most in front of the old line: the marker, the
-// longest date stamp and the start of the disabled line (51 bytes).
-constexpr size_t REM_FORM_EXTRA_MAX =
-    REM_MARKER_LENGTH + (console::DATE_STAMP_SIZE - 1) + REM_LINE_START_LENGTH;
 // A buffer that holds the REM form of the longest line a read gives, so a
 // long line's REM form is never cut.
-constexpr size_t REM_FORM_BUFFER_SIZE = console::LINE_MAX_CHARS + REM_FORM_EXTRA_MAX + 1;
+constexpr size_t REM_FORM_BUFFER_SIZE =
+    startup::dated_form_size(REM_MARKER_LENGTH, REM_LINE_START_LENGTH);
 
 // True when the line begins with "rem", "echo", "@" or "prompt" in any case.
 // Only the very start counts: a blank before the word makes it false.
 bool is_left_alone(const char* line, size_t length);
 
-// Turns the line in buffer (length bytes, at most LINE_MAX_CHARS; buffer of
-// REM_FORM_BUFFER_SIZE) into its REM form: the marker, today's date stamp,
-// "\nRem " and the old line with its line end. Returns the new length.
-size_t make_rem_form(char* buffer, size_t length);
+// Writes the REM form of the line (length bytes, at most LINE_MAX_CHARS)
+// into out (REM_FORM_BUFFER_SIZE bytes): the marker, today's date stamp,
+// "\nRem " and the old line with its line end, NUL-terminated. Returns its
+// length.
+size_t make_rem_form(const char* line, size_t length, char* out);
 
 // What must follow a trigger word, from the word's own position on, for the
 // line to be disabled. No patterns: the word alone disables the line.
@@ -50,13 +47,6 @@ struct line_rule {
     const follow_up* follow_ups;
     uint8_t word_count;
 };
-
-// The number of entries of a pattern or follow-up table.
-template <typename Entry, size_t Count>
-constexpr uint8_t count_of(const Entry (&)[Count]) {
-    static_assert(Count <= UINT8_MAX, "a rule table holds at most 255 entries");
-    return static_cast<uint8_t>(Count);
-}
 
 // True when the line is to be replaced by its REM form: it is not left
 // alone, one of the rule's words occurs in it and, for the leftmost such

@@ -7,8 +7,8 @@
 #include "console/command.h"
 #include "console/file_compare.h"
 #include "console/output.h"
-#include "installer/file_checks.h"
 #include "installer/program_stop.h"
+#include "startup/file_presence.h"
 
 namespace zkinst {
 
@@ -47,13 +47,13 @@ constexpr placed_file PLACED_FILES[] = {
 // The new file took the old one's name: the file is there and the new file
 // is gone.
 bool in_place(const placed_file& file) {
-    return file_exists(file.path) && !file_exists(file.new_path);
+    return startup::opens_for_reading(file.path) && !startup::opens_for_reading(file.new_path);
 }
 
 // Says what became of a file that was not put in place, after copying its
 // backup back when the file is gone.
 void report_not_in_place(const placed_file& file) {
-    if (file_exists(file.path)) {
+    if (startup::opens_for_reading(file.path)) {
         console::print(file.unchanged_text);
         return;
     }

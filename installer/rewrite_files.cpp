@@ -2,70 +2,62 @@
 #include "installer/rewrite_files.h"
 
 #include "console/output.h"
-#include "console/text.h"
 #include "installer/program_stop.h"
 
 namespace zkinst {
 
 namespace {
 
-constexpr char LINE_END = '\n';
+// The REM form of the longest piece a read gives.
+char rem_form_buffer[REM_FORM_BUFFER_SIZE];
 
-// One line as read, with room for its REM form.
-char line_buffer[REM_FORM_BUFFER_SIZE];
-
-[[noreturn]] void stop_after(rewrite_files& files, const char* message) {
+[[noreturn]] void stop_after(startup::line_copy& files, const char* message) {
     console::print(message);
-    console::close_file(files.source);
-    console::close_file(files.target);
+    startup::abandon_line_copy(files);
     end_program(EXIT_CODE_FAILED);
 }
 
 }  // namespace
 
-void open_rewrite_files(rewrite_files& files, const rewrite_paths& paths) {
-    if (!console::open_for_update(files.source, paths.source)) {
-        console::print(paths.source_open_failure);
-        end_program(EXIT_CODE_FAILED);
-    }
-    if (!console::create_for_update(files.target, paths.target)) {
-        console::print(paths.target_open_failure);
-        console::close_file(files.source);
-        end_program(EXIT_CODE_FAILED);
-    }
-}
-
-void write_or_stop(rewrite_files& files, const char* text, size_t length) {
-    if (!console::write_text(files.target, text, length)) {
-        stop_after(files, DISK_WRITE_ERROR);
+void open_rewrite_files(startup::line_copy& files, const rewrite_paths& paths) {
+    switch (startup::open_line_copy(files, paths.source, paths.target, false)) {
+        case startup::open_outcome::file_failed:
+            console::print(paths.source_open_failure);
+            end_program(EXIT_CODE_FAILED);
+        case startup::open_outcome::new_copy_failed:
+            console::print(paths.target_open_failure);
+            end_program(EXIT_CODE_FAILED);
+        case startup::open_outcome::opened:
+            break;
     }
 }
 
-bool copy_lines_or_stop(rewrite_files& files, const line_rule& rule, config_blocks* blocks) {
-    bool ends_mid_line = false;
-    for (;;) {
-        size_t length = console::read_line(files.source, line_buffer, console::LINE_BUFFER_SIZE);
-        if (length == 0) {
-            if (files.source.read_failed) {
-                stop_after(files, DISK_READ_ERROR);
-            }
-            return ends_mid_line;
-        }
-        ends_mid_line = line_buffer[length - 1] != LINE_END;
+void write_or_stop(startup::line_copy& files, const char* text, size_t length) {
+    if (!startup::write_to_new_copy(files, text, length)) {
+        stop_after(files, startup::DISK_WRITE_ERROR);
+    }
+}
+
+bool copy_lines_or_stop(startup::line_copy& files, const line_rule& rule, config_blocks* blocks) {
+    const auto judge = [&rule, blocks](const char* piece, size_t length) {
         if (blocks != nullptr) {
-            note_config_line(*blocks, line_buffer, length);
+            note_config_line(*blocks, piece, length);
         }
-        if (needs_rem_form(line_buffer, length, rule)) {
-            length = make_rem_form(line_buffer, length);
+        if (needs_rem_form(piece, length, rule)) {
+            return startup::piece_text{rem_form_buffer,
+                                       make_rem_form(piece, length, rem_form_buffer)};
         }
-        write_or_stop(files, line_buffer, length);
-    }
+        return startup::piece_text{piece, length};
+    };
+    const auto stop = [&files](startup::copy_failure failure) {
+        stop_after(files, startup::failure_text(failure));
+    };
+    return startup::copy_lines(files, judge, stop);
 }
 
-void close_rewrite_files(rewrite_files& files) {
-    console::close_file(files.source);
-    if (!console::close_file(files.target)) {
-        console::print(DISK_WRITE_ERROR);
+void close_rewrite_files(startup::line_copy& files) {
+    if (!startup::close_line_copy(files)) {
+        console::print(startup::DISK_WRITE_ERROR);
         end_program(EXIT_CODE_FAILED);
     }
 }

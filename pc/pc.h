@@ -109,8 +109,6 @@ int32_t file_read(int16_t handle, void* buffer, uint16_t length);
 int32_t file_write(int16_t handle, const void* data, uint16_t length);
 // Function 3Eh. Returns 0 or the DOS error code.
 uint16_t file_close(int16_t handle);
-// Function 4202h with offset 0: the file's length in bytes, or -1.
-int32_t file_length(int16_t handle);
 // Function 4300h: the file's attributes, or -1 when the name names nothing.
 constexpr uint8_t FILE_ATTRIBUTE_READ_ONLY = 0x01;
 constexpr uint8_t FILE_ATTRIBUTE_DIRECTORY = 0x10;

@@ -2,19 +2,10 @@
 #include "zkprobe/probe.h"
 
 #include "atapi/atapi.h"
-#include "pc/pc.h"
 
 namespace zkprobe {
 
 namespace {
-
-// Drive/Head with the device bit alone: selects the device and leaves the
-// register as a device shows it right after a reset, so a signature still
-// there can be seen without resetting the device.
-void select_device() {
-    const uint8_t device_bit = atapi::command_record().drive_head & atapi::DRIVE_HEAD_DEVICE_BIT;
-    pc::port_out8(atapi::channel_registers().drive_head, device_bit);
-}
 
 // So that no byte of an earlier position's reply shows in this one.
 void clear_reply_area() {
@@ -30,10 +21,9 @@ position_report probe_position(uint8_t selector) {
     position_report report{};
     report.selector = selector;
     atapi::open_channel(selector);
-    select_device();
-
-    report.floating_status = pc::port_in8(atapi::channel_registers().status);
-    if (report.floating_status == FLOATING_STATUS) {
+    report.ports = atapi::channel_registers();
+    report.floating_status = atapi::select_device();
+    if (report.floating_status == atapi::FLOATING_STATUS) {
         report.floating = true;
         return report;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "atapi/channel.h"
 #include "atapi/device.h"
 
 namespace zkprobe {
@@ -13,13 +14,11 @@ constexpr uint32_t PROBE_TIMEOUT_MS = 2000;
 constexpr int EXIT_FOUND = 0;
 constexpr int EXIT_NONE_FOUND = 1;
 
-// Status when no device drives the bus at all.
-constexpr uint8_t FLOATING_STATUS = 0xFF;
-
 // What one position showed.
 struct position_report {
     uint8_t selector;
-    bool floating;  // Status read 0xFF: nothing on the position; nothing more was tried
+    atapi::register_map ports;  // of the channel probed, for the report
+    bool floating;              // Status read 0xFF: nothing on the position; nothing more was tried
     uint8_t floating_status;
     bool signature;  // before or after the device reset
     uint16_t inquiry_result;

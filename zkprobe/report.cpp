@@ -32,7 +32,7 @@ void make_shown_text(char* shown, const char* raw, unsigned raw_size) {
 }
 
 void print_place(const position_report& report) {
-    const atapi::register_map& ports = atapi::channel_registers();
+    const atapi::register_map& ports = report.ports;
     const int channel = report.selector >> 1;
     const char* device = (report.selector & atapi::SELECTOR_DEVICE_BIT) ? "slave" : "master";
     console::print_format("%u %s %s %X-%X/%X: ", report.selector, CHANNEL_NAMES[channel], device,

@@ -51,9 +51,6 @@ int32_t file_write(int16_t, const void*, uint16_t) {
 uint16_t file_close(int16_t) {
     return DOS_ERROR_INVALID_HANDLE;
 }
-int32_t file_length(int16_t) {
-    return HANDLE_CALL_FAILED;
-}
 int16_t file_attributes(const char*) {
     return -1;
 }

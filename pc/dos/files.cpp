@@ -1,5 +1,5 @@
-// DOS file handles (interrupt 21h): open, create, read, write, close,
-// length and attributes.
+// DOS file handles (interrupt 21h): open, create, read, write, close and
+// attributes.
 #include "pc/dos/real_mode.h"
 #include "pc/pc.h"
 
@@ -10,10 +10,6 @@ constexpr uint8_t DOS_OPEN = 0x3D;
 constexpr uint8_t DOS_CLOSE = 0x3E;
 constexpr uint8_t DOS_READ = 0x3F;
 constexpr uint8_t DOS_WRITE = 0x40;
-constexpr uint8_t DOS_SEEK = 0x42;
-constexpr uint8_t SEEK_FROM_START = 0x00;
-constexpr uint8_t SEEK_FROM_CURRENT = 0x01;
-constexpr uint8_t SEEK_FROM_END = 0x02;
 constexpr uint8_t DOS_ATTRIBUTES = 0x43;
 constexpr uint8_t ATTRIBUTES_GET = 0x00;
 constexpr uint8_t DOS_CREATE_NEW = 0x5B;
@@ -33,19 +29,6 @@ pc::file_result create_with(uint8_t dos_function, const char* dos_path) {
     r.dx = pc_dos::offset_of(dos_path);
     bool carry = pc_dos::call_dos(r);
     return handle_result(carry, r.ax);
-}
-
-// Moves the file pointer; answers the new position, or -1 on an error.
-int32_t seek(int16_t handle, uint8_t origin, uint32_t offset) {
-    pc_dos::registers r;
-    r.ax = pc_dos::function(DOS_SEEK, origin);
-    r.bx = uint16_t(handle);
-    r.cx = uint16_t(offset >> 16);
-    r.dx = uint16_t(offset);
-    if (pc_dos::call_dos(r)) {
-        return -1;
-    }
-    return int32_t(uint32_t(r.dx) << 16 | r.ax);
 }
 
 // Reads or writes through DS:DX; answers the count moved or -1.
@@ -97,19 +80,6 @@ uint16_t file_close(int16_t handle) {
         return r.ax;
     }
     return DOS_OK;
-}
-
-int32_t file_length(int16_t handle) {
-    int32_t position = seek(handle, SEEK_FROM_CURRENT, 0);
-    if (position < 0) {
-        return -1;
-    }
-    int32_t length = seek(handle, SEEK_FROM_END, 0);
-    // Put the file pointer back where it was, so reading goes on there.
-    if (seek(handle, SEEK_FROM_START, uint32_t(position)) < 0) {
-        return -1;
-    }
-    return length;
 }
 
 int16_t file_attributes(const char* dos_path) {

@@ -318,16 +318,6 @@ uint16_t file_close(int16_t handle) {
     return DOS_OK;
 }
 
-int32_t file_length(int16_t handle) {
-    open_file* file = file_of(handle);
-    struct stat status;
-    if (file == nullptr || ::fstat(file->descriptor, &status) != 0 ||
-        status.st_size > std::numeric_limits<int32_t>::max()) {
-        return -1;
-    }
-    return static_cast<int32_t>(status.st_size);
-}
-
 int16_t file_attributes(const char* dos_path) {
     lookup_result entry = look_up(dos_path == nullptr ? "" : dos_path);
     struct stat status;

@@ -9,18 +9,15 @@ namespace pc_host::detail {
 
 namespace {
 
-constexpr char CSI_INTRODUCER = '[';
-constexpr char SS3_INTRODUCER = 'O';
-constexpr char TILDE_FINAL = '~';
-constexpr size_t LONGEST_SEQUENCE = 16;
+constexpr char32_t CSI_INTRODUCER = '[';
+constexpr char32_t SS3_INTRODUCER = 'O';
 constexpr char32_t ASCII_DELETE = 0x7F;
 constexpr char32_t LINE_FEED = 0x0A;
 constexpr char32_t FIRST_PRINTABLE = 0x20;
-constexpr int LARGEST_PARAMETER = 999;  // no key sends a larger number
-constexpr char CSI_FINAL_FIRST = 0x40;  // '@'
-constexpr char CSI_FINAL_LAST = 0x7E;   // '~'
+constexpr char32_t FINAL_BYTE_FIRST = 0x40;  // '@'
+constexpr char32_t FINAL_BYTE_LAST = 0x7E;   // '~'
 
-// xterm's modifier parameter is 1 plus these bits.
+// The modifiers of a function key, as curses numbers the modified ones.
 constexpr int MODIFIER_SHIFT = 1;
 constexpr int MODIFIER_ALT = 2;
 constexpr int MODIFIER_CTRL = 4;
@@ -77,199 +74,6 @@ constexpr curses_key CURSES_CURSOR_KEYS[] = {
     {KEY_C1, SCAN_END},         {KEY_C3, SCAN_PAGE_DOWN},
 };
 
-// The final letter of a CSI or SS3 sequence for a cursor or F1-F4 key.
-struct final_letter {
-    char letter;
-    uint8_t scan_code;    // a cursor key, or 0
-    int function_number;  // F1-F4, or 0
-};
-
-constexpr final_letter FINAL_LETTERS[] = {
-    {'A', SCAN_UP, 0},
-    {'B', SCAN_DOWN, 0},
-    {'C', SCAN_RIGHT, 0},
-    {'D', SCAN_LEFT, 0},
-    {'H', SCAN_HOME, 0},
-    {'F', SCAN_END, 0},
-    {'Z', SCAN_SHIFT_TAB, 0},
-    {'P', 0, 1},
-    {'Q', 0, 2},
-    {'R', 0, 3},
-    {'S', 0, 4},
-};
-
-// The number before "~" in a CSI sequence (VT220 style).
-struct tilde_key {
-    int number;
-    uint8_t scan_code;    // an editing key, or 0
-    int function_number;  // F1-F10, or 0
-    int fixed_modifiers;  // rxvt sends shifted keys as numbers of their own
-};
-
-constexpr tilde_key TILDE_KEYS[] = {
-    {1, SCAN_HOME, 0, 0},
-    {2, SCAN_INSERT, 0, 0},
-    {3, SCAN_DELETE, 0, 0},
-    {4, SCAN_END, 0, 0},
-    {5, SCAN_PAGE_UP, 0, 0},
-    {6, SCAN_PAGE_DOWN, 0, 0},
-    {7, SCAN_HOME, 0, 0},
-    {8, SCAN_END, 0, 0},
-    {11, 0, 1, 0},
-    {12, 0, 2, 0},
-    {13, 0, 3, 0},
-    {14, 0, 4, 0},
-    {15, 0, 5, 0},
-    {17, 0, 6, 0},
-    {18, 0, 7, 0},
-    {19, 0, 8, 0},
-    {20, 0, 9, 0},
-    {21, 0, 10, 0},
-    {25, 0, 3, MODIFIER_SHIFT},
-    {26, 0, 4, MODIFIER_SHIFT},
-    {28, 0, 5, MODIFIER_SHIFT},
-    {29, 0, 6, MODIFIER_SHIFT},
-    {31, 0, 7, MODIFIER_SHIFT},
-    {32, 0, 8, MODIFIER_SHIFT},
-    {33, 0, 9, MODIFIER_SHIFT},
-    {34, 0, 10, MODIFIER_SHIFT},
-};
-
-constexpr sequence_result INCOMPLETE = {sequence_status::incomplete, 0};
-constexpr sequence_result UNKNOWN = {sequence_status::unknown, 0};
-
-sequence_result known(uint8_t scan_code) {
-    return {sequence_status::key, scan_code};
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Parameters: "1;2" gives first 1 and modifier bits of 2 (shift).
-struct parameters {
-    int first = 0;
-    int modifiers = 0;
-};
-
-// Reads "n;m" up to the end of the parameter bytes; false for a form
-// that is not digits and semicolons.
-bool read_parameters(const std::string& text, parameters* result) {
-    int values[2] = {0, 0};
-    int index = 0;
-    for (char c : text) {
-        if (c == ';') {
-            if (++index > 1) {
-                return false;
-            }
-        } else if (is_digit(c)) {
-            values[index] = values[index] * 10 + (c - '0');
-            if (values[index] > LARGEST_PARAMETER) {
-                return false;
-            }
-        } else {
-            return false;
-        }
-    }
-    result->first = values[0];
-    result->modifiers = values[1] > 1 ? values[1] - 1 : 0;
-    return true;
-}
-
-sequence_result letter_key(char letter, int modifiers) {
-    for (const final_letter& each : FINAL_LETTERS) {
-        if (each.letter == letter) {
-            return known(each.function_number != 0
-                             ? function_key_scan(each.function_number, modifiers)
-                             : each.scan_code);
-        }
-    }
-    return UNKNOWN;
-}
-
-sequence_result tilde_key_of(const parameters& given) {
-    for (const tilde_key& each : TILDE_KEYS) {
-        if (each.number == given.first) {
-            return known(each.function_number != 0
-                             ? function_key_scan(each.function_number,
-                                                 given.modifiers | each.fixed_modifiers)
-                             : each.scan_code);
-        }
-    }
-    return UNKNOWN;
-}
-
-// A CSI final byte lies in 0x40-0x7E; the bytes before it are parameters.
-bool is_final_byte(char c) {
-    return c >= CSI_FINAL_FIRST && c <= CSI_FINAL_LAST;
-}
-
-sequence_result decode_csi(const std::string& body) {
-    // The Linux console's F1-F5: "[A" to "[E" after the introducer.
-    if (!body.empty() && body[0] == CSI_INTRODUCER) {
-        if (body.size() == 1) {
-            return INCOMPLETE;
-        }
-        if (body.size() == 2 && body[1] >= 'A' && body[1] <= 'E') {
-            return known(function_key_scan(body[1] - 'A' + 1, 0));
-        }
-        return UNKNOWN;
-    }
-    for (size_t i = 0; i < body.size(); ++i) {
-        if (!is_final_byte(body[i])) {
-            continue;
-        }
-        if (i + 1 != body.size()) {
-            return UNKNOWN;
-        }
-        parameters given;
-        if (!read_parameters(body.substr(0, i), &given)) {
-            return UNKNOWN;
-        }
-        return body[i] == TILDE_FINAL ? tilde_key_of(given) : letter_key(body[i], given.modifiers);
-    }
-    return body.size() >= LONGEST_SEQUENCE ? UNKNOWN : INCOMPLETE;
-}
-
-// Alt with a printable key, as a terminal sends it: ESC and the character.
-sequence_result alt_key(char c) {
-    if (c >= 'a' && c <= 'z') {
-        return known(LETTER_SCAN_CODES[c - 'a']);
-    }
-    if (c >= 'A' && c <= 'Z') {
-        return known(LETTER_SCAN_CODES[c - 'A']);
-    }
-    if (is_digit(c)) {
-        return known(static_cast<uint8_t>(SCAN_ALT_1 + (c - '1' + DIGIT_KEYS) % DIGIT_KEYS));
-    }
-    if (c == '-') {
-        return known(SCAN_ALT_MINUS);
-    }
-    if (c == '=') {
-        return known(SCAN_ALT_EQUALS);
-    }
-    const auto code = static_cast<unsigned char>(c);
-    return code >= FIRST_PRINTABLE && code < ASCII_DELETE
-               ? UNKNOWN
-               : sequence_result{sequence_status::not_sequence, 0};
-}
-
-sequence_result decode_ss3(const std::string& body) {
-    // Some terminals put a modifier digit before the final: "O2P".
-    size_t digits = 0;
-    while (digits < body.size() && is_digit(body[digits])) {
-        ++digits;
-    }
-    if (digits == body.size()) {
-        return digits > 1 ? UNKNOWN : INCOMPLETE;
-    }
-    if (digits + 1 != body.size()) {
-        return UNKNOWN;
-    }
-    const int modifiers = digits == 1 && body[0] > '1' ? body[0] - '1' : 0;
-    return letter_key(body[digits], modifiers);
-}
-
 }  // namespace
 
 dos_key dos_key_from_curses(int key_code) {
@@ -323,23 +127,35 @@ dos_key dos_key_from_character(char32_t character) {
     return NO_DOS_KEY;
 }
 
-sequence_result decode_escape_sequence(const std::string& after_escape) {
-    if (after_escape.empty()) {
-        return INCOMPLETE;
+uint8_t alt_scan_code(char32_t c) {
+    if (c >= 'a' && c <= 'z') {
+        return LETTER_SCAN_CODES[c - 'a'];
     }
-    const std::string body = after_escape.substr(1);
-    switch (after_escape[0]) {
-        case CSI_INTRODUCER:
-            return body.empty() ? INCOMPLETE : decode_csi(body);
-        case SS3_INTRODUCER:
-            return body.empty() ? INCOMPLETE : decode_ss3(body);
-        default:
-            return alt_key(after_escape[0]);
+    if (c >= 'A' && c <= 'Z') {
+        return LETTER_SCAN_CODES[c - 'A'];
     }
+    if (c >= '0' && c <= '9') {
+        return static_cast<uint8_t>(SCAN_ALT_1 + (c - '1' + DIGIT_KEYS) % DIGIT_KEYS);
+    }
+    if (c == '-') {
+        return SCAN_ALT_MINUS;
+    }
+    if (c == '=') {
+        return SCAN_ALT_EQUALS;
+    }
+    return 0;
 }
 
-sequence_result decode_lone_introducer(char introducer) {
-    return alt_key(introducer);
+bool is_control_character(char32_t c) {
+    return c < FIRST_PRINTABLE || c == ASCII_DELETE;
+}
+
+bool starts_sequence(char32_t c) {
+    return c == CSI_INTRODUCER || c == SS3_INTRODUCER;
+}
+
+bool ends_sequence(char32_t c) {
+    return c >= FINAL_BYTE_FIRST && c <= FINAL_BYTE_LAST;
 }
 
 }  // namespace pc_host::detail

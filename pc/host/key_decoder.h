@@ -1,5 +1,7 @@
 // Turning what a terminal sends for a key into the codes DOS function 08h
 // returns: a plain key is its code, an extended key is 0 then its scan code.
+// Curses decodes the function and cursor keys from the terminal's terminfo;
+// what is ours is the PC's scan codes, code page 437 and ESC as Alt.
 #pragma once
 
 #include <cstdint>
@@ -53,27 +55,23 @@ dos_key dos_key_from_curses(int key_code);
 // page 437; none when it has no PC code.
 dos_key dos_key_from_character(char32_t character);
 
-enum class sequence_status {
-    incomplete,    // a prefix of a sequence: wait briefly for more bytes
-    key,           // a whole sequence of a known key
-    unknown,       // a whole sequence of a key the PC does not have: drop it
-    not_sequence,  // ESC was a key of its own, the bytes are keys of their own
-};
+// After a lone ESC. Curses has already decoded every sequence its terminfo
+// knows, so a lone ESC is the Esc key, the terminal's Alt prefix before a
+// printable key, or the start of a sequence curses did not know.
 
-struct sequence_result {
-    sequence_status status;
-    uint8_t scan_code;  // for `key`
-};
+// Alt with a letter, digit, "-" or "=": the PC's Alt scan code; 0 for any
+// other character, which has none.
+uint8_t alt_scan_code(char32_t character);
 
-// The bytes that followed ESC, for the sequences curses did not know:
-// CSI ("[" parameters final), SS3 ("O" final) and the Linux console's
-// "[[A"-"[[E". A printable character after ESC is the terminal's way of
-// sending Alt with that key: a letter, digit, "-" or "=" gives the PC's
-// Alt scan code, any other is a key the PC does not have. An empty text is
-// incomplete.
-sequence_result decode_escape_sequence(const std::string& after_escape);
+// True for a control character (below 20h, and DEL): after ESC it is a key
+// of its own, and ESC was the Esc key.
+bool is_control_character(char32_t character);
 
-// A "[" or "O" that no sequence followed in time: Alt with that key.
-sequence_result decode_lone_introducer(char introducer);
+// True for "[" and "O", which begin a CSI or SS3 sequence.
+bool starts_sequence(char32_t character);
+
+// True when the byte ends a CSI or SS3 sequence (40h-7Eh); the parameter
+// and intermediate bytes before it lie in 20h-3Fh.
+bool ends_sequence(char32_t character);
 
 }  // namespace pc_host::detail

@@ -1,8 +1,8 @@
-// Keys from the terminal: curses decodes what its terminfo knows, the rest
-// of an escape sequence is decoded here, and Esc alone stays Esc.
+// Keys from the terminal: curses decodes what its terminfo knows; here ESC
+// before a printable key is Alt, a sequence curses did not know is dropped,
+// and Esc alone stays Esc.
 #include <cerrno>
 #include <deque>
-#include <string>
 
 #include "pc/host/key_decoder.h"
 #include "pc/host/terminal.h"
@@ -18,6 +18,7 @@ constexpr int SEQUENCE_BYTE_WAIT_MS = 10;  // between the bytes of one sequence
 constexpr int WAIT_FOREVER = -1;
 constexpr int DO_NOT_WAIT = 0;
 constexpr wint_t FIRST_NON_ASCII = 0x80;
+constexpr wint_t CSI_INTRODUCER = '[';
 
 bool input_ended = false;
 
@@ -27,68 +28,56 @@ void append_key(const dos_key& key, std::deque<uint8_t>* keys) {
     }
 }
 
-// Esc on its own, then the keys typed right after it.
-void append_escape_and(const std::string& typed, std::deque<uint8_t>* keys) {
-    keys->push_back(DOS_KEY_ESC);
-    for (char each : typed) {
-        append_key(dos_key_from_character(static_cast<unsigned char>(each)), keys);
+void append_alt(char32_t character, std::deque<uint8_t>* keys) {
+    const uint8_t scan_code = alt_scan_code(character);
+    if (scan_code != 0) {
+        append_key(dos_key{2, {DOS_KEY_EXTENDED, scan_code}}, keys);
     }
 }
 
-void append_extended(uint8_t scan_code, std::deque<uint8_t>* keys) {
-    append_key(dos_key{2, {DOS_KEY_EXTENDED, scan_code}}, keys);
-}
-
-// Nothing more came in time after ESC and `after`: ESC alone is the Esc
-// key, ESC and one introducer is Alt with that key, and a longer start of a
-// sequence that never ended is dropped.
-void end_without_more(const std::string& after, std::deque<uint8_t>* keys) {
-    if (after.empty()) {
-        keys->push_back(DOS_KEY_ESC);
-        return;
-    }
-    if (after.size() == 1) {
-        const sequence_result decoded = decode_lone_introducer(after[0]);
-        if (decoded.status == sequence_status::key) {
-            append_extended(decoded.scan_code, keys);
-        }
-    }
-}
-
-// After a lone ESC from curses: the rest of a sequence curses did not know,
-// Alt with a key, or Esc pressed on its own.
-void read_after_escape(std::deque<uint8_t>* keys) {
-    std::string after;
-    wtimeout(stdscr, SEQUENCE_BYTE_WAIT_MS);
-    for (;;) {
-        const sequence_result decoded = decode_escape_sequence(after);
-        switch (decoded.status) {
-            case sequence_status::key:
-                append_extended(decoded.scan_code, keys);
-                return;
-            case sequence_status::unknown:
-                return;
-            case sequence_status::not_sequence:
-                append_escape_and(after, keys);
-                return;
-            case sequence_status::incomplete:
-                break;
-        }
+// The rest of a sequence curses did not know, after its introducer, is
+// dropped whole up to its final byte, so that none of it arrives as typed
+// keys; the Linux console's function keys put a second "[" before theirs.
+// When nothing follows the introducer in time, it was a key of its own
+// after the Alt prefix.
+void drop_unknown_sequence(char32_t introducer, std::deque<uint8_t>* keys) {
+    for (bool first = true;; first = false) {
         wint_t next = 0;
-        const int got = wget_wch(stdscr, &next);
-        if (got == ERR) {
-            end_without_more(after, keys);
+        if (wget_wch(stdscr, &next) == ERR) {
+            if (first) {
+                append_alt(introducer, keys);
+            }
             return;
         }
-        if (got == KEY_CODE_YES || next >= FIRST_NON_ASCII) {
-            // Alt with a function, cursor or non-ASCII key: that key's own
-            // code, and no Esc that would answer a prompt.
-            append_key(got == KEY_CODE_YES ? dos_key_from_curses(static_cast<int>(next))
-                                           : dos_key_from_character(next),
-                       keys);
+        const bool second_introducer =
+            first && introducer == CSI_INTRODUCER && next == CSI_INTRODUCER;
+        if (!second_introducer && (ends_sequence(next) || is_control_character(next))) {
             return;
         }
-        after += static_cast<char>(next);
+    }
+}
+
+// After a lone ESC from curses: Esc pressed on its own, Alt with a key, or
+// a sequence curses did not know.
+void read_after_escape(std::deque<uint8_t>* keys) {
+    wtimeout(stdscr, SEQUENCE_BYTE_WAIT_MS);
+    wint_t next = 0;
+    const int got = wget_wch(stdscr, &next);
+    if (got == ERR) {
+        keys->push_back(DOS_KEY_ESC);
+    } else if (got == KEY_CODE_YES) {
+        // Alt with a function or cursor key: that key's own code, and no
+        // Esc that would answer a prompt.
+        append_key(dos_key_from_curses(static_cast<int>(next)), keys);
+    } else if (next >= FIRST_NON_ASCII) {
+        append_key(dos_key_from_character(next), keys);
+    } else if (is_control_character(next)) {
+        keys->push_back(DOS_KEY_ESC);
+        append_key(dos_key_from_character(next), keys);
+    } else if (starts_sequence(next)) {
+        drop_unknown_sequence(next, keys);
+    } else {
+        append_alt(next, keys);
     }
 }
 

@@ -8,7 +8,7 @@
 namespace atapi_test {
 namespace {
 
-using channel_test = drive_test;
+using ChannelTest = drive_test;
 
 struct selector_case {
     uint8_t selector;
@@ -18,7 +18,7 @@ struct selector_case {
     uint8_t drive_head;
 };
 
-TEST_F(channel_test, SelectorsGiveTheRowsPortsAndDevice) {
+TEST_F(ChannelTest, SelectorsGiveTheRowsPortsAndDevice) {
     const selector_case cases[] = {
         {0, 0x1F0, 0x3F6, 0x3F7, 0xE0}, {1, 0x1F0, 0x3F6, 0x3F7, 0xF0},
         {2, 0x170, 0x376, 0x377, 0xE0}, {3, 0x170, 0x376, 0x377, 0xF0},
@@ -50,7 +50,7 @@ TEST_F(channel_test, SelectorsGiveTheRowsPortsAndDevice) {
     }
 }
 
-TEST_F(channel_test, SetUpLeavesTheFieldsItDoesNotOwn) {
+TEST_F(ChannelTest, SetUpLeavesTheFieldsItDoesNotOwn) {
     record().timeout = 1234;
     record().bytes_in = 7;
     record().bytes_out = 8;
@@ -77,7 +77,7 @@ struct row_case {
     uint8_t drive_head;
 };
 
-TEST_F(channel_test, AdapterRowsGiveLineDmaAndDevice) {
+TEST_F(ChannelTest, AdapterRowsGiveLineDmaAndDevice) {
     const row_case cases[] = {
         {0, 14, 0xFF, 14, 0, 0xE0}, {1, 15, 0xFF, 15, 0, 0xF0},
         {2, 0, 0xFF, 0, 0, 0xE0},  // only bit 0 of the device counts
@@ -96,7 +96,7 @@ TEST_F(channel_test, AdapterRowsGiveLineDmaAndDevice) {
     }
 }
 
-TEST_F(channel_test, SetRegisterMapComputesEveryPort) {
+TEST_F(ChannelTest, SetRegisterMapComputesEveryPort) {
     atapi::set_register_map(0x3E0, 0x1E8, 15);
     const atapi::register_map& ports = atapi::channel_registers();
     EXPECT_EQ(ports.data, 0x1E8);
@@ -108,7 +108,7 @@ TEST_F(channel_test, SetRegisterMapComputesEveryPort) {
 
 // Indices past the table, and the negative ones of selectors 0x80 and up,
 // leave the library bound to nothing: no port is touched afterwards.
-TEST_F(channel_test, IndicesWithoutARowAreRefused) {
+TEST_F(ChannelTest, IndicesWithoutARowAreRefused) {
     struct refused {
         const char* what;
         void (*bind)();
@@ -147,6 +147,8 @@ TEST_F(channel_test, IndicesWithoutARowAreRefused) {
         EXPECT_EQ(atapi::wait_drq(), atapi::WAIT_TIMED_OUT);
         EXPECT_EQ(atapi::wait_phase(), atapi::PHASE_TIMED_OUT);
         EXPECT_EQ(atapi::wait_irq(), atapi::WAIT_TIMED_OUT);
+        EXPECT_EQ(atapi::select_device(), atapi::FLOATING_STATUS);
+        atapi::select_master();
         uint16_t words[2] = {0x1111, 0x2222};
         atapi::input_words(2, words);
         EXPECT_EQ(words[0], 0x1111);
@@ -156,7 +158,7 @@ TEST_F(channel_test, IndicesWithoutARowAreRefused) {
     }
 }
 
-TEST_F(channel_test, NothingWorksBeforeTheFirstSetUp) {
+TEST_F(ChannelTest, NothingWorksBeforeTheFirstSetUp) {
     // A refused index is the same state the library starts in.
     atapi::open_channel(0x90);
     record().command = atapi::ATA_IDENTIFY_PACKET_DEVICE;
@@ -166,7 +168,38 @@ TEST_F(channel_test, NothingWorksBeforeTheFirstSetUp) {
     EXPECT_EQ(atapi::test_unit_ready(TIMEOUT_MS), atapi::RESULT_OK);
 }
 
-TEST_F(channel_test, SnapshotTakesTheRegistersInItsOrder) {
+TEST_F(ChannelTest, SelectingWritesDriveHeadOnTheBoundChannelOnly) {
+    struct select_case {
+        uint8_t selector;
+        uint16_t drive_head_port;
+        uint8_t device_value;
+        uint8_t status;  // the drive sits at selector 2 and shows DRDY after a command
+    };
+    ASSERT_EQ(atapi::test_unit_ready(TIMEOUT_MS), atapi::RESULT_OK);
+    const select_case cases[] = {
+        {0, 0x1F6, 0x00, 0xFF},
+        {2, 0x176, 0x00, 0x50},
+        {3, 0x176, 0x10, 0x00},
+        {5, 0x166, 0x10, 0xFF},
+    };
+    for (const select_case& c : cases) {
+        SCOPED_TRACE(c.selector);
+        atapi::open_channel(c.selector);
+        pc_host::start_port_recording();
+        EXPECT_EQ(atapi::select_device(), c.status);
+        atapi::select_master();
+        pc_host::stop_port_recording();
+        const std::vector<pc_host::port_access> expected = {
+            {pc_host::port_access_kind::out8, c.drive_head_port, c.device_value},
+            {pc_host::port_access_kind::in8, static_cast<uint16_t>(c.drive_head_port + 1),
+             c.status},
+            {pc_host::port_access_kind::out8, c.drive_head_port, 0xE0},
+        };
+        EXPECT_EQ(pc_host::recorded_port_accesses(), expected);
+    }
+}
+
+TEST_F(ChannelTest, SnapshotTakesTheRegistersInItsOrder) {
     pc_host::start_port_recording();
     atapi::task_file_snapshot snapshot{};
     atapi::read_task_file(snapshot);

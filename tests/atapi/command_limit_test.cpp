@@ -8,7 +8,7 @@
 namespace atapi_test {
 namespace {
 
-using command_limit_test = drive_test;
+using CommandLimitTest = drive_test;
 
 constexpr uint32_t SECTOR_BYTES = pc_host::CDROM_SECTOR_SIZE;
 
@@ -29,7 +29,7 @@ void expect_inquiry_works() {
 }
 
 // After its last block the drive starts the same data again, for ever.
-TEST_F(command_limit_test, EndlessBlocksAreLeftAtTheLimitAndResetRecoversTheDrive) {
+TEST_F(CommandLimitTest, EndlessBlocksAreLeftAtTheLimitAndResetRecoversTheDrive) {
     const endless_case cases[] = {
         {"36-byte blocks without end", {0x12, 0, 0, 0, 36}, atapi::DEFAULT_BYTE_COUNT_LIMIT, false},
         // The data area fills after 13 blocks; what follows is read and
@@ -67,7 +67,7 @@ TEST_F(command_limit_test, EndlessBlocksAreLeftAtTheLimitAndResetRecoversTheDriv
 
 // A word read with one byte left reads 0 and moves nothing: the same 5-byte
 // block shows again and again, as on QEMU 7.2.
-TEST_F(command_limit_test, InquiryOfAnOddBlockThatNeverEndsTimesOut) {
+TEST_F(CommandLimitTest, InquiryOfAnOddBlockThatNeverEndsTimesOut) {
     pc_host::set_ide_faults(only(&pc_host::ide_faults::odd_block_stuck));
     atapi::inquiry_data odd = inquiry_request(5);
     uint16_t result = 0;
@@ -94,7 +94,7 @@ uint16_t long_read(uint32_t timeout) {
     return atapi::issue_command(r);
 }
 
-TEST_F(command_limit_test, LongCommandFinishesWithinAGenerousLimitAndIsCutByAShortOne) {
+TEST_F(CommandLimitTest, LongCommandFinishesWithinAGenerousLimitAndIsCutByAShortOne) {
     constexpr uint16_t SECTORS = 600;
     constexpr uint32_t GENEROUS_MS = 30000;
     set_read_packet(0, SECTORS);
@@ -114,7 +114,7 @@ TEST_F(command_limit_test, LongCommandFinishesWithinAGenerousLimitAndIsCutByASho
 
 // Only data phases are held to the limit: a command whose completion comes
 // after it, its last block before it, succeeds.
-TEST_F(command_limit_test, CompletionAfterTheLimitIsNoFailure) {
+TEST_F(CommandLimitTest, CompletionAfterTheLimitIsNoFailure) {
     constexpr uint32_t INTERVAL_MS = 100;
     constexpr uint16_t SECTORS = 12;
     pc_host::set_cdrom_phase_delays(INTERVAL_MS, INTERVAL_MS);
@@ -136,7 +136,7 @@ TEST_F(command_limit_test, CompletionAfterTheLimitIsNoFailure) {
 // limit the library keeps to: the time since the packet is counted in full,
 // not modulo the clock's minute (at 59 s and a block every 2 s, every
 // reading of the minute lands at or below the limit).
-TEST_F(command_limit_test, StreamingDriveIsLeftAtTheLimitWhateverTheLimit) {
+TEST_F(CommandLimitTest, StreamingDriveIsLeftAtTheLimitWhateverTheLimit) {
     constexpr uint32_t LIMITS_MS[] = {10000, 30000, 45000, 59000};
     constexpr uint32_t INTERVALS_MS[] = {700, 2000, 7000};
     // What the engine's own clock readings between two blocks add.

@@ -7,9 +7,9 @@
 namespace atapi_test {
 namespace {
 
-using device_test = drive_test;
+using DeviceTest = drive_test;
 
-TEST_F(device_test, InquiryDecodesTheDrivesStandardData) {
+TEST_F(DeviceTest, InquiryDecodesTheDrivesStandardData) {
     atapi::inquiry_data data = inquiry_request(36);
     EXPECT_EQ(atapi::inquiry(data, TIMEOUT_MS), atapi::RESULT_OK);
     EXPECT_EQ(data.device_type, atapi::DEVICE_TYPE_CDROM);
@@ -28,7 +28,7 @@ TEST_F(device_test, InquiryDecodesTheDrivesStandardData) {
     EXPECT_EQ(std::memcmp(record().packet, packet, 12), 0);
 }
 
-TEST_F(device_test, InquiryDecodesEveryFieldAlsoAfterAFailedCommand) {
+TEST_F(DeviceTest, InquiryDecodesEveryFieldAlsoAfterAFailedCommand) {
     const uint8_t raw[56] = {
         0xE5, 0x80, 0xDB, 0x2F, 0x33, 0,   0,    0,    // type 5 with qualifier bits, versions 3/3/3
         'V',  'E',  'N',  'D',  'O',  'R', '\t', ' ',  // copied as they are
@@ -57,7 +57,7 @@ TEST_F(device_test, InquiryDecodesEveryFieldAlsoAfterAFailedCommand) {
     EXPECT_EQ(record().packet[2], 0x83);
 }
 
-TEST_F(device_test, InquiryNearTheEndOfTheBufferDecodesOnlyWhatLiesInIt) {
+TEST_F(DeviceTest, InquiryNearTheEndOfTheBufferDecodesOnlyWhatLiesInIt) {
     uint8_t* const end = atapi::data_buffer() + atapi::DATA_BUFFER_SIZE;
     record().data_in = end - 40;
     atapi::inquiry_data data = inquiry_request(36);
@@ -69,7 +69,7 @@ TEST_F(device_test, InquiryNearTheEndOfTheBufferDecodesOnlyWhatLiesInIt) {
     record().data_in = atapi::data_buffer();
 }
 
-TEST_F(device_test, InquiryAsksForVitalProductDataWithBitZeroOnly) {
+TEST_F(DeviceTest, InquiryAsksForVitalProductDataWithBitZeroOnly) {
     atapi::inquiry_data data = inquiry_request(36);
     data.evpd = 0xFF;
     // The drive has no VPD pages: ILLEGAL REQUEST with ABRT.
@@ -77,7 +77,7 @@ TEST_F(device_test, InquiryAsksForVitalProductDataWithBitZeroOnly) {
     EXPECT_EQ(record().packet[1], 0x01);
 }
 
-TEST_F(device_test, TestUnitReadyTellsWhetherAMediumIsIn) {
+TEST_F(DeviceTest, TestUnitReadyTellsWhetherAMediumIsIn) {
     EXPECT_EQ(atapi::test_unit_ready(TIMEOUT_MS), atapi::RESULT_OK);
     pc_host::set_cdrom_medium(false);
     EXPECT_EQ(atapi::test_unit_ready(TIMEOUT_MS), 0x2051);
@@ -85,7 +85,7 @@ TEST_F(device_test, TestUnitReadyTellsWhetherAMediumIsIn) {
     EXPECT_EQ(std::memcmp(record().packet, zeros, 12), 0);
 }
 
-TEST_F(device_test, SoftResetRunsUntracedAndPutsTheRecordBack) {
+TEST_F(DeviceTest, SoftResetRunsUntracedAndPutsTheRecordBack) {
     record().flags = atapi::TRACE | atapi::WORD_INPUT;
     record().sector_count = 9;
     EXPECT_EQ(atapi::soft_reset(500), atapi::RESULT_OK);
@@ -96,7 +96,7 @@ TEST_F(device_test, SoftResetRunsUntracedAndPutsTheRecordBack) {
     EXPECT_EQ(record().timeout, 500u);
 }
 
-TEST_F(device_test, ResetBringsTheSignatureBack) {
+TEST_F(DeviceTest, ResetBringsTheSignatureBack) {
     pc::port_out8(atapi::channel_registers().drive_head, 0xE0);
     atapi::inquiry_data data = inquiry_request(36);
     ASSERT_EQ(atapi::inquiry(data, TIMEOUT_MS), atapi::RESULT_OK);
@@ -106,7 +106,7 @@ TEST_F(device_test, ResetBringsTheSignatureBack) {
     EXPECT_EQ(record().timeout, atapi::RESET_TIMEOUT_MS);
 }
 
-TEST_F(device_test, SlaveDriveShowsItsSignatureWithItsDeviceBit) {
+TEST_F(DeviceTest, SlaveDriveShowsItsSignatureWithItsDeviceBit) {
     pc_host::set_cdrom_position(pc_host::cdrom_position::secondary_slave);
     atapi::open_channel(3);
     EXPECT_EQ(atapi::reset_device(), atapi::RESULT_OK);
@@ -129,7 +129,7 @@ struct signature_case {
 
 // Fields: Status, Alternate Status, Error, Sector Count, Sector Number,
 // Cylinder Low, Cylinder High, Drive/Head.
-TEST_F(device_test, SignatureNeedsEveryRegister) {
+TEST_F(DeviceTest, SignatureNeedsEveryRegister) {
     const signature_case cases[] = {
         {"signature", {0x00, 0x00, 0x01, 0x01, 0x01, 0x14, 0xEB, 0x00}, 0},
         {"signature, seek complete, slave bit",
@@ -151,7 +151,7 @@ TEST_F(device_test, SignatureNeedsEveryRegister) {
     }
 }
 
-TEST_F(device_test, NoDeviceOnTheChannelIsNoSignature) {
+TEST_F(DeviceTest, NoDeviceOnTheChannelIsNoSignature) {
     atapi::open_channel(0);  // nothing on the primary channel: every port reads FF
     atapi::task_file_snapshot snapshot{};
     atapi::read_task_file(snapshot);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "console/clock.h"
 #include "drive_fixture.h"
@@ -13,7 +14,7 @@ namespace {
 
 using pc_host::port_access_kind;
 
-class engine_test : public drive_test {
+class EngineTest : public drive_test {
   protected:
     static size_t count_of(port_access_kind kind) {
         const auto& accesses = pc_host::recorded_port_accesses();
@@ -51,7 +52,7 @@ struct readiness_case {
     uint16_t result;
 };
 
-TEST_F(engine_test, ReadinessLooksAtDrdyThenTheSignatureByte) {
+TEST_F(EngineTest, ReadinessLooksAtDrdyThenTheSignatureByte) {
     const readiness_case cases[] = {
         {"DRDY", 0x50, 0x58, atapi::RESULT_OK},
         {"no DRDY, signature byte", 0x00, 0x14, atapi::RESULT_OK},
@@ -77,7 +78,7 @@ struct drdy_wait_case {
     const char* output;
 };
 
-TEST_F(engine_test, DrdyTimeoutUnderWaitDrdyGoesOnAndTracesOnlyWithTrace) {
+TEST_F(EngineTest, DrdyTimeoutUnderWaitDrdyGoesOnAndTracesOnlyWithTrace) {
     const drdy_wait_case cases[] = {
         {atapi::WAIT_DRDY, ""},
         {atapi::WAIT_DRDY | atapi::TRACE, "DRDY not '1' \r\nATAPI Packet Command \r\n"},
@@ -98,7 +99,7 @@ TEST_F(engine_test, DrdyTimeoutUnderWaitDrdyGoesOnAndTracesOnlyWithTrace) {
     }
 }
 
-TEST_F(engine_test, TraceNamesTheProtocol) {
+TEST_F(EngineTest, TraceNamesTheProtocol) {
     record().flags = atapi::TRACE;
     record().command = atapi::ATA_IDENTIFY_PACKET_DEVICE;
     record().timeout = TIMEOUT_MS;
@@ -110,7 +111,7 @@ TEST_F(engine_test, TraceNamesTheProtocol) {
 
 // ------------------------------------------------------------- task file
 
-TEST_F(engine_test, DeviceResetEndsWhenBusyClearsEvenWithErr) {
+TEST_F(EngineTest, DeviceResetEndsWhenBusyClearsEvenWithErr) {
     pc_host::ide_faults faults;
     faults.reset_sets_err = true;
     pc_host::set_ide_faults(faults);
@@ -118,7 +119,7 @@ TEST_F(engine_test, DeviceResetEndsWhenBusyClearsEvenWithErr) {
     EXPECT_EQ(alternate_status() & atapi::STATUS_ERR, atapi::STATUS_ERR);
 }
 
-TEST_F(engine_test, IdentifyPacketDeviceReadsTheBlockWordByWord) {
+TEST_F(EngineTest, IdentifyPacketDeviceReadsTheBlockWordByWord) {
     record().command = atapi::ATA_IDENTIFY_PACKET_DEVICE;
     record().timeout = TIMEOUT_MS;
     record().elapsed = 777;
@@ -139,7 +140,7 @@ TEST_F(engine_test, IdentifyPacketDeviceReadsTheBlockWordByWord) {
     expect_drive_idle();
 }
 
-TEST_F(engine_test, TaskFileErrorGivesErrorAndStatus) {
+TEST_F(EngineTest, TaskFileErrorGivesErrorAndStatus) {
     record().command = 0xEC;  // IDENTIFY DEVICE: a packet device aborts it
     record().timeout = TIMEOUT_MS;
     EXPECT_EQ(atapi::issue_command(record()), 0x0441);
@@ -147,7 +148,7 @@ TEST_F(engine_test, TaskFileErrorGivesErrorAndStatus) {
 
 // ---------------------------------------------------------------- packet
 
-TEST_F(engine_test, CompletionFirstMovesNoDataAndSetsElapsed) {
+TEST_F(EngineTest, CompletionFirstMovesNoDataAndSetsElapsed) {
     record().elapsed = 0xFFFFFFFF;
     record().bytes_in = 9;
     record().bytes_out = 9;
@@ -161,7 +162,7 @@ TEST_F(engine_test, CompletionFirstMovesNoDataAndSetsElapsed) {
 // phases spends some 26 ms between its packet and its completion. The
 // phase waits re-mark only their own mark: elapsed still counts from the
 // packet.
-TEST_F(engine_test, ElapsedCountsFromThePacketOverEveryPhase) {
+TEST_F(EngineTest, ElapsedCountsFromThePacketOverEveryPhase) {
     record().cylinder = 2048;
     set_read_packet(0, 12);
     record().timeout = TIMEOUT_MS;
@@ -171,7 +172,7 @@ TEST_F(engine_test, ElapsedCountsFromThePacketOverEveryPhase) {
     EXPECT_LT(record().elapsed, 100u);
 }
 
-TEST_F(engine_test, ErrAtCompletionGivesErrorTimes256PlusStatus) {
+TEST_F(EngineTest, ErrAtCompletionGivesErrorTimes256PlusStatus) {
     pc_host::set_cdrom_medium(false);
     EXPECT_EQ(test_unit(), 0x2051);  // NOT READY in the sense key bits
 }
@@ -188,7 +189,7 @@ struct block_case {
 
 // A block of an odd byte count moves its last, partly filled word too: the
 // drive keeps DRQ until it has gone, so the next command works.
-TEST_F(engine_test, DataInBlocksMoveEveryWordTheDriveHolds) {
+TEST_F(EngineTest, DataInBlocksMoveEveryWordTheDriveHolds) {
     const block_case cases[] = {
         {"36 bytes", 36, false, 0, 36, 18, ' '},
         {"37 bytes", 37, true, 0, 37, 19, 'Z'},
@@ -236,7 +237,7 @@ struct two_block_case {
     size_t filled;                // bytes of the buffer written
 };
 
-TEST_F(engine_test, TwoBlocksAppendOrRewind) {
+TEST_F(EngineTest, TwoBlocksAppendOrRewind) {
     constexpr uint32_t LBA = 3;
     const two_block_case cases[] = {
         {0, LBA, 4096},
@@ -261,7 +262,7 @@ TEST_F(engine_test, TwoBlocksAppendOrRewind) {
     }
 }
 
-TEST_F(engine_test, BlocksKeepToTheByteCountLimit) {
+TEST_F(EngineTest, BlocksKeepToTheByteCountLimit) {
     record().cylinder = 15;  // an odd limit is rounded down by the drive
     EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::RESULT_OK);
     EXPECT_EQ(record().bytes_in, 36u);
@@ -290,7 +291,7 @@ pc_host::ide_faults zero_byte_count() {
     return only(&pc_host::ide_faults::zero_byte_count);
 }
 
-TEST_F(engine_test, FaultsEndInTheirTimeouts) {
+TEST_F(EngineTest, FaultsEndInTheirTimeouts) {
     const fault_case cases[] = {
         {"no DRQ for the packet", drq_never(), atapi::ATA_PACKET, atapi::ERR_DRQ_TIMEOUT},
         {"no DRQ for IDENTIFY", drq_never(), atapi::ATA_IDENTIFY_PACKET_DEVICE,
@@ -326,7 +327,7 @@ TEST_F(engine_test, FaultsEndInTheirTimeouts) {
 
 // The clock measures modulo one minute: a time-out near a minute or above it
 // might never be passed, so every time-out above 59,000 ms is cut to 59,000.
-TEST_F(engine_test, TimeoutsAbove59000MsAreCutTo59000) {
+TEST_F(EngineTest, TimeoutsAbove59000MsAreCutTo59000) {
     struct long_timeout_case {
         const char* what;
         pc_host::ide_faults faults;
@@ -361,7 +362,7 @@ TEST_F(engine_test, TimeoutsAbove59000MsAreCutTo59000) {
     }
 }
 
-TEST_F(engine_test, ResetOfADriveThatStaysBusyTimesOut) {
+TEST_F(EngineTest, ResetOfADriveThatStaysBusyTimesOut) {
     pc_host::set_ide_faults(busy_stuck());
     uint16_t result = 0;
     const uint32_t spent = virtual_ms_of([&] { result = atapi::reset_device(); });
@@ -369,7 +370,7 @@ TEST_F(engine_test, ResetOfADriveThatStaysBusyTimesOut) {
     EXPECT_GE(spent, atapi::RESET_TIMEOUT_MS);
 }
 
-TEST_F(engine_test, PhaseTimeoutKeepsWhatWasStoredBefore) {
+TEST_F(EngineTest, PhaseTimeoutKeepsWhatWasStoredBefore) {
     record().elapsed = 5;
     pc_host::set_ide_faults(unknown_phase());
     EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::ERR_PHASE_TIMEOUT);
@@ -379,7 +380,7 @@ TEST_F(engine_test, PhaseTimeoutKeepsWhatWasStoredBefore) {
 
 // ---------------------------------------------------------------- bounds
 
-TEST_F(engine_test, OversizedBlockFillsTheBufferAndIsReported) {
+TEST_F(EngineTest, OversizedBlockFillsTheBufferAndIsReported) {
     pc_host::ide_faults faults;
     faults.oversized_block = true;
     pc_host::set_ide_faults(faults);
@@ -392,7 +393,7 @@ TEST_F(engine_test, OversizedBlockFillsTheBufferAndIsReported) {
     expect_drive_idle();
 }
 
-TEST_F(engine_test, OversizedBlockWithRewindIsReportedToo) {
+TEST_F(EngineTest, OversizedBlockWithRewindIsReportedToo) {
     pc_host::ide_faults faults;
     faults.oversized_block = true;
     pc_host::set_ide_faults(faults);
@@ -403,7 +404,7 @@ TEST_F(engine_test, OversizedBlockWithRewindIsReportedToo) {
     expect_drive_idle();
 }
 
-TEST_F(engine_test, BlockNearTheEndStoresWhatFits) {
+TEST_F(EngineTest, BlockNearTheEndStoresWhatFits) {
     uint8_t* const end = buffer() + atapi::DATA_BUFFER_SIZE;
     record().data_in = end - 10;
     set_read_packet(7, 1);
@@ -418,7 +419,7 @@ TEST_F(engine_test, BlockNearTheEndStoresWhatFits) {
     expect_drive_idle();
 }
 
-TEST_F(engine_test, OddBlockThatJustFitsKeepsItsPadOutOfBounds) {
+TEST_F(EngineTest, OddBlockThatJustFitsKeepsItsPadOutOfBounds) {
     pc_host::ide_faults faults;
     faults.odd_byte_count = true;
     pc_host::set_ide_faults(faults);
@@ -432,9 +433,33 @@ TEST_F(engine_test, OddBlockThatJustFitsKeepsItsPadOutOfBounds) {
     record().data_in = buffer();
 }
 
+// An area outside the data buffer holds what its length says, no more: the
+// rest of the block is read and dropped, never stored past the area.
+TEST_F(EngineTest, AreaOutsideTheBufferHoldsItsOwnLengthOnly) {
+    std::array<uint8_t, 40> area{};
+    area.fill(SENTINEL);
+    record().data_in = area.data();
+    record().data_in_length = 10;
+    EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::ERR_DATA_OVERRUN);
+    EXPECT_EQ(record().bytes_in, 36u);
+    EXPECT_EQ(area[0], 0x05);  // the device type of the INQUIRY reply
+    for (size_t i = 10; i < area.size(); ++i) {
+        EXPECT_EQ(area[i], SENTINEL) << "byte " << i;
+    }
+    record().data_in_length = 36;
+    area.fill(SENTINEL);
+    EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::RESULT_OK);
+    EXPECT_EQ(area[8], 'T');   // the vendor, "TORV"
+    EXPECT_EQ(area[16], 'Z');  // the product, "ZK CD-ROM"
+    EXPECT_EQ(area[36], SENTINEL);
+    record().data_in = buffer();
+    record().data_in_length = atapi::DATA_BUFFER_SIZE;
+    expect_drive_idle();
+}
+
 // A null data area has no room at all: every block is read and dropped (or
 // sent as zeros), the command still runs to its end, and nothing is stored.
-TEST_F(engine_test, NullDataAreasStoreNothingAndRunTheCommandToItsEnd) {
+TEST_F(EngineTest, NullDataAreasStoreNothingAndRunTheCommandToItsEnd) {
     record().data_in = nullptr;
     EXPECT_EQ(run_packet({0x12, 0, 0, 0, 36}), atapi::ERR_DATA_OVERRUN);
     EXPECT_EQ(record().bytes_in, 36u);
@@ -458,7 +483,7 @@ struct data_out_case {
     uint16_t result;
 };
 
-TEST_F(engine_test, DataOutSendsTheAnnouncedBytesWithinTheBound) {
+TEST_F(EngineTest, DataOutSendsTheAnnouncedBytesWithinTheBound) {
     const data_out_case cases[] = {
         {"even", 100, atapi::DATA_BUFFER_SIZE, atapi::RESULT_OK},
         {"odd", 37, atapi::DATA_BUFFER_SIZE, atapi::RESULT_OK},

@@ -29,7 +29,7 @@ const line_case LINES[] = {
     {"line 15", pc_host::cdrom_position::secondary_master, 1, 15, 0x77, 0x80},
 };
 
-class irq_test : public drive_test {
+class IrqTest : public drive_test {
   protected:
     static constexpr pc::interrupt_vector SAVED_VECTOR = 0x12345678;
     static constexpr uint8_t OTHER_MASK_BITS = 0x25;
@@ -72,7 +72,7 @@ class irq_test : public drive_test {
     }
 };
 
-TEST_F(irq_test, TheCommandHoldsTheLineFromBeforeItsCommandToItsEnd) {
+TEST_F(IrqTest, TheCommandHoldsTheLineFromBeforeItsCommandToItsEnd) {
     for (const line_case& c : LINES) {
         SCOPED_TRACE(c.what);
         const uint8_t mask = mask_with_line_closed(c);
@@ -129,7 +129,7 @@ TEST_F(irq_test, TheCommandHoldsTheLineFromBeforeItsCommandToItsEnd) {
 // has sought and streams from its buffer), before the engine's next wait has
 // begun; or later, while the engine waits. Each request must reach
 // irq_handler, with the line closed or open at the start.
-TEST_F(irq_test, EveryRequestOfACommandReachesOurHandler) {
+TEST_F(IrqTest, EveryRequestOfACommandReachesOurHandler) {
     struct request_case {
         const char* what;
         bool line_open;  // as the BIOS leaves it
@@ -168,7 +168,7 @@ TEST_F(irq_test, EveryRequestOfACommandReachesOurHandler) {
 }
 
 // The line is given back once the command ends, whichever way it ends.
-TEST_F(irq_test, EveryWayOutOfACommandPutsVectorAndMaskBack) {
+TEST_F(IrqTest, EveryWayOutOfACommandPutsVectorAndMaskBack) {
     struct way_out_case {
         const char* what;
         bool pc_host::ide_faults::*fault;  // nullptr: none
@@ -199,7 +199,7 @@ TEST_F(irq_test, EveryWayOutOfACommandPutsVectorAndMaskBack) {
     }
 }
 
-TEST_F(irq_test, TimeoutEndsTheInterruptAndRestoresAll) {
+TEST_F(IrqTest, TimeoutEndsTheInterruptAndRestoresAll) {
     for (const line_case& c : LINES) {
         SCOPED_TRACE(c.what);
         pc_host::reset_machine();
@@ -229,7 +229,7 @@ TEST_F(irq_test, TimeoutEndsTheInterruptAndRestoresAll) {
 // wait_irq called on its own, outside a command, installs the handler and
 // opens the line for itself: a request the line held while closed arrives
 // as it opens, and without one the wait times out; both put all back.
-TEST_F(irq_test, WaitOnItsOwnHoldsTheLineForItself) {
+TEST_F(IrqTest, WaitOnItsOwnHoldsTheLineForItself) {
     const line_case& c = LINES[1];
     const uint8_t mask = mask_with_line_closed(c);
     bind_with_line(c, mask);
@@ -241,7 +241,7 @@ TEST_F(irq_test, WaitOnItsOwnHoldsTheLineForItself) {
             pc::port_out8(atapi::channel_registers().status, atapi::ATA_IDENTIFY_PACKET_DEVICE);
         }
         const int before = pc_host::delivered_interrupt_count();
-        uint16_t result = 0;
+        atapi::wait_result result = atapi::WAIT_TIMED_OUT;
         const uint32_t spent = virtual_ms_of([&] { result = atapi::wait_irq(); });
         if (request_waiting) {
             EXPECT_EQ(result, atapi::WAIT_DONE);
@@ -257,7 +257,7 @@ TEST_F(irq_test, WaitOnItsOwnHoldsTheLineForItself) {
     }
 }
 
-TEST_F(irq_test, InterruptOnTheOtherLineIsNotTakenForOurs) {
+TEST_F(IrqTest, InterruptOnTheOtherLineIsNotTakenForOurs) {
     // The row names line 14, the drive's channel raises 15.
     pc_host::set_cdrom_irq_line(15);
     atapi::adapter_table table = atapi::BUILT_IN_ADAPTERS;
@@ -269,7 +269,7 @@ TEST_F(irq_test, InterruptOnTheOtherLineIsNotTakenForOurs) {
         << "line 15's request went to its BIOS handler";
 }
 
-TEST_F(irq_test, ChannelWithoutALineLeavesControllersAndVectorsAlone) {
+TEST_F(IrqTest, ChannelWithoutALineLeavesControllersAndVectorsAlone) {
     // The drive raises line 15 and the BIOS left it open; the library polls.
     ASSERT_EQ(pc_host::cdrom_irq_line(), 15);
     const pc::interrupt_vector vector_14 = pc::get_interrupt_vector(0x76);

@@ -13,7 +13,7 @@ namespace atapi_test {
 namespace {
 
 // An image of three sectors and a half, every byte telling its place.
-class medium_test : public drive_test {
+class MediumTest : public drive_test {
   protected:
     void SetUp() override {
         drive_test::SetUp();
@@ -50,7 +50,7 @@ class medium_test : public drive_test {
     std::filesystem::path image_;
 };
 
-TEST_F(medium_test, ReadsOfTheImageByReadTenAndReadTwelve) {
+TEST_F(MediumTest, ReadsOfTheImageByReadTenAndReadTwelve) {
     std::string error;
     ASSERT_TRUE(pc_host::set_cdrom_image(image_.string(), &error)) << error;
     EXPECT_EQ(pc_host::cdrom_sector_count(), 4u);
@@ -79,7 +79,7 @@ TEST_F(medium_test, ReadsOfTheImageByReadTenAndReadTwelve) {
     EXPECT_EQ(sense(), std::make_pair(0x5, 0x21));
 }
 
-TEST_F(medium_test, ReadCapacityGivesTheLastBlockAndTheBlockLength) {
+TEST_F(MediumTest, ReadCapacityGivesTheLastBlockAndTheBlockLength) {
     std::string error;
     ASSERT_TRUE(pc_host::set_cdrom_image(image_.string(), &error));
     run({0x00});
@@ -91,7 +91,7 @@ TEST_F(medium_test, ReadCapacityGivesTheLastBlockAndTheBlockLength) {
     EXPECT_EQ(buffer()[2] << 8 | buffer()[3], 999);  // the pattern medium's 1000 sectors
 }
 
-TEST_F(medium_test, AChangeOfDiscIsReportedOnceToTheNextCommand) {
+TEST_F(MediumTest, AChangeOfDiscIsReportedOnceToTheNextCommand) {
     pc_host::set_cdrom_medium(false);
     EXPECT_EQ(run({0x00}), 0x2051);  // NOT READY
     EXPECT_EQ(sense(), std::make_pair(0x2, 0x3A));
@@ -106,7 +106,7 @@ TEST_F(medium_test, AChangeOfDiscIsReportedOnceToTheNextCommand) {
     EXPECT_EQ(run({0x28, 0, 0, 0, 0, 0, 0, 0, 1}), atapi::RESULT_OK);
 }
 
-TEST_F(medium_test, TheTrayOpensUnlessLockedAndClosesWithTheDiscChanged) {
+TEST_F(MediumTest, TheTrayOpensUnlessLockedAndClosesWithTheDiscChanged) {
     EXPECT_EQ(run({0x1E, 0, 0, 0, 1}), atapi::RESULT_OK);  // prevent removal
     EXPECT_TRUE(pc_host::cdrom_removal_prevented());
     EXPECT_EQ(run({0x1B, 0, 0, 0, 0x02}), 0x5451);  // eject refused: ILLEGAL REQUEST, ABRT
@@ -125,7 +125,7 @@ TEST_F(medium_test, TheTrayOpensUnlessLockedAndClosesWithTheDiscChanged) {
     EXPECT_EQ(run({0x00}), atapi::RESULT_OK);
 }
 
-TEST_F(medium_test, TheImageSettingNamesAFileThatMustHoldBytes) {
+TEST_F(MediumTest, TheImageSettingNamesAFileThatMustHoldBytes) {
     std::string error;
     EXPECT_FALSE(pc_host::set_cdrom_image((folder_ / "missing.iso").string(), &error));
     EXPECT_NE(error.find("PC_CDROM_IMAGE"), std::string::npos);

@@ -28,7 +28,7 @@ struct settings_case {
     const char* error_names;  // the setting a refusal names
 };
 
-class settings_test : public testing::Test {
+class SettingsTest : public testing::Test {
   protected:
     void SetUp() override { pc_host::reset_machine(); }
     void TearDown() override { clear(); }
@@ -45,7 +45,7 @@ class settings_test : public testing::Test {
     }
 };
 
-TEST_F(settings_test, DriveSettingsAreReadOrRefused) {
+TEST_F(SettingsTest, DriveSettingsAreReadOrRefused) {
     const settings_case cases[] = {
         {nullptr, nullptr, nullptr, true, cdrom_position::secondary_master, true, 15, ""},
         {"primary-master", "no", nullptr, true, cdrom_position::primary_master, false, 14, ""},
@@ -82,7 +82,7 @@ TEST_F(settings_test, DriveSettingsAreReadOrRefused) {
     }
 }
 
-TEST_F(settings_test, TheImageSettingMakesAFileTheDisc) {
+TEST_F(SettingsTest, TheImageSettingMakesAFileTheDisc) {
     const std::filesystem::path image = std::filesystem::temp_directory_path() /
                                         ("settings-" + std::to_string(::getpid()) + ".iso");
     std::ofstream(image, std::ios::binary) << std::string(5000, 'Z');
@@ -102,7 +102,7 @@ TEST_F(settings_test, TheImageSettingMakesAFileTheDisc) {
     EXPECT_EQ(pc_host::cdrom_sector_count(), 1000u);
 }
 
-TEST_F(settings_test, RefusalShowsTheValueSafely) {
+TEST_F(SettingsTest, RefusalShowsTheValueSafely) {
     put("PC_CDROM", "third\x1B[2J-master");
     std::string error;
     EXPECT_FALSE(pc_host::configure_from_environment(&error));
@@ -111,7 +111,7 @@ TEST_F(settings_test, RefusalShowsTheValueSafely) {
     EXPECT_EQ(error.find('\x1B'), std::string::npos);
 }
 
-TEST_F(settings_test, PositionNamesGoBothWays) {
+TEST_F(SettingsTest, PositionNamesGoBothWays) {
     for (int i = 0; i <= static_cast<int>(cdrom_position::none); ++i) {
         const auto position = static_cast<cdrom_position>(i);
         cdrom_position parsed = cdrom_position::none;

@@ -32,12 +32,12 @@ const char* const DRIVE =
 const char* const READY = "medium ready";
 const char* const NO_MEDIUM = "medium not ready (2051)";
 
-using zkprobe_test = drive_test;
+using ZkprobeTest = drive_test;
 
 // A drive that the BIOS has used (no signature left) and that leaves Error
 // 0 after DEVICE RESET fails the strict signature test; INQUIRY still
 // finds it.
-TEST_F(zkprobe_test, DriveWithoutTheStrictSignatureIsFoundByInquiry) {
+TEST_F(ZkprobeTest, DriveWithoutTheStrictSignatureIsFoundByInquiry) {
     pc_host::ide_faults faults;
     faults.reset_error_zero = true;
     pc_host::set_ide_faults(faults);
@@ -53,7 +53,7 @@ TEST_F(zkprobe_test, DriveWithoutTheStrictSignatureIsFoundByInquiry) {
                   "CD-ROM\", revision \"1.0\", medium ready\r\n");
 }
 
-TEST_F(zkprobe_test, SignatureWithAFailingInquiryStillCounts) {
+TEST_F(ZkprobeTest, SignatureWithAFailingInquiryStillCounts) {
     pc_host::ide_faults faults;
     faults.unknown_phase = true;
     pc_host::set_ide_faults(faults);
@@ -68,7 +68,21 @@ TEST_F(zkprobe_test, SignatureWithAFailingInquiryStillCounts) {
                   "(FF04)\r\n");
 }
 
-TEST_F(zkprobe_test, IdentityTextIsShownTrimmedAndPrintable) {
+TEST_F(ZkprobeTest, ReportNamesTheChannelProbedWhateverIsBoundNow) {
+    const zkprobe::position_report first = zkprobe::probe_position(0);
+    const zkprobe::position_report drive = zkprobe::probe_position(DRIVE_SELECTOR);
+    const zkprobe::position_report third = zkprobe::probe_position(5);
+    atapi::open_channel(DRIVE_SELECTOR);
+    zkprobe::print_report(first);
+    zkprobe::print_report(third);
+    atapi::open_channel(0);
+    zkprobe::print_report(drive);
+    EXPECT_EQ(pc_host::redirected_output(), std::string(PLACES[0]) + NOTHING + "\r\n" + PLACES[5] +
+                                                NOTHING + "\r\n" + PLACES[2] + DRIVE + READY +
+                                                "\r\n");
+}
+
+TEST_F(ZkprobeTest, IdentityTextIsShownTrimmedAndPrintable) {
     pc_host::set_cdrom_identity("AB\x01", "", "R");
     const zkprobe::position_report report = zkprobe::probe_position(DRIVE_SELECTOR);
     zkprobe::print_report(report);
@@ -173,11 +187,11 @@ const program_case PROGRAM_CASES[] = {
      zkprobe::EXIT_NONE_FOUND},
 };
 
-class zkprobe_program_run : public testing::TestWithParam<program_case> {};
+class ZkprobeProgramRun : public testing::TestWithParam<program_case> {};
 
 // Each run costs about a second of real time: the reset of the absent
 // partner of the drive waits for a DRDY that never comes.
-TEST_P(zkprobe_program_run, DescribesEveryPositionAndTellsWhetherADriveWasFound) {
+TEST_P(ZkprobeProgramRun, DescribesEveryPositionAndTellsWhetherADriveWasFound) {
     const program_case& c = GetParam();
     const program_run run = run_zkprobe(c.settings);
     std::string expected;
@@ -188,12 +202,12 @@ TEST_P(zkprobe_program_run, DescribesEveryPositionAndTellsWhetherADriveWasFound)
     EXPECT_EQ(run.exit_code, c.exit_code);
 }
 
-INSTANTIATE_TEST_SUITE_P(machines, zkprobe_program_run, testing::ValuesIn(PROGRAM_CASES),
+INSTANTIATE_TEST_SUITE_P(Machines, ZkprobeProgramRun, testing::ValuesIn(PROGRAM_CASES),
                          [](const testing::TestParamInfo<program_case>& param_info) {
                              return std::string(param_info.param.what);
                          });
 
-TEST(zkprobe_program, MalformedSettingIsRefused) {
+TEST(ZkprobeProgram, MalformedSettingIsRefused) {
     const program_run run = run_zkprobe({"PC_CDROM=tertiary-master"});
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.exit_code, 2);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr pc::dos_date SOME_DAY{1996, 3, 5};
 
-class clock_test : public machine_test {
+class ClockTest : public machine_test {
   protected:
     void SetUp() override {
         machine_test::SetUp();
@@ -42,7 +42,7 @@ const elapsed_case elapsed_cases[] = {
     {"a whole minute reads as 0", 20, 20, 60'000, 0},
 };
 
-TEST_F(clock_test, elapsed_ms_counts_modulo_one_minute) {
+TEST_F(ClockTest, ElapsedMsCountsModuloOneMinute) {
     for (const elapsed_case& c : elapsed_cases) {
         SCOPED_TRACE(c.name);
         set_time(12, 34, c.mark_second, c.mark_hundredth);
@@ -52,7 +52,7 @@ TEST_F(clock_test, elapsed_ms_counts_modulo_one_minute) {
     }
 }
 
-TEST_F(clock_test, status_elapsed_ms_counts_modulo_one_minute) {
+TEST_F(ClockTest, StatusElapsedMsCountsModuloOneMinute) {
     for (const elapsed_case& c : elapsed_cases) {
         SCOPED_TRACE(c.name);
         set_time(12, 34, c.mark_second, c.mark_hundredth);
@@ -62,14 +62,14 @@ TEST_F(clock_test, status_elapsed_ms_counts_modulo_one_minute) {
     }
 }
 
-TEST_F(clock_test, elapsed_ms_survives_the_hour_and_midnight) {
+TEST_F(ClockTest, ElapsedMsSurvivesTheHourAndMidnight) {
     set_time(23, 59, 59, 95);
     console::mark_clock();
     set_time(0, 0, 0, 5);
     EXPECT_EQ(console::elapsed_ms(), 100u);
 }
 
-TEST_F(clock_test, a_status_wait_leaves_the_command_timing_alone) {
+TEST_F(ClockTest, AStatusWaitLeavesTheCommandTimingAlone) {
     set_time(8, 0, 5, 0);
     console::mark_clock();
     pc_host::advance_clock_ms(1'000);
@@ -83,14 +83,14 @@ TEST_F(clock_test, a_status_wait_leaves_the_command_timing_alone) {
     EXPECT_EQ(console::elapsed_ms(), 1'300u);
 }
 
-TEST_F(clock_test, wait_of_zero_returns_at_once_and_leaves_the_key) {
+TEST_F(ClockTest, WaitOfZeroReturnsAtOnceAndLeavesTheKey) {
     pc_host::queue_keys("k");
     console::wait_ms_or_key(0);
     EXPECT_EQ(pc_host::keys_left(), 1u);
     EXPECT_EQ(console::read_key(), 'k');
 }
 
-TEST_F(clock_test, a_waiting_key_cuts_the_wait_short_and_stays) {
+TEST_F(ClockTest, AWaitingKeyCutsTheWaitShortAndStays) {
     pc_host::queue_keys("y");
     set_time(10, 0, 0, 0);
     // The clock stands still, so only the key can end this wait.
@@ -99,7 +99,7 @@ TEST_F(clock_test, a_waiting_key_cuts_the_wait_short_and_stays) {
     EXPECT_EQ(console::read_key(), 'y');
 }
 
-TEST_F(clock_test, a_wait_tests_the_time_before_the_keyboard) {
+TEST_F(ClockTest, AWaitTestsTheTimeBeforeTheKeyboard) {
     // Every read of the time moves the virtual clock on by one step, so the
     // clock afterwards tells how often the wait read it: the mark and one
     // time test before the waiting key ends it, for a wait of 0 as for 500.
@@ -122,7 +122,7 @@ struct date_case {
     const char* stamp;
 };
 
-TEST_F(clock_test, date_stamp_is_month_two_digit_day_and_year) {
+TEST_F(ClockTest, DateStampIsMonthTwoDigitDayAndYear) {
     const date_case cases[] = {
         {{1996, 3, 5}, "3-05-1996"}, {{1995, 10, 9}, "10-09-1995"}, {{1996, 12, 25}, "12-25-1996"},
         {{2000, 1, 1}, "1-01-2000"}, {{1980, 1, 31}, "1-31-1980"},  {{2099, 12, 31}, "12-31-2099"},
@@ -140,7 +140,7 @@ struct time_case {
     const char* stamp;
 };
 
-TEST_F(clock_test, time_stamp_has_two_digits_in_every_field) {
+TEST_F(ClockTest, TimeStampHasTwoDigitsInEveryField) {
     const time_case cases[] = {
         {{9, 5, 7, 0}, "09:05:07"},
         {{0, 0, 0, 0}, "00:00:00"},

@@ -6,9 +6,9 @@
 namespace console_test {
 namespace {
 
-using command_test = drive_test;
+using CommandTest = drive_test;
 
-TEST_F(command_test, each_command_line_goes_to_the_interpreter_in_order) {
+TEST_F(CommandTest, EachCommandLineGoesToTheInterpreterInOrder) {
     write_host_file("A.TXT", "a\r\n");
     console::run_command("copy c:\\a.txt c:\\b.txt");
     console::run_command("cls");

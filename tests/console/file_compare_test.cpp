@@ -9,7 +9,7 @@
 namespace console_test {
 namespace {
 
-class file_compare_test : public drive_test {};
+class FileCompareTest : public drive_test {};
 
 struct compare_case {
     const char* name;
@@ -18,7 +18,7 @@ struct compare_case {
     bool same;
 };
 
-TEST_F(file_compare_test, tells_equal_files_from_every_kind_of_difference) {
+TEST_F(FileCompareTest, TellsEqualFilesFromEveryKindOfDifference) {
     const std::string chunk(512, 'x');  // the comparison's own chunk size
     const compare_case cases[] = {
         {"both empty", "", "", true},
@@ -39,7 +39,7 @@ TEST_F(file_compare_test, tells_equal_files_from_every_kind_of_difference) {
     }
 }
 
-TEST_F(file_compare_test, a_missing_file_or_a_refused_read_is_never_the_same) {
+TEST_F(FileCompareTest, AMissingFileOrARefusedReadIsNeverTheSame) {
     write_host_file("FIRST.TXT", "same");
     EXPECT_FALSE(console::files_hold_same_bytes("C:\\FIRST.TXT", "C:\\MISSING.TXT"));
     EXPECT_FALSE(console::files_hold_same_bytes("C:\\MISSING.TXT", "C:\\FIRST.TXT"));

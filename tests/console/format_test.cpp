@@ -21,7 +21,7 @@ struct format_case {
     const char* expected;
 };
 
-TEST(format, numbers_follow_printf) {
+TEST(Format, NumbersFollowPrintf) {
     const format_case cases[] = {
         {"%d", {int32_t{0}}, "0"},
         {"%d", {int32_t{-42}}, "-42"},
@@ -62,7 +62,7 @@ TEST(format, numbers_follow_printf) {
     }
 }
 
-TEST(format, characters_texts_and_literals) {
+TEST(Format, CharactersTextsAndLiterals) {
     const format_case cases[] = {
         {"%c", {'A'}, "A"},
         {"%c", {char{7}}, "\a"},
@@ -92,7 +92,7 @@ TEST(format, characters_texts_and_literals) {
     }
 }
 
-TEST(format, a_result_too_long_is_cut_and_still_counted) {
+TEST(Format, AResultTooLongIsCutAndStillCounted) {
     char out[5] = {'?', '?', '?', '?', '?'};
     EXPECT_EQ(console::format_text(out, sizeof out, "%d-%s", int32_t{1234}, "abcd"), 9u);
     EXPECT_STREQ(out, "1234");
@@ -106,7 +106,7 @@ TEST(format, a_result_too_long_is_cut_and_still_counted) {
     EXPECT_EQ(untouched, '?');
 }
 
-TEST(format, long_results_stream_whole_to_a_sink) {
+TEST(Format, LongResultsStreamWholeToASink) {
     // Far longer than the formatter's internal chunk.
     const std::string long_text(1000, 'n');
     std::string collected;
@@ -119,7 +119,7 @@ TEST(format, long_results_stream_whole_to_a_sink) {
     EXPECT_EQ(collected, "<" + long_text + "|" + std::string(298, ' ') + "77>");
 }
 
-TEST(format, huge_widths_are_bounded) {
+TEST(Format, HugeWidthsAreBounded) {
     size_t count = 0;
     const console::format_sink sink{
         [](void* context, const char*, size_t length) { *static_cast<size_t*>(context) += length; },

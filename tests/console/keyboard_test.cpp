@@ -6,9 +6,9 @@
 namespace console_test {
 namespace {
 
-using keyboard_test = machine_test;
+using KeyboardTest = machine_test;
 
-TEST_F(keyboard_test, keys_come_in_order_and_waiting_does_not_take_them) {
+TEST_F(KeyboardTest, KeysComeInOrderAndWaitingDoesNotTakeThem) {
     pc_host::queue_keys(std::string("y\0;\x1b", 4));
     EXPECT_TRUE(console::key_waiting());
     EXPECT_TRUE(console::key_waiting());
@@ -21,7 +21,7 @@ TEST_F(keyboard_test, keys_come_in_order_and_waiting_does_not_take_them) {
     EXPECT_EQ(pc_host::keys_left(), 0u);
 }
 
-TEST_F(keyboard_test, to_upper_ascii_changes_a_to_z_only) {
+TEST_F(KeyboardTest, ToUpperAsciiChangesAToZOnly) {
     struct upper_case {
         uint8_t in;
         uint8_t out;

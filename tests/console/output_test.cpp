@@ -8,7 +8,7 @@
 namespace console_test {
 namespace {
 
-class output_test : public machine_test {
+class OutputTest : public machine_test {
   protected:
     void SetUp() override {
         machine_test::SetUp();
@@ -16,13 +16,13 @@ class output_test : public machine_test {
     }
 };
 
-TEST_F(output_test, newlines_go_out_as_cr_lf) {
+TEST_F(OutputTest, NewlinesGoOutAsCrLf) {
     console::print("one\ntwo\n\nend");
     console::print("");
     EXPECT_EQ(pc_host::redirected_output(), "one\r\ntwo\r\n\r\nend");
 }
 
-TEST_F(output_test, print_bytes_carries_nul_and_cr_as_they_are) {
+TEST_F(OutputTest, PrintBytesCarriesNulAndCrAsTheyAre) {
     const char data[] = {'a', '\0', 'b', '\r', '\n', '\x1A', 'c'};
     console::print_bytes(data, sizeof data);
     EXPECT_EQ(pc_host::redirected_output(), std::string("a\0b\r\r\n\x1A"
@@ -30,13 +30,13 @@ TEST_F(output_test, print_bytes_carries_nul_and_cr_as_they_are) {
                                                         8));
 }
 
-TEST_F(output_test, print_format_formats_and_translates) {
+TEST_F(OutputTest, PrintFormatFormatsAndTranslates) {
     console::print_format("%s %d%%\n", "Copied", int32_t{100});
     console::print_format("\n");
     EXPECT_EQ(pc_host::redirected_output(), "Copied 100%\r\n\r\n");
 }
 
-TEST_F(output_test, long_text_with_many_newlines_keeps_every_byte) {
+TEST_F(OutputTest, LongTextWithManyNewlinesKeepsEveryByte) {
     // Long enough to cross every internal buffer, with a newline at every
     // place a buffer could end.
     std::string text;
@@ -55,7 +55,7 @@ TEST_F(output_test, long_text_with_many_newlines_keeps_every_byte) {
     EXPECT_EQ(pc_host::redirected_output(), expected + expected);
 }
 
-TEST_F(output_test, on_the_screen_a_newline_starts_the_next_row) {
+TEST_F(OutputTest, OnTheScreenANewlineStartsTheNextRow) {
     pc_host::set_stdout_mode(pc_host::stdout_mode::screen);
     console::print("ab\ncd");
     EXPECT_EQ(pc_host::screen_row(0).substr(0, 3), "ab ");

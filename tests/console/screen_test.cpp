@@ -12,7 +12,7 @@ namespace {
 
 using pc_host::screen_cell;
 
-class screen_test : public machine_test {
+class ScreenTest : public machine_test {
   protected:
     // Every cell of the screen holds 'X' in attribute 7, so that a cleared
     // or untouched cell shows.
@@ -39,7 +39,7 @@ struct put_text_case {
     uint8_t cursor_column;
 };
 
-TEST_F(screen_test, put_text_at_places_each_byte_and_leaves_the_cursor_on_the_last) {
+TEST_F(ScreenTest, PutTextAtPlacesEachByteAndLeavesTheCursorOnTheLast) {
     const put_text_case cases[] = {
         {"two characters", 5, 10, "AB", console::ATTR_BRIGHT_WHITE, {{10, 'A'}, {11, 'B'}}, 11},
         {"tab and newline are glyphs",
@@ -82,7 +82,7 @@ TEST_F(screen_test, put_text_at_places_each_byte_and_leaves_the_cursor_on_the_la
     }
 }
 
-TEST_F(screen_test, put_text_at_leaves_neighbours_alone) {
+TEST_F(ScreenTest, PutTextAtLeavesNeighboursAlone) {
     fill_screen();
     console::put_text_at(5, 10, "ab", console::ATTR_BRIGHT_WHITE);
     EXPECT_EQ(pc_host::screen_row(5), std::string(10, 'X') + "ab" + std::string(68, 'X'));
@@ -92,7 +92,7 @@ TEST_F(screen_test, put_text_at_leaves_neighbours_alone) {
     EXPECT_EQ(pc_host::screen_row(6), std::string(80, 'X'));
 }
 
-TEST_F(screen_test, put_text_at_with_an_empty_text_changes_nothing) {
+TEST_F(ScreenTest, PutTextAtWithAnEmptyTextChangesNothing) {
     fill_screen();
     console::set_cursor(3, 4);
     const std::string before = pc_host::screen_dump();
@@ -102,7 +102,7 @@ TEST_F(screen_test, put_text_at_with_an_empty_text_changes_nothing) {
     EXPECT_EQ(pc_host::cursor_column(), 4);
 }
 
-TEST_F(screen_test, put_text_at_stays_on_the_screen_when_output_is_redirected) {
+TEST_F(ScreenTest, PutTextAtStaysOnTheScreenWhenOutputIsRedirected) {
     pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
     console::put_text_at(2, 3, "hi", console::ATTR_GREY);
     EXPECT_EQ(screen_cell(2, 3).character, 'h');
@@ -120,7 +120,7 @@ const clear_row_case clear_row_cases[] = {
     {0, 79, 79}, {40, 39, 79}, {78, 1, 79}, {79, 0, 79}, {200, 0, 200},
 };
 
-TEST_F(screen_test, clear_row_from_blanks_up_to_column_78_and_never_column_79) {
+TEST_F(ScreenTest, ClearRowFromBlanksUpToColumn78AndNeverColumn79) {
     for (const clear_row_case& c : clear_row_cases) {
         SCOPED_TRACE("column " + std::to_string(c.column));
         pc_host::reset_machine();
@@ -136,7 +136,7 @@ TEST_F(screen_test, clear_row_from_blanks_up_to_column_78_and_never_column_79) {
     }
 }
 
-TEST_F(screen_test, clear_row_from_on_the_last_row_never_scrolls) {
+TEST_F(ScreenTest, ClearRowFromOnTheLastRowNeverScrolls) {
     fill_screen();
     console::put_text_at(0, 0, "top", console::ATTR_GREY);
     console::clear_row_from(console::SCREEN_LAST_ROW, 0);
@@ -147,7 +147,7 @@ TEST_F(screen_test, clear_row_from_on_the_last_row_never_scrolls) {
     EXPECT_EQ(pc_host::cursor_column(), 79);
 }
 
-TEST_F(screen_test, clear_row_from_writes_its_spaces_to_redirected_output) {
+TEST_F(ScreenTest, ClearRowFromWritesItsSpacesToRedirectedOutput) {
     pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
     for (const clear_row_case& c : clear_row_cases) {
         SCOPED_TRACE("column " + std::to_string(c.column));
@@ -161,7 +161,7 @@ TEST_F(screen_test, clear_row_from_writes_its_spaces_to_redirected_output) {
     EXPECT_EQ(pc_host::screen_row(6), std::string(80, ' '));
 }
 
-TEST_F(screen_test, clear_rows_blanks_the_rows_below_the_end_only) {
+TEST_F(ScreenTest, ClearRowsBlanksTheRowsBelowTheEndOnly) {
     struct clear_rows_case {
         uint8_t first;
         uint8_t end;
@@ -185,7 +185,7 @@ TEST_F(screen_test, clear_rows_blanks_the_rows_below_the_end_only) {
     }
 }
 
-TEST_F(screen_test, cursor_shape_hides_and_shows) {
+TEST_F(ScreenTest, CursorShapeHidesAndShows) {
     console::hide_cursor();
     EXPECT_FALSE(pc_host::cursor_visible());
     EXPECT_EQ(pc_host::cursor_start_line(), 0x32);
@@ -196,13 +196,13 @@ TEST_F(screen_test, cursor_shape_hides_and_shows) {
     EXPECT_EQ(pc_host::cursor_end_line(), 7);
 }
 
-TEST_F(screen_test, set_cursor_keeps_the_position_given) {
+TEST_F(ScreenTest, SetCursorKeepsThePositionGiven) {
     console::set_cursor(23, 0);
     EXPECT_EQ(pc_host::cursor_row(), 23);
     EXPECT_EQ(pc_host::cursor_column(), 0);
 }
 
-TEST_F(screen_test, beep_and_echo_go_through_standard_output) {
+TEST_F(ScreenTest, BeepAndEchoGoThroughStandardOutput) {
     pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
     console::beep();
     console::echo_key('y');
@@ -214,7 +214,7 @@ TEST_F(screen_test, beep_and_echo_go_through_standard_output) {
     EXPECT_EQ(pc_host::screen_row(0), std::string(80, ' '));
 }
 
-TEST_F(screen_test, echo_key_lands_at_the_cursor_and_moves_it) {
+TEST_F(ScreenTest, EchoKeyLandsAtTheCursorAndMovesIt) {
     console::set_cursor(12, 70);
     console::echo_key('n');
     EXPECT_EQ(screen_cell(12, 70).character, 'n');

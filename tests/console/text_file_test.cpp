@@ -15,7 +15,7 @@ namespace {
 const char* const FILE_PATH = "C:\\TEXT.TXT";
 const char* const FILE_NAME = "TEXT.TXT";
 
-class text_file_test : public drive_test {
+class TextFileTest : public drive_test {
   protected:
     // Every piece read_line gives, with a line buffer of `capacity`, until
     // it reports the end.
@@ -51,7 +51,7 @@ std::string repeated(char c, size_t count) {
     return std::string(count, c);
 }
 
-TEST_F(text_file_test, reads_lines_as_the_dos_text_stream_does) {
+TEST_F(TextFileTest, ReadsLinesAsTheDosTextStreamDoes) {
     // A CR at offset 511 and its LF at 512 straddle the 512-byte buffer.
     const std::string to_511 =
         repeated('a', 250) + "\r\n" + repeated('b', 250) + "\r\n" + repeated('c', 7);
@@ -102,7 +102,7 @@ TEST_F(text_file_test, reads_lines_as_the_dos_text_stream_does) {
     }
 }
 
-TEST_F(text_file_test, long_files_read_through_many_buffers) {
+TEST_F(TextFileTest, LongFilesReadThroughManyBuffers) {
     std::string bytes;
     std::vector<std::string> lines;
     for (int i = 0; i < 400; ++i) {
@@ -116,13 +116,13 @@ TEST_F(text_file_test, long_files_read_through_many_buffers) {
     EXPECT_EQ(read_all(), lines);
 }
 
-TEST_F(text_file_test, a_small_buffer_takes_capacity_minus_one_per_read) {
+TEST_F(TextFileTest, ASmallBufferTakesCapacityMinusOnePerRead) {
     write_host_file(FILE_NAME, "abc\r\nd\r\n");
     EXPECT_EQ(read_all(2), (std::vector<std::string>{"a", "b", "c", "\n", "d", "\n"}));
     EXPECT_EQ(read_all(3), (std::vector<std::string>{"ab", "c\n", "d\n"}));
 }
 
-TEST_F(text_file_test, a_read_error_ends_the_reading_and_says_so) {
+TEST_F(TextFileTest, AReadErrorEndsTheReadingAndSaysSo) {
     // Ten lines of 60 bytes: the first read takes 512 bytes, up to the
     // middle of the ninth line.
     std::string bytes;
@@ -170,7 +170,7 @@ TEST_F(text_file_test, a_read_error_ends_the_reading_and_says_so) {
     EXPECT_TRUE(console::close_file(file));
 }
 
-TEST_F(text_file_test, writes_each_newline_as_cr_lf) {
+TEST_F(TextFileTest, WritesEachNewlineAsCrLf) {
     console::text_file file;
     ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
     EXPECT_TRUE(console::write_text(file, "REM one\n", 8));
@@ -184,7 +184,7 @@ TEST_F(text_file_test, writes_each_newline_as_cr_lf) {
     EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 
-TEST_F(text_file_test, long_writes_keep_every_byte) {
+TEST_F(TextFileTest, LongWritesKeepEveryByte) {
     std::string text;
     std::string expected;
     for (int i = 0; i < 1500; ++i) {
@@ -205,7 +205,7 @@ TEST_F(text_file_test, long_writes_keep_every_byte) {
     EXPECT_EQ(read_host_file("NEW.TXT"), expected);
 }
 
-TEST_F(text_file_test, what_is_written_and_read_back_is_the_same) {
+TEST_F(TextFileTest, WhatIsWrittenAndReadBackIsTheSame) {
     const char bytes[] = "DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0\n\nrem\0x\n\rtail";
     const std::string text(bytes, sizeof bytes - 1);
     console::text_file file;
@@ -222,7 +222,7 @@ TEST_F(text_file_test, what_is_written_and_read_back_is_the_same) {
 // A line waits in the buffer; a full buffer goes to DOS in one write, the
 // rest at close. A CR LF is never split: a buffer with room for the CR alone
 // goes out with the 511 bytes before it.
-TEST_F(text_file_test, writes_wait_in_the_buffer_until_it_fills_or_the_file_closes) {
+TEST_F(TextFileTest, WritesWaitInTheBufferUntilItFillsOrTheFileCloses) {
     console::text_file file;
     ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
     const int calls_before = pc_host::write_call_count();
@@ -243,7 +243,7 @@ TEST_F(text_file_test, writes_wait_in_the_buffer_until_it_fills_or_the_file_clos
 
 // Before a command runs and before the program ends, what waits is written:
 // the command may copy the file, and the end of a program keeps every line.
-TEST_F(text_file_test, a_command_and_the_end_of_the_program_write_what_waits) {
+TEST_F(TextFileTest, ACommandAndTheEndOfTheProgramWriteWhatWaits) {
     console::text_file first;
     console::text_file second;
     ASSERT_TRUE(console::create_for_update(first, "C:\\FIRST.TXT"));
@@ -266,7 +266,7 @@ TEST_F(text_file_test, a_command_and_the_end_of_the_program_write_what_waits) {
 
 // Each open text file has its buffer in a table of open files; one more
 // than it holds does not open, and leaves no handle behind.
-TEST_F(text_file_test, one_file_more_than_the_table_holds_does_not_open) {
+TEST_F(TextFileTest, OneFileMoreThanTheTableHoldsDoesNotOpen) {
     console::text_file files[console::MAX_OPEN_TEXT_FILES + 1];
     for (size_t i = 0; i < console::MAX_OPEN_TEXT_FILES; ++i) {
         const std::string path = "C:\\F" + std::to_string(i) + ".TXT";
@@ -284,7 +284,7 @@ TEST_F(text_file_test, one_file_more_than_the_table_holds_does_not_open) {
     EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 
-TEST_F(text_file_test, create_empties_an_existing_file) {
+TEST_F(TextFileTest, CreateEmptiesAnExistingFile) {
     write_host_file("NEW.TXT", "old contents\r\n");
     console::text_file file;
     ASSERT_TRUE(console::create_for_update(file, "c:\\new.txt"));
@@ -295,7 +295,7 @@ TEST_F(text_file_test, create_empties_an_existing_file) {
 
 // A full disk at the second buffer: that write reports it, every later
 // write and the close too, and the disk holds the first buffer only.
-TEST_F(text_file_test, a_full_disk_fails_that_write_and_every_later_one) {
+TEST_F(TextFileTest, AFullDiskFailsThatWriteAndEveryLaterOne) {
     console::text_file file;
     ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
     pc_host::fail_writes_after(1);
@@ -314,7 +314,7 @@ TEST_F(text_file_test, a_full_disk_fails_that_write_and_every_later_one) {
 
 // The last part, written at close, fails: the close reports it. Nothing is
 // written after the failure.
-TEST_F(text_file_test, a_failure_of_the_last_write_at_close_fails_the_close) {
+TEST_F(TextFileTest, AFailureOfTheLastWriteAtCloseFailsTheClose) {
     console::text_file file;
     ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
     const std::string text(1000, 'q');
@@ -328,7 +328,7 @@ TEST_F(text_file_test, a_failure_of_the_last_write_at_close_fails_the_close) {
     EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 
-TEST_F(text_file_test, open_for_update_needs_an_existing_writable_file) {
+TEST_F(TextFileTest, OpenForUpdateNeedsAnExistingWritableFile) {
     console::text_file file;
     EXPECT_FALSE(console::open_for_update(file, "C:\\MISSING.TXT"));
     EXPECT_FALSE(host_file_exists("MISSING.TXT"));
@@ -336,14 +336,13 @@ TEST_F(text_file_test, open_for_update_needs_an_existing_writable_file) {
     write_host_file("LOCKED.TXT", "locked\r\n");
     make_read_only("LOCKED.TXT");
     EXPECT_FALSE(console::open_for_update(file, "C:\\LOCKED.TXT"));
-    EXPECT_FALSE(console::opens_for_update("C:\\LOCKED.TXT"));
     EXPECT_EQ(read_host_file("LOCKED.TXT"), "locked\r\n");
 
     EXPECT_FALSE(console::open_for_update(file, "Q:\\NODRIVE.TXT"));
     EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 
-TEST_F(text_file_test, create_fails_on_a_read_only_file_and_leaves_it) {
+TEST_F(TextFileTest, CreateFailsOnAReadOnlyFileAndLeavesIt) {
     write_host_file("LOCKED.TXT", "locked\r\n");
     make_read_only("LOCKED.TXT");
     console::text_file file;
@@ -351,16 +350,7 @@ TEST_F(text_file_test, create_fails_on_a_read_only_file_and_leaves_it) {
     EXPECT_EQ(read_host_file("LOCKED.TXT"), "locked\r\n");
 }
 
-TEST_F(text_file_test, the_existence_test_opens_and_closes) {
-    write_host_file("HERE.TXT", "");
-    EXPECT_TRUE(console::opens_for_update("C:\\HERE.TXT"));
-    EXPECT_TRUE(console::opens_for_update("c:\\here.txt"));
-    EXPECT_FALSE(console::opens_for_update("C:\\GONE.TXT"));
-    EXPECT_EQ(pc_host::open_handle_count(), 0);
-    EXPECT_EQ(read_host_file("HERE.TXT"), "");
-}
-
-TEST_F(text_file_test, a_closed_stream_reads_and_writes_nothing) {
+TEST_F(TextFileTest, AClosedStreamReadsAndWritesNothing) {
     write_host_file(FILE_NAME, "line\r\n");
     console::text_file file;
     ASSERT_TRUE(console::open_for_update(file, FILE_PATH));

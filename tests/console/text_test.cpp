@@ -17,7 +17,7 @@ struct match_case {
     bool expected;
 };
 
-TEST(text, matches_at_ignores_the_case_of_a_to_z_only) {
+TEST(Text, MatchesAtIgnoresTheCaseOfAToZOnly) {
     const match_case cases[] = {
         {"DEVICE=X", 0, "device", 6, true},
         {"device=x", 0, "DEVICE", 6, true},
@@ -64,7 +64,7 @@ TEST(text, matches_at_ignores_the_case_of_a_to_z_only) {
     }
 }
 
-TEST(text, matches_at_reads_no_further_than_the_line_length) {
+TEST(Text, MatchesAtReadsNoFurtherThanTheLineLength) {
     // The bytes after the length are not part of the line, even when they
     // would complete the match.
     const char line[] = "REMARK";
@@ -86,7 +86,7 @@ struct find_case {
     size_t which;
 };
 
-TEST(text, find_first_gives_the_leftmost_match_and_its_pattern) {
+TEST(Text, FindFirstGivesTheLeftmostMatchAndItsPattern) {
     const size_t none = console::NOT_FOUND;
     const find_case cases[] = {
         {"C:\\DOS\\MSCDEX.EXE /D:MSCD001", 0, 7, 0},
@@ -122,7 +122,7 @@ TEST(text, find_first_gives_the_leftmost_match_and_its_pattern) {
     }
 }
 
-TEST(text, find_first_with_an_empty_pattern_matches_where_it_starts) {
+TEST(Text, FindFirstWithAnEmptyPatternMatchesWhereItStarts) {
     const console::pattern patterns[] = {{"zz", 2}, {"", 0}};
     size_t which = 99;
     EXPECT_EQ(console::find_first("abc", 3, 1, patterns, 2, &which), 1u);
@@ -130,7 +130,7 @@ TEST(text, find_first_with_an_empty_pattern_matches_where_it_starts) {
     EXPECT_EQ(console::find_first("abc", 3, 0, patterns, 0, &which), console::NOT_FOUND);
 }
 
-TEST(text, length_and_copy_work_in_bytes) {
+TEST(Text, LengthAndCopyWorkInBytes) {
     EXPECT_EQ(console::text_length(""), 0u);
     EXPECT_EQ(console::text_length("C:\\CONFIG.SYS"), 13u);
     char out[8] = "XXXXXXX";
@@ -139,7 +139,7 @@ TEST(text, length_and_copy_work_in_bytes) {
     EXPECT_EQ(out[5], 'X');
 }
 
-TEST(text, expand_line_ends_never_splits_a_cr_lf) {
+TEST(Text, ExpandLineEndsNeverSplitsACrLf) {
     struct expand_case {
         std::string source;
         size_t capacity;

@@ -88,16 +88,15 @@ void check_files() {
     report("open_error", opened.error);
     char buffer[8] = {};
     report("read", uint32_t(pc::file_read(opened.handle, buffer, 3)));
-    report("length", uint32_t(pc::file_length(opened.handle)));
-    // The length query puts the file pointer back: reading goes on at "3".
+    // Reading goes on where the last read stopped: at "3".
     buffer[0] = buffer[1] = buffer[2] = 0;
-    report("read_after_length", uint32_t(pc::file_read(opened.handle, buffer, 2)));
-    report_text("bytes_after_length", buffer);
+    report("read_again", uint32_t(pc::file_read(opened.handle, buffer, 2)));
+    report_text("bytes_read_again", buffer);
     report("close_twice", pc::file_close(opened.handle) == pc::DOS_OK &&
                               pc::file_close(opened.handle) == pc::DOS_ERROR_INVALID_HANDLE);
 
     pc::file_result truncated = pc::file_create("C:\\NEW.TXT");
-    report("truncated_length", uint32_t(pc::file_length(truncated.handle)));
+    report("truncated_read", uint32_t(pc::file_read(truncated.handle, buffer, 2)));
     pc::file_close(truncated.handle);
 
     report("attributes_missing", uint16_t(pc::file_attributes("C:\\MISSING.TXT")));

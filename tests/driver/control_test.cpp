@@ -6,7 +6,7 @@
 namespace driver_test {
 namespace {
 
-using control_test = driver_test;
+using ControlTest = driver_test;
 
 std::string screen_text() {
     std::string text;
@@ -18,7 +18,7 @@ std::string screen_text() {
     return text;
 }
 
-TEST_F(control_test, InitTakesItsOptionsOrStaysOutOfMemoryWithOneLine) {
+TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemoryWithOneLine) {
     struct init_case {
         const char* line;
         bool loads;
@@ -69,7 +69,7 @@ TEST_F(control_test, InitTakesItsOptionsOrStaysOutOfMemoryWithOneLine) {
     EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)), driver::STATUS_DONE);
 }
 
-TEST_F(control_test, InitWithNoDriveAtAllStaysOut) {
+TEST_F(ControlTest, InitWithNoDriveAtAllStaysOut) {
     pc_host::set_stdout_mode(pc_host::stdout_mode::screen);
     pc_host::set_cdrom_position(pc_host::cdrom_position::none);
     EXPECT_EQ(init("ZKCD_DRV.SYS /D:TORV_ZK0 /Q"),
@@ -80,7 +80,7 @@ TEST_F(control_test, InitWithNoDriveAtAllStaysOut) {
     EXPECT_EQ(last_init_.end_address, HEADER_ADDRESS);
 }
 
-TEST_F(control_test, IoctlInputAnswersTheDevicesQuestions) {
+TEST_F(ControlTest, IoctlInputAnswersTheDevicesQuestions) {
     ASSERT_EQ(init_default(), driver::STATUS_DONE);
     std::vector<uint8_t> header = {driver::IOCTL_IN_DEVICE_HEADER, 0, 0, 0, 0};
     EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, header), driver::STATUS_DONE);
@@ -113,7 +113,7 @@ TEST_F(control_test, IoctlInputAnswersTheDevicesQuestions) {
               driver::error_status(driver::ERROR_NOT_READY));
 }
 
-TEST_F(control_test, EjectOpensTheTrayUnlessTheDoorIsLocked) {
+TEST_F(ControlTest, EjectOpensTheTrayUnlessTheDoorIsLocked) {
     ASSERT_EQ(init_default(), driver::STATUS_DONE);
     media_changed();
     std::vector<uint8_t> status = {driver::IOCTL_IN_DEVICE_STATUS, 0, 0, 0, 0};
@@ -142,7 +142,7 @@ TEST_F(control_test, EjectOpensTheTrayUnlessTheDoorIsLocked) {
     EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_RESET}), driver::STATUS_DONE);
 }
 
-TEST_F(control_test, RequestsTheDriverDoesNotCarryOutAreNeverAFalseSuccess) {
+TEST_F(ControlTest, RequestsTheDriverDoesNotCarryOutAreNeverAFalseSuccess) {
     ASSERT_EQ(init_default(), driver::STATUS_DONE);
     const uint16_t unknown = driver::error_status(driver::ERROR_UNKNOWN_COMMAND);
     for (uint8_t command :

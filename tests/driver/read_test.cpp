@@ -6,9 +6,9 @@
 namespace driver_test {
 namespace {
 
-using read_test = driver_test;
+using ReadTest = driver_test;
 
-TEST_F(read_test, ReadsSectorsByteEqualToTheImageInBothAddressModes) {
+TEST_F(ReadTest, ReadsSectorsByteEqualToTheImageInBothAddressModes) {
     ASSERT_EQ(init_default(), driver::STATUS_DONE);
     struct read_case {
         uint8_t mode;
@@ -40,7 +40,7 @@ TEST_F(read_test, ReadsSectorsByteEqualToTheImageInBothAddressModes) {
     EXPECT_EQ(vector_table, std::vector<uint8_t>(1024, 0));
 }
 
-TEST_F(read_test, ReadsThatCannotBeDoneGiveTheInterfacesErrors) {
+TEST_F(ReadTest, ReadsThatCannotBeDoneGiveTheInterfacesErrors) {
     ASSERT_EQ(init_default(), driver::STATUS_DONE);
     const pc::far_address to = pc::make_far_address(0x2000, 0);
     struct error_case {
@@ -72,7 +72,7 @@ TEST_F(read_test, ReadsThatCannotBeDoneGiveTheInterfacesErrors) {
     }
 }
 
-TEST_F(read_test, NoDiscGivesNotReadyAndAChangedDiscIsReadAfterOneRetry) {
+TEST_F(ReadTest, NoDiscGivesNotReadyAndAChangedDiscIsReadAfterOneRetry) {
     ASSERT_EQ(init_default(), driver::STATUS_DONE);
     EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);  // INIT: read the disc afresh
     EXPECT_EQ(media_changed(), driver::MEDIA_NOT_CHANGED);
@@ -93,7 +93,7 @@ TEST_F(read_test, NoDiscGivesNotReadyAndAChangedDiscIsReadAfterOneRetry) {
     EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);
 }
 
-TEST_F(read_test, ADriveThatStopsAnsweringGivesNotReadyWithinTheTimeLimit) {
+TEST_F(ReadTest, ADriveThatStopsAnsweringGivesNotReadyWithinTheTimeLimit) {
     ASSERT_EQ(init_default(), driver::STATUS_DONE);
     const pc::far_address to = pc::make_far_address(0x2000, 0);
     for (bool pc_host::ide_faults::*fault :
@@ -116,7 +116,7 @@ TEST_F(read_test, ADriveThatStopsAnsweringGivesNotReadyWithinTheTimeLimit) {
 namespace driver_test {
 namespace {
 
-TEST_F(read_test, SeekAndPrefetchMoveTheHeadOnAReadyDrive) {
+TEST_F(ReadTest, SeekAndPrefetchMoveTheHeadOnAReadyDrive) {
     ASSERT_EQ(init_default(), driver::STATUS_DONE);
     const auto head = [] {
         std::vector<uint8_t> block = {

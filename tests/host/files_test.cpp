@@ -24,7 +24,6 @@ TEST_F(FilesTest, CreateWritesAnUpperCaseFileAndTruncatesAnExistingOne) {
     ASSERT_EQ(created.error, pc::DOS_OK);
     EXPECT_EQ(created.handle, 5);
     EXPECT_EQ(write_text(created.handle, "DEVICE=A\r\n"), 10);
-    EXPECT_EQ(pc::file_length(created.handle), 10);
     EXPECT_EQ(pc::file_close(created.handle), pc::DOS_OK);
     EXPECT_EQ(listing(drive_c_), "CONFIG.NEW\n");
     EXPECT_EQ(read_file(drive_c_ / "CONFIG.NEW"), "DEVICE=A\r\n");
@@ -33,7 +32,6 @@ TEST_F(FilesTest, CreateWritesAnUpperCaseFileAndTruncatesAnExistingOne) {
     write_file(drive_c_ / "autoexec.bat", "old text");
     pc::file_result again = pc::file_create("C:\\AUTOEXEC.BAT");
     ASSERT_EQ(again.error, pc::DOS_OK);
-    EXPECT_EQ(pc::file_length(again.handle), 0);
     pc::file_close(again.handle);
     EXPECT_EQ(listing(drive_c_), "CONFIG.NEW\nautoexec.bat\n");
     EXPECT_EQ(read_file(drive_c_ / "autoexec.bat"), "");
@@ -89,7 +87,8 @@ TEST_F(FilesTest, ReadOnlyFileOpensForReadingOnly) {
     EXPECT_EQ(pc::file_create("C:\\config.kq0").error, pc::DOS_ERROR_ACCESS_DENIED);
     pc::file_result reading = pc::file_open("C:\\config.kq0", pc::open_access::read);
     ASSERT_EQ(reading.error, pc::DOS_OK);
-    EXPECT_EQ(pc::file_length(reading.handle), 6);
+    char text[8] = {};
+    EXPECT_EQ(pc::file_read(reading.handle, text, 8), 6);
     pc::file_close(reading.handle);
     EXPECT_EQ(read_file(drive_c_ / "CONFIG.KQ0"), "backup");
 
@@ -111,8 +110,6 @@ TEST_F(FilesTest, HandlesHonourTheirAccessAndTheFilePointer) {
     char text[8] = {};
     EXPECT_EQ(pc::file_read(reading.handle, text, 4), 4);
     EXPECT_EQ(std::string(text, 4), "0123");
-    EXPECT_EQ(pc::file_length(reading.handle), 10);
-    // The length query leaves the file pointer where it was.
     EXPECT_EQ(pc::file_read(reading.handle, text, 8), 6);
     EXPECT_EQ(std::string(text, 6), "456789");
     EXPECT_EQ(pc::file_read(reading.handle, text, 8), 0);
@@ -134,7 +131,6 @@ TEST_F(FilesTest, UnknownHandlesAreRefused) {
         SCOPED_TRACE(handle);
         EXPECT_EQ(pc::file_read(handle, &byte, 1), -1);
         EXPECT_EQ(pc::file_write(handle, &byte, 1), -1);
-        EXPECT_EQ(pc::file_length(handle), -1);
         EXPECT_EQ(pc::file_close(handle), pc::DOS_ERROR_INVALID_HANDLE);
     }
     pc::file_result opened = pc::file_create("C:\\ONCE.TXT");

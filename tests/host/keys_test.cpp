@@ -1,5 +1,5 @@
 // Keys on the virtual PC: the queue that tests and redirected input fill,
-// and the decoding of what a terminal sends for function and cursor keys.
+// and the DOS codes of the keys curses reports and of the characters typed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,9 +13,7 @@
 
 namespace {
 
-using pc_host::detail::decode_escape_sequence;
 using pc_host::detail::dos_key;
-using pc_host::detail::sequence_status;
 
 constexpr uint8_t ESC = 27;
 
@@ -66,89 +64,22 @@ TEST_F(KeysTest, ResetMachineEmptiesTheQueue) {
     EXPECT_EQ(pc::dos_read_key(), ESC);
 }
 
-// ------------------------------------------------- escape sequences
+// ------------------------------------------------- Alt as the ESC prefix
 
-struct sequence_case {
-    const char* name;
-    std::string after_escape;
-    sequence_status status;
-    uint8_t scan_code;
-};
-
-class EscapeSequence : public ::testing::TestWithParam<sequence_case> {};
-
-TEST_P(EscapeSequence, DecodesToTheStatusAndScanCode) {
-    const auto decoded = decode_escape_sequence(GetParam().after_escape);
-    EXPECT_EQ(decoded.status, GetParam().status);
-    if (GetParam().status == sequence_status::key) {
-        EXPECT_EQ(decoded.scan_code, GetParam().scan_code);
+TEST(AltPrefix, GivesThePcAltScanCodeOfTheKeyAfterEsc) {
+    struct alt_case {
+        char32_t character;
+        uint8_t scan_code;  // 0: the PC has no Alt code for it
+    };
+    const alt_case cases[] = {
+        {U'y', 0x15}, {U'N', 0x31}, {U'a', 0x1E}, {U'z', 0x2C}, {U'O', 0x18},
+        {U'1', 0x78}, {U'9', 0x80}, {U'0', 0x81}, {U'-', 0x82}, {U'=', 0x83},
+        {U',', 0},    {U'[', 0},    {U'~', 0},    {U'@', 0},
+    };
+    for (const alt_case& c : cases) {
+        EXPECT_EQ(pc_host::detail::alt_scan_code(c.character), c.scan_code)
+            << static_cast<char>(c.character);
     }
-}
-
-constexpr auto KEY = sequence_status::key;
-constexpr auto MORE = sequence_status::incomplete;
-constexpr auto DROP = sequence_status::unknown;
-constexpr auto NOT_SEQUENCE = sequence_status::not_sequence;
-
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, EscapeSequence,
-    ::testing::Values(
-        // Cursor keys, CSI and SS3 (application mode).
-        sequence_case{"csi_up", "[A", KEY, 0x48}, sequence_case{"csi_down", "[B", KEY, 0x50},
-        sequence_case{"csi_right", "[C", KEY, 0x4D}, sequence_case{"csi_left", "[D", KEY, 0x4B},
-        sequence_case{"csi_home", "[H", KEY, 0x47}, sequence_case{"csi_end", "[F", KEY, 0x4F},
-        sequence_case{"ss3_up", "OA", KEY, 0x48}, sequence_case{"ss3_end", "OF", KEY, 0x4F},
-        sequence_case{"shift_up_is_up", "[1;2A", KEY, 0x48},
-        // VT220 editing keys.
-        sequence_case{"home_1", "[1~", KEY, 0x47}, sequence_case{"insert", "[2~", KEY, 0x52},
-        sequence_case{"delete", "[3~", KEY, 0x53}, sequence_case{"end_4", "[4~", KEY, 0x4F},
-        sequence_case{"page_up", "[5~", KEY, 0x49}, sequence_case{"page_down", "[6~", KEY, 0x51},
-        sequence_case{"rxvt_home", "[7~", KEY, 0x47}, sequence_case{"rxvt_end", "[8~", KEY, 0x4F},
-        // Function keys in their three spellings.
-        sequence_case{"ss3_f1", "OP", KEY, 0x3B}, sequence_case{"ss3_f4", "OS", KEY, 0x3E},
-        sequence_case{"vt_f1", "[11~", KEY, 0x3B}, sequence_case{"vt_f5", "[15~", KEY, 0x3F},
-        sequence_case{"vt_f6", "[17~", KEY, 0x40}, sequence_case{"vt_f10", "[21~", KEY, 0x44},
-        sequence_case{"linux_f1", "[[A", KEY, 0x3B}, sequence_case{"linux_f5", "[[E", KEY, 0x3F},
-        // Modified function keys.
-        sequence_case{"shift_f1_csi", "[1;2P", KEY, 0x54},
-        sequence_case{"shift_f1_ss3", "O2P", KEY, 0x54},
-        sequence_case{"shift_f5", "[15;2~", KEY, 0x58},
-        sequence_case{"shift_f10", "[21;2~", KEY, 0x5D},
-        sequence_case{"rxvt_shift_f3", "[25~", KEY, 0x56},
-        sequence_case{"rxvt_shift_f10", "[34~", KEY, 0x5D},
-        sequence_case{"ctrl_f1", "[1;5P", KEY, 0x5E}, sequence_case{"alt_f1", "[1;3P", KEY, 0x68},
-        sequence_case{"ctrl_alt_f2_ranks_alt_first", "[1;7Q", KEY, 0x69},
-        sequence_case{"shift_tab", "[Z", KEY, 0x0F},
-        // Prefixes wait for more.
-        sequence_case{"nothing_yet", "", MORE, 0}, sequence_case{"csi_only", "[", MORE, 0},
-        sequence_case{"ss3_only", "O", MORE, 0}, sequence_case{"csi_params", "[1;2", MORE, 0},
-        sequence_case{"vt_digits", "[15", MORE, 0}, sequence_case{"linux_prefix", "[[", MORE, 0},
-        // Keys the PC does not have, or broken forms: dropped whole.
-        sequence_case{"f11", "[23~", DROP, 0}, sequence_case{"f12", "[24~", DROP, 0},
-        sequence_case{"unknown_number", "[99~", DROP, 0},
-        sequence_case{"unknown_final", "[5x", DROP, 0},
-        sequence_case{"bytes_after_final", "[Ax", DROP, 0},
-        sequence_case{"three_parameters", "[1;2;3~", DROP, 0},
-        sequence_case{"runaway", "[" + std::string(20, '1'), DROP, 0},
-        sequence_case{"linux_unknown", "[[Z", DROP, 0},
-        // A printable key after ESC is Alt with that key, as the PC gives it.
-        sequence_case{"alt_y", "y", KEY, 0x15}, sequence_case{"alt_shift_n", "N", KEY, 0x31},
-        sequence_case{"alt_a", "a", KEY, 0x1E}, sequence_case{"alt_z", "z", KEY, 0x2C},
-        sequence_case{"alt_1", "1", KEY, 0x78}, sequence_case{"alt_0", "0", KEY, 0x81},
-        sequence_case{"alt_minus", "-", KEY, 0x82}, sequence_case{"alt_equals", "=", KEY, 0x83},
-        sequence_case{"alt_comma_has_no_pc_code", ",", DROP, 0},
-        // Esc followed by a control key: both are keys of their own.
-        sequence_case{"esc_then_esc", "\x1B", NOT_SEQUENCE, 0},
-        sequence_case{"esc_then_enter", "\r", NOT_SEQUENCE, 0}),
-    [](const ::testing::TestParamInfo<sequence_case>& test) {
-        return std::string(test.param.name);
-    });
-
-TEST(LoneIntroducer, IsAltWithThatKey) {
-    const auto alt_o = pc_host::detail::decode_lone_introducer('O');
-    EXPECT_EQ(alt_o.status, KEY);
-    EXPECT_EQ(alt_o.scan_code, 0x18);
-    EXPECT_EQ(pc_host::detail::decode_lone_introducer('[').status, DROP);
 }
 
 // ------------------------------------------------- keys as curses reports them

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pc/pc.h"
 #include "pc/program.h"
@@ -114,8 +115,8 @@ class TerminalRun : public ::testing::Test {
         }
     }
 
-    void start(pc::program_entry entry) {
-        launch(entry);
+    void start(pc::program_entry entry, const char* term = "xterm") {
+        launch(entry, nullptr, term);
         // The drawing has started once the terminal sees output.
         ASSERT_TRUE(drain(START_TIMEOUT_MS, true)) << "the program drew nothing";
         drain(KEY_GAP_MS);
@@ -194,11 +195,11 @@ TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
         bool ends_by_waiting;
     };
     const typed_key typed[] = {
-        {"\x1b[A", false},      // Up, known to curses
+        {"\x1bOA", false},      // Up, as xterm sends it in keypad mode
         {"\x1bOP", false},      // F1
         {"\x1b[1;2P", false},   // Shift+F1
-        {"\x1b[[A", false},     // the Linux console's F1, decoded after curses
-        {"\x1b[25~", false},    // rxvt's Shift+F3
+        {"\x1b[[A", false},     // the Linux console's F1, unknown to xterm's terminfo
+        {"\x1b[25~", false},    // rxvt's Shift+F3, unknown too: both dropped whole
         {"\x1b[24~", false},    // F12: the PC's 08h has none, dropped whole
         {"\x1by", false},       // Alt+Y, as the terminal sends it
         {"\x1bO", true},        // Alt+Shift+O: an SS3 introducer left alone
@@ -219,10 +220,32 @@ TEST_F(TerminalRun, TypedKeysArriveAsDosCodesAndTheEndRestoresTheTerminal) {
         }
     }
     EXPECT_EQ(wait_for_end(), 5);
-    const std::string expected =
-        "00 48 00 3B 00 54 00 3B 00 56 00 15 00 18 00 3B 79 08 0D 82 00 03 1B    ";
+    const std::string expected = "00 48 00 3B 00 54 00 15 00 18 00 3B 79 08 0D 82 00 03 1B    ";
     EXPECT_EQ(dump_row(0).substr(0, expected.size()), expected);
     expect_mode_restored();
+}
+
+// Curses decodes each terminal's keys from that terminal's terminfo: the
+// same key arrives with the same DOS code whatever the terminal sends.
+TEST_F(TerminalRun, EachTerminalsOwnKeysArriveThroughItsTerminfo) {
+    struct terminal_keys {
+        const char* term;
+        std::vector<std::string> typed;  // F1, F5, Up, Home, Insert
+    };
+    const terminal_keys terminals[] = {
+        {"xterm", {"\x1bOP", "\x1b[15~", "\x1bOA", "\x1bOH", "\x1b[2~"}},
+        {"linux", {"\x1b[[A", "\x1b[[E", "\x1b[A", "\x1b[1~", "\x1b[2~"}},
+        {"rxvt", {"\x1b[11~", "\x1b[15~", "\x1b[A", "\x1b[7~", "\x1b[2~"}},
+    };
+    for (const terminal_keys& each : terminals) {
+        start(show_key_codes, each.term);
+        for (const std::string& key : each.typed) {
+            type(key);
+        }
+        type("q");
+        EXPECT_EQ(wait_for_end(), 5) << each.term;
+        EXPECT_EQ(dump_row(0).substr(0, 32), "00 3B 00 3F 00 48 00 47 00 52   ") << each.term;
+    }
 }
 
 TEST_F(TerminalRun, CtrlCEndsTheProgramAsDosBreakDoes) {

@@ -26,9 +26,9 @@ struct choice_case {
     std::string text;
 };
 
-class extension_choice : public installer_machine {};
+class ExtensionChoice : public installer_machine {};
 
-TEST_F(extension_choice, prefers_an_active_mscdex_then_the_file_in_c_dos_then_corelcdx) {
+TEST_F(ExtensionChoice, PrefersAnActiveMscdexThenTheFileInCDosThenCorelcdx) {
     const choice_case cases[] = {
         {"active, file absent", 1, mscdex_file::absent, zkinst::cd_extension::mscdex,
          "\nActive device driver MSCDEX detected. CorelCDX driver will not be installed.\n"},
@@ -56,7 +56,7 @@ TEST_F(extension_choice, prefers_an_active_mscdex_then_the_file_in_c_dos_then_co
     }
 }
 
-TEST_F(extension_choice, choice_texts_on_screen_take_one_or_two_rows) {
+TEST_F(ExtensionChoice, ChoiceTextsOnScreenTakeOneOrTwoRows) {
     pc_host::set_stdout_mode(pc_host::stdout_mode::screen);
     pc_host::set_mscdex_drives(1);
     zkinst::detect_mscdex();
@@ -72,7 +72,7 @@ TEST_F(extension_choice, choice_texts_on_screen_take_one_or_two_rows) {
     EXPECT_EQ(pc_host::cursor_column(), 0);
 }
 
-class autoexec_rewriter : public installer_machine {
+class AutoexecRewriter : public installer_machine {
   protected:
     std::string rewrite(const std::string& autoexec) {
         write_c("AUTOEXEC.BAT", autoexec);
@@ -91,7 +91,7 @@ struct whole_file_case {
     std::string expected;
 };
 
-TEST_F(autoexec_rewriter, puts_the_extension_line_first_and_writes_the_whole_file) {
+TEST_F(AutoexecRewriter, PutsTheExtensionLineFirstAndWritesTheWholeFile) {
     const std::string long_piece(255, 'x');
     const std::string mscdex_tail = "MSCDEX.EXE /D:MSCD001" + std::string(24, 'y');
     const std::string long_line = "LH C:\\" + std::string(228, 'D') + "\\MSCDEX.EXE /D:X";
@@ -122,7 +122,7 @@ TEST_F(autoexec_rewriter, puts_the_extension_line_first_and_writes_the_whole_fil
     EXPECT_EQ(long_line.size(), 250u);
 }
 
-TEST_F(autoexec_rewriter, an_active_mscdex_gets_the_c_dos_line_even_without_the_file) {
+TEST_F(AutoexecRewriter, AnActiveMscdexGetsTheCDosLineEvenWithoutTheFile) {
     pc_host::set_mscdex_drives(1);
     const std::string autoexec = read_host_file(ZK_EXAMPLES_DIR "/C/AUTOEXEC.BAT");
     ASSERT_EQ(autoexec, DOS6_AUTOEXEC);
@@ -130,9 +130,9 @@ TEST_F(autoexec_rewriter, an_active_mscdex_gets_the_c_dos_line_even_without_the_
     EXPECT_FALSE(exists_c("DOS/MSCDEX.EXE"));
 }
 
-class autoexec_rewriter_failure : public installer_machine {};
+class AutoexecRewriterFailure : public installer_machine {};
 
-TEST_F(autoexec_rewriter_failure, a_missing_or_read_only_autoexec_bat_stops_without_a_choice) {
+TEST_F(AutoexecRewriterFailure, AMissingOrReadOnlyAutoexecBatStopsWithoutAChoice) {
     expect_stopped(run_step_from_a(zkinst::rewrite_autoexec_bat),
                    "Can't File Open = C:\\AUTOEXEC.BAT\r\n");
     EXPECT_FALSE(exists_c("AUTOEXEC.NEW"));
@@ -146,7 +146,7 @@ TEST_F(autoexec_rewriter_failure, a_missing_or_read_only_autoexec_bat_stops_with
     EXPECT_EQ(read_c("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
 }
 
-TEST_F(autoexec_rewriter_failure, an_autoexec_new_that_cannot_be_created_stops_without_a_choice) {
+TEST_F(AutoexecRewriterFailure, AnAutoexecNewThatCannotBeCreatedStopsWithoutAChoice) {
     write_c("AUTOEXEC.BAT", "@ECHO OFF\r\n");
     std::filesystem::create_directories(on_c("AUTOEXEC.NEW"));
     expect_stopped(run_step_from_a(zkinst::rewrite_autoexec_bat),
@@ -157,7 +157,7 @@ TEST_F(autoexec_rewriter_failure, an_autoexec_new_that_cannot_be_created_stops_w
 // The new copy spans four write buffers and a last part written at close:
 // a failure at any of them stops the rewrite. The first buffer holds the
 // extension line, so a failure there is a failure too.
-TEST_F(autoexec_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_code_1) {
+TEST_F(AutoexecRewriterFailure, AFailedWriteAtAnyPositionStopsWithExitCode1) {
     const std::string tail = std::string(300, 'x') + "\n" + remarks_spanning(4 * 512);
     const std::string autoexec = dos_text(DOS6_AUTOEXEC_LINES + tail);
     const int stops = fail_each_write("AUTOEXEC.BAT", autoexec, zkinst::rewrite_autoexec_bat,
@@ -168,7 +168,7 @@ TEST_F(autoexec_rewriter_failure, a_failed_write_at_any_position_stops_with_exit
 }
 
 // A read that DOS refuses anywhere in AUTOEXEC.BAT stops the rewrite.
-TEST_F(autoexec_rewriter_failure, a_refused_read_at_any_position_stops_with_exit_code_1) {
+TEST_F(AutoexecRewriterFailure, ARefusedReadAtAnyPositionStopsWithExitCode1) {
     const std::string long_autoexec = DOS6_AUTOEXEC_LINES + remarks_spanning(3 * 512);
     const int stops =
         fail_each_read("AUTOEXEC.BAT", dos_text(long_autoexec), zkinst::rewrite_autoexec_bat,

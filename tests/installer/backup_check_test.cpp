@@ -20,7 +20,7 @@ const std::string CONFIG_BACKUP_MISSING =
 const std::string AUTOEXEC_BACKUP_MISSING =
     dos_text("\nThe backup C:\\AUTOEXEC.ZK is missing or does not match C:\\AUTOEXEC.BAT.\n");
 
-class installation_safety : public template_machine {
+class InstallationSafety : public template_machine {
   protected:
     // The run stopped with exit code 1 and C: current, and the startup
     // files are exactly as they were.
@@ -47,7 +47,7 @@ struct stale_backup_case {
     std::string message;
 };
 
-TEST_F(installation_safety, a_read_only_backup_from_an_earlier_run_stops_before_any_delete) {
+TEST_F(InstallationSafety, AReadOnlyBackupFromAnEarlierRunStopsBeforeAnyDelete) {
     const stale_backup_case cases[] = {
         {"CONFIG.ZK of another length", "CONFIG.ZK", "FILES=20\r\n", CONFIG_BACKUP_MISSING},
         {"CONFIG.ZK of the same length, other bytes", "CONFIG.ZK",
@@ -71,7 +71,7 @@ TEST_F(installation_safety, a_read_only_backup_from_an_earlier_run_stops_before_
 
 // An interpreter that runs but does nothing, so no backup is ever made; the
 // drive's files are there from an earlier installation.
-TEST_F(installation_safety, a_backup_the_copy_never_made_stops_before_any_delete) {
+TEST_F(InstallationSafety, ABackupTheCopyNeverMadeStopsBeforeAnyDelete) {
     write_host_file(on_c("TORV_ZK/ZKCD_DRV.SYS"), read_host_file(on_a("TORV_ZK/ZKCD_DRV.SYS")));
     write_host_file(on_c("TORV_ZK/CORELCDX.COM"), read_host_file(on_a("TORV_ZK/CORELCDX.COM")));
     pc_host::set_comspec("/bin/true");
@@ -83,7 +83,7 @@ TEST_F(installation_safety, a_backup_the_copy_never_made_stops_before_any_delete
     EXPECT_EQ(output().substr(output().size() - expected_end.size()), expected_end);
 }
 
-TEST_F(installation_safety, a_read_only_backup_that_matches_does_not_stop_the_installation) {
+TEST_F(InstallationSafety, AReadOnlyBackupThatMatchesDoesNotStopTheInstallation) {
     write_c("CONFIG.ZK", DOS6_CONFIG);
     make_read_only(on_c("CONFIG.ZK"));
     const pc_host::run_result result = run_installer("y");
@@ -96,7 +96,7 @@ TEST_F(installation_safety, a_read_only_backup_that_matches_does_not_stop_the_in
 // A full disk after any number of writes, copies and rewriters alike:
 // either the installation completes, or it stops with exit code 1 and the
 // startup files as they were. Never in between.
-TEST_F(installation_safety, a_full_disk_at_any_write_never_costs_a_startup_file) {
+TEST_F(InstallationSafety, AFullDiskAtAnyWriteNeverCostsAStartupFile) {
     int failing_write = 0;
     int write_errors = 0;
     int backup_stops = 0;
@@ -124,7 +124,7 @@ TEST_F(installation_safety, a_full_disk_at_any_write_never_costs_a_startup_file)
     RecordProperty("backup_stops", backup_stops);
 }
 
-TEST_F(installation_safety, a_rewriter_that_fails_leaves_the_other_file_and_both_backups) {
+TEST_F(InstallationSafety, ARewriterThatFailsLeavesTheOtherFileAndBothBackups) {
     write_c("AUTOEXEC.NEW/KEEP", "");  // a folder of that name: the new file cannot be made
     const pc_host::run_result result = run_installer("y");
     expect_left_unchanged(result);
@@ -138,7 +138,7 @@ TEST_F(installation_safety, a_rewriter_that_fails_leaves_the_other_file_and_both
 // Two host files for one DOS name: the virtual PC refuses the name, so the
 // installer cannot open it and stops; neither file changes and stderr names
 // both.
-TEST_F(installation_safety, two_spellings_of_config_sys_stop_the_installation) {
+TEST_F(InstallationSafety, TwoSpellingsOfConfigSysStopTheInstallation) {
     write_host_file(on_c("config.sys"), "FILES=10\r\n");
     testing::internal::CaptureStderr();
     const pc_host::run_result result = run_installer("y");
@@ -157,7 +157,7 @@ TEST_F(installation_safety, two_spellings_of_config_sys_stop_the_installation) {
 // An interpreter that copies and deletes but whose rename does nothing, as
 // a shell whose REN fails: the deleted startup files must come back from
 // their backups. When the copy back fails too, the user is told what to do.
-TEST_F(installation_safety, a_rename_that_fails_puts_the_backups_back) {
+TEST_F(InstallationSafety, ARenameThatFailsPutsTheBackupsBack) {
     struct rename_case {
         const char* name;
         bool copies_back;

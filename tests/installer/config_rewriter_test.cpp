@@ -13,7 +13,7 @@
 namespace zkinst_test {
 namespace {
 
-class config_rewriter : public installer_machine {
+class ConfigRewriter : public installer_machine {
   protected:
     std::string rewrite(const std::string& config) {
         write_c("CONFIG.SYS", config);
@@ -32,7 +32,7 @@ struct whole_file_case {
     std::string expected;
 };
 
-TEST_F(config_rewriter, writes_the_whole_new_file_byte_for_byte) {
+TEST_F(ConfigRewriter, WritesTheWholeNewFileByteForByte) {
     const std::string long_piece(255, 'x');
     const std::string lastdrive_tail = "LASTDRIVE=Z" + std::string(34, 'y');
     const std::string long_device = "DEVICE=C:\\" + std::string(231, 'D') + "\\QPCD.SYS";
@@ -69,7 +69,7 @@ TEST_F(config_rewriter, writes_the_whole_new_file_byte_for_byte) {
 // MS-DOS 6 configuration blocks: lines at the end belong to the last
 // block, so unless that is [COMMON] the appended lines get a [COMMON]
 // header of their own and load in every configuration.
-TEST_F(config_rewriter, appended_lines_land_in_the_common_block) {
+TEST_F(ConfigRewriter, AppendedLinesLandInTheCommonBlock) {
     const std::string menu =
         "[MENU]\nmenuitem=NET\nmenuitem=PLAIN\n[NET]\nDEVICE=C:\\NET\\PROTMAN.DOS\n";
     const std::string common = "[COMMON]\nFILES=40\n";
@@ -94,7 +94,7 @@ TEST_F(config_rewriter, appended_lines_land_in_the_common_block) {
     }
 }
 
-TEST_F(config_rewriter, the_template_machine_gets_the_documented_lines) {
+TEST_F(ConfigRewriter, TheTemplateMachineGetsTheDocumentedLines) {
     const std::string config = read_host_file(ZK_EXAMPLES_DIR "/C/CONFIG.SYS");
     ASSERT_EQ(config, DOS6_CONFIG);
     EXPECT_EQ(rewrite(config), DOS6_CONFIG_INSTALLED);
@@ -106,7 +106,7 @@ struct plan_case {
     std::string appended;
 };
 
-TEST_F(config_rewriter, plans_lastdrive_four_letters_above_the_highest_local_drive) {
+TEST_F(ConfigRewriter, PlansLastdriveFourLettersAboveTheHighestLocalDrive) {
     const plan_case cases[] = {
         {"", "", DEVICE_LINE + "LastDrive=G\n"},
         {"", "FGZ", DEVICE_LINE + "LastDrive=G\n"},
@@ -129,7 +129,7 @@ TEST_F(config_rewriter, plans_lastdrive_four_letters_above_the_highest_local_dri
     }
 }
 
-TEST(drive_probe, counts_mapped_drives_and_not_unknown_or_network_letters) {
+TEST(DriveProbe, CountsMappedDrivesAndNotUnknownOrNetworkLetters) {
     pc_host::reset_machine();
     pc_host::map_drive('C', std::filesystem::temp_directory_path());
     pc_host::set_network_drives("F");
@@ -141,15 +141,15 @@ TEST(drive_probe, counts_mapped_drives_and_not_unknown_or_network_letters) {
     EXPECT_EQ(zkinst::find_last_local_drive(), zkinst::NO_LOCAL_DRIVE);
 }
 
-class config_rewriter_failure : public installer_machine {};
+class ConfigRewriterFailure : public installer_machine {};
 
-TEST_F(config_rewriter_failure, a_missing_config_sys_stops_before_config_new) {
+TEST_F(ConfigRewriterFailure, AMissingConfigSysStopsBeforeConfigNew) {
     expect_stopped(run_step_from_a(zkinst::rewrite_config_sys),
                    "Can't File Open = c:\\config.sys\r\n");
     EXPECT_FALSE(exists_c("CONFIG.NEW"));
 }
 
-TEST_F(config_rewriter_failure, a_read_only_config_sys_stops_and_stays_as_it_was) {
+TEST_F(ConfigRewriterFailure, AReadOnlyConfigSysStopsAndStaysAsItWas) {
     write_c("CONFIG.SYS", "FILES=40\r\n");
     make_read_only(on_c("CONFIG.SYS"));
     expect_stopped(run_step_from_a(zkinst::rewrite_config_sys),
@@ -158,7 +158,7 @@ TEST_F(config_rewriter_failure, a_read_only_config_sys_stops_and_stays_as_it_was
     EXPECT_EQ(read_c("CONFIG.SYS"), "FILES=40\r\n");
 }
 
-TEST_F(config_rewriter_failure, a_config_new_that_cannot_be_created_is_named) {
+TEST_F(ConfigRewriterFailure, AConfigNewThatCannotBeCreatedIsNamed) {
     write_c("CONFIG.SYS", "FILES=40\r\n");
     std::filesystem::create_directories(on_c("CONFIG.NEW"));
     expect_stopped(run_step_from_a(zkinst::rewrite_config_sys),
@@ -168,7 +168,7 @@ TEST_F(config_rewriter_failure, a_config_new_that_cannot_be_created_is_named) {
 
 // The new copy spans four write buffers and a last part, with the appended
 // lines, written at close: a failure at any of them stops the rewrite.
-TEST_F(config_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_code_1) {
+TEST_F(ConfigRewriterFailure, AFailedWriteAtAnyPositionStopsWithExitCode1) {
     const std::string tail = std::string(300, 'x') + "\n" + remarks_spanning(4 * 512);
     const std::string config = dos_text(DOS6_CONFIG_LINES + tail);
     const int stops =
@@ -179,7 +179,7 @@ TEST_F(config_rewriter_failure, a_failed_write_at_any_position_stops_with_exit_c
 
 // A read that DOS refuses anywhere in CONFIG.SYS must not let a copy cut
 // short go on to replace it: the rewrite stops like a failed write.
-TEST_F(config_rewriter_failure, a_refused_read_at_any_position_stops_with_exit_code_1) {
+TEST_F(ConfigRewriterFailure, ARefusedReadAtAnyPositionStopsWithExitCode1) {
     const std::string long_config = DOS6_CONFIG_LINES + remarks_spanning(3 * 512);
     const int stops = fail_each_read("CONFIG.SYS", dos_text(long_config),
                                      zkinst::rewrite_config_sys, "Disk read error");

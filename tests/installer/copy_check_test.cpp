@@ -26,7 +26,7 @@ std::string differs(const std::string& name) {
            NOT_COMPLETED;
 }
 
-class copy_check : public template_machine {
+class CopyCheck : public template_machine {
   protected:
     // Stopped with exit code 1 after the message, C: current again, and no
     // startup file created, backed up, rewritten or replaced.
@@ -56,7 +56,7 @@ struct disk_case {
     std::string message;
 };
 
-TEST_F(copy_check, a_copy_that_did_not_bring_the_drivers_files_stops_the_installation) {
+TEST_F(CopyCheck, ACopyThatDidNotBringTheDriversFilesStopsTheInstallation) {
     const disk_case cases[] = {
         {"empty disk folder",
          [](const std::filesystem::path& pc) {
@@ -101,7 +101,7 @@ TEST_F(copy_check, a_copy_that_did_not_bring_the_drivers_files_stops_the_install
 
 // Only the disk's plain files are copied and checked; a folder inside the
 // disk's \TORV_ZK is not asked for on C:.
-TEST_F(copy_check, the_disk_files_copied_whole_let_the_installation_go_on) {
+TEST_F(CopyCheck, TheDiskFilesCopiedWholeLetTheInstallationGoOn) {
     std::filesystem::create_directories(on_a("TORV_ZK/EXTRA"));
     write_host_file(on_a("TORV_ZK/README.TXT"), "read me\r\n");
     const pc_host::run_result result = run_installer("y");
@@ -113,7 +113,7 @@ TEST_F(copy_check, the_disk_files_copied_whole_let_the_installation_go_on) {
 // A C: on a small file system filled to every level around the size of
 // the drive's files: either the installation completes with the driver in
 // place, or it stops with exit code 1 and the startup files as they were.
-class copy_check_on_a_small_disk : public copy_check {
+class CopyCheckOnASmallDisk : public CopyCheck {
   protected:
     static constexpr size_t DISK_PAGES = 64;
     static constexpr size_t DRIVER_PAGES = 8;
@@ -151,7 +151,7 @@ class copy_check_on_a_small_disk : public copy_check {
     }
 };
 
-TEST_F(copy_check_on_a_small_disk, a_disk_too_full_for_the_drivers_files_never_gets_a_device_line) {
+TEST_F(CopyCheckOnASmallDisk, ADiskTooFullForTheDriversFilesNeverGetsADeviceLine) {
     const std::string driver(DRIVER_PAGES * zk_test::SMALL_DISK_PAGE - 100, 'd');
     int completed = 0;
     for (size_t free_pages = 0; free_pages <= 2 * DRIVER_PAGES + 8; ++free_pages) {

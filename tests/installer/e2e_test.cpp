@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class installer_program : public ::testing::Test {
+class InstallerProgram : public ::testing::Test {
   protected:
     void SetUp() override {
         char pattern[] = "/tmp/zkinst-e2e-XXXXXX";
@@ -89,7 +89,7 @@ class installer_program : public ::testing::Test {
     fs::path root_;
 };
 
-TEST_F(installer_program, y_installs_the_driver_on_the_template_machine) {
+TEST_F(InstallerProgram, YInstallsTheDriverOnTheTemplateMachine) {
     ASSERT_EQ(run_program("y"), 0);
 
     EXPECT_EQ(read_host_file(drive_c() / "CONFIG.SYS"), DOS6_CONFIG_INSTALLED);
@@ -119,7 +119,7 @@ TEST_F(installer_program, y_installs_the_driver_on_the_template_machine) {
     EXPECT_EQ(read_host_file(root_ / "stdout"), "") << "standard output went onto the screen";
 }
 
-TEST_F(installer_program, n_shows_the_refusal_and_leaves_the_machine_alone) {
+TEST_F(InstallerProgram, NShowsTheRefusalAndLeavesTheMachineAlone) {
     const folder_snapshot before = snapshot(root_ / "pc");
     ASSERT_EQ(run_program("n"), 0);
     EXPECT_EQ(snapshot(root_ / "pc"), before);
@@ -139,7 +139,7 @@ TEST_F(installer_program, n_shows_the_refusal_and_leaves_the_machine_alone) {
     EXPECT_EQ(dump[50], "cursor 15 0 shown");
 }
 
-TEST_F(installer_program, a_read_only_config_sys_stops_with_exit_code_1) {
+TEST_F(InstallerProgram, AReadOnlyConfigSysStopsWithExitCode1) {
     const fs::path config = drive_c() / "CONFIG.SYS";
     fs::permissions(config, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     ASSERT_EQ(run_program("y"), 1);

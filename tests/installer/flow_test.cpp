@@ -14,7 +14,7 @@
 namespace zkinst_test {
 namespace {
 
-class installer_flow : public template_machine {
+class InstallerFlow : public template_machine {
   protected:
     void expect_installed() {
         EXPECT_EQ(pc_host::command_log(), INSTALLATION_COMMANDS);
@@ -36,7 +36,7 @@ struct key_case {
     size_t keys_left;
 };
 
-TEST_F(installer_flow, y_installs_n_and_esc_refuse_and_every_other_key_is_passed_over) {
+TEST_F(InstallerFlow, YInstallsNAndEscRefuseAndEveryOtherKeyIsPassedOver) {
     const key_case cases[] = {
         {"y", "y", true, 0},
         {"Y, the key after it stays unread", "YN", true, 1},
@@ -73,7 +73,7 @@ TEST_F(installer_flow, y_installs_n_and_esc_refuse_and_every_other_key_is_passed
     }
 }
 
-TEST_F(installer_flow, each_text_comes_before_its_command_and_the_step_order_holds) {
+TEST_F(InstallerFlow, EachTextComesBeforeItsCommandAndTheStepOrderHolds) {
     run_installer("y");
     const std::string texts = output();
     const size_t end =
@@ -105,7 +105,7 @@ struct missing_case {
     std::string step4_text;
 };
 
-TEST_F(installer_flow, creates_missing_startup_files_empty_and_installs_into_them) {
+TEST_F(InstallerFlow, CreatesMissingStartupFilesEmptyAndInstallsIntoThem) {
     const missing_case cases[] = {
         {"both present", true, true, "\n\n"},
         {"AUTOEXEC.BAT missing", false, true, "Created autoexec.bat file.\n\n\n"},
@@ -137,13 +137,13 @@ TEST_F(installer_flow, creates_missing_startup_files_empty_and_installs_into_the
     }
 }
 
-TEST_F(installer_flow, an_older_driver_in_c_torv_zk_is_replaced_by_the_disk_s) {
+TEST_F(InstallerFlow, AnOlderDriverInCTorvZkIsReplacedByTheDiskS) {
     write_c("TORV_ZK/ZKCD_DRV.SYS", "an older driver");
     run_installer("y");
     expect_installed();
 }
 
-TEST_F(installer_flow, a_second_installation_converts_the_first_one_s_lines) {
+TEST_F(InstallerFlow, ASecondInstallationConvertsTheFirstOneSLines) {
     run_installer("y");
     start_afresh();
     // The second run starts from the first one's files.
@@ -158,7 +158,7 @@ TEST_F(installer_flow, a_second_installation_converts_the_first_one_s_lines) {
     EXPECT_EQ(read_c("AUTOEXEC.ZK"), DOS6_AUTOEXEC_INSTALLED);
 }
 
-TEST_F(installer_flow, banner_and_refusal_on_the_screen) {
+TEST_F(InstallerFlow, BannerAndRefusalOnTheScreen) {
     pc_host::set_stdout_mode(pc_host::stdout_mode::screen);
     run_installer("n");
     const std::string title = "ZK Installer for the Torv ZK CD-ROM drive";
@@ -201,7 +201,7 @@ struct path_case {
     uint8_t drive;
 };
 
-TEST(select_own_drive, acts_on_the_colon_nearest_the_start_of_the_path) {
+TEST(SelectOwnDrive, ActsOnTheColonNearestTheStartOfThePath) {
     const path_case cases[] = {
         {"A:\\ZKINST.EXE", DRIVE_A},  {"a:\\zkinst.exe", DRIVE_A}, {"D:", 4},
         {"D:\\X:\\ZKINST.EXE", 4},    {"ZKINST.EXE", DRIVE_C},     {"", DRIVE_C},

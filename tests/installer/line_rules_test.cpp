@@ -18,7 +18,7 @@ struct prefix_case {
     bool left_alone;
 };
 
-TEST(is_left_alone, judges_only_the_very_start_of_the_line_in_any_case) {
+TEST(IsLeftAlone, JudgesOnlyTheVeryStartOfTheLineInAnyCase) {
     const prefix_case cases[] = {
         {"rem x", true},       {"REM", true},    {"Rem\n", true},     {"REMARK", true},
         {"echo off", true},    {"ECHO", true},   {"@echo off", true}, {"@", true},
@@ -32,24 +32,23 @@ TEST(is_left_alone, judges_only_the_very_start_of_the_line_in_any_case) {
     }
 }
 
-class rem_form : public installer_machine {};
+class RemForm : public installer_machine {};
 
-TEST_F(rem_form, puts_the_dated_marker_line_before_the_old_line) {
+TEST_F(RemForm, PutsTheDatedMarkerLineBeforeTheOldLine) {
     pc_host::set_clock({1996, 3, 5}, {8, 0, 0, 0});
-    char buffer[zkinst::REM_FORM_BUFFER_SIZE] = "LASTDRIVE=Z\n";
-    const size_t length = zkinst::make_rem_form(buffer, 12);
+    char buffer[zkinst::REM_FORM_BUFFER_SIZE];
+    const size_t length = zkinst::make_rem_form("LASTDRIVE=Z\n", 12, buffer);
     EXPECT_EQ(std::string(buffer, length),
               "REM *** By Torv ZK CD-ROM Installer 3-05-1996\nRem LASTDRIVE=Z\n");
     EXPECT_EQ(buffer[length], '\0');
 }
 
-TEST_F(rem_form, of_the_longest_line_piece_keeps_every_byte_nul_included) {
+TEST_F(RemForm, OfTheLongestLinePieceKeepsEveryByteNulIncluded) {
     std::string line(zkinst::REM_FORM_BUFFER_SIZE, '#');
     line.resize(255);
     line[100] = '\0';
     char buffer[zkinst::REM_FORM_BUFFER_SIZE];
-    std::copy(line.begin(), line.end(), buffer);
-    const size_t length = zkinst::make_rem_form(buffer, line.size());
+    const size_t length = zkinst::make_rem_form(line.data(), line.size(), buffer);
     const std::string expected =
         std::string("REM *** By Torv ZK CD-ROM Installer ") + TEST_STAMP + "\nRem " + line;
     ASSERT_EQ(length, expected.size());
@@ -62,9 +61,9 @@ struct rule_case {
     bool disabled;
 };
 
-class config_line : public installer_machine {};
+class ConfigLine : public installer_machine {};
 
-TEST_F(config_line, old_driver_and_lastdrive_lines_are_disabled_and_others_kept) {
+TEST_F(ConfigLine, OldDriverAndLastdriveLinesAreDisabledAndOthersKept) {
     const rule_case cases[] = {
         {"DEVICE=C:\\OLD\\QPCD.SYS /D:MSCD001", true},
         {"devicehigh=c:\\drv\\zkcd_drv.sys /d:x", true},
@@ -101,9 +100,9 @@ TEST_F(config_line, old_driver_and_lastdrive_lines_are_disabled_and_others_kept)
     }
 }
 
-class autoexec_line : public installer_machine {};
+class AutoexecLine : public installer_machine {};
 
-TEST_F(autoexec_line, extension_lines_with_a_device_option_behind_the_name_are_disabled) {
+TEST_F(AutoexecLine, ExtensionLinesWithADeviceOptionBehindTheNameAreDisabled) {
     const rule_case cases[] = {
         {"C:\\DOS\\MSCDEX.EXE /D:MSCD001 /L:E", true},
         {"LH C:\\DOS\\MSCDEX.EXE /d:mscd001", true},

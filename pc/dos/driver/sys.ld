@@ -33,6 +33,7 @@ SECTIONS
         *(.text._ZN5atapi16set_register_map* .text._ZN5atapi14read_task_file*)
         *(.text._ZN5atapi7inquiry* .text._ZN5atapi15test_unit_ready*)
         *(.text._ZN5atapi21check_atapi_signature*)
+        *(.text._ZN5atapi13select_device* .text._ZN5atapi13select_master*)
         *(.text._ZN5atapi12_GLOBAL__N_19copy_text* .rodata._ZN5atapiL17BUILT_IN_ADAPTERS*)
         *(.text._ZN2pc17dos_direct_output*)
         *(.text._ZN6driver12attach_image* .text.init.*)
