@@ -85,6 +85,16 @@ TEST_F(CopyCheck, ACopyThatDidNotBringTheDriversFilesStopsTheInstallation) {
              make_read_only((pc / "C" / "TORV_ZK/ZKCD_DRV.SYS"));
          },
          differs("ZKCD_DRV.SYS")},
+        // Neither deleted nor copied over, and no driver on the disk to
+        // compare it with: the old driver must not pass for this disk's.
+        {"read-only old driver, empty disk folder",
+         [](const std::filesystem::path& pc) {
+             write_host_file((pc / "C" / "TORV_ZK/ZKCD_DRV.SYS"), "the old driver");
+             make_read_only((pc / "C" / "TORV_ZK/ZKCD_DRV.SYS"));
+             std::filesystem::remove((pc / "A" / "TORV_ZK/ZKCD_DRV.SYS"));
+             std::filesystem::remove((pc / "A" / "TORV_ZK/CORELCDX.COM"));
+         },
+         DRIVER_MISSING},
         {"C:\\TORV_ZK is a file",
          [](const std::filesystem::path& pc) {
              write_host_file((pc / "C" / "TORV_ZK"), "a file, no folder");
