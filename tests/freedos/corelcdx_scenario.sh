@@ -6,10 +6,10 @@
 # AUTOEXEC.BAT it wrote. There the extension's letter lists the disc (DIR,
 # DIR /S), TYPE and COPY give the disc's bytes (a file over 64 KB and one
 # three folders down), a copy onto the drive is refused and leaves nothing,
-# and ZKINST.COM run once more finds the extension active (FreeCOM 0.85a's
-# "md C:\TORV_ZK" then meets the folder, says "MKDIR failed" and stops with
-# "Invalid Opcode"; only that child interpreter ends, zkinst goes on, so
-# the run shows it is harmless). The machine is switched off
+# and ZKINST.COM run once more finds the extension active. Before that run
+# C:\TORV_ZK is removed: FreeCOM 0.85a stops with "Invalid Opcode" after
+# "MKDIR failed" when zkinst's "md C:\TORV_ZK" finds the folder there, which
+# has nothing to do with the extension; and the machine is switched off
 # right after that run, since this boot's batch is the AUTOEXEC.BAT zkinst
 # has just rewritten, which the command interpreter would go on reading at
 # its old place. KEEP=1 keeps the work folder.
@@ -36,7 +36,7 @@ printf 'Y' >"$work/scenario/A/KEYS.TXT"
     'TYPE D:\GUIDE\PART\DEEP\NOTE.TXT > C:\TYPE.TXT' 'COPY D:\MANUAL.BIN C:\MANUAL.BIN' \
     'COPY D:\GUIDE\PART\DEEP\NOTE.TXT C:\NOTE.TXT' 'COPY C:\CONFIG.SYS D:\WRITTEN.SYS' \
     'DIR D:\WRITTEN.SYS > C:\WRITTEN.TXT' \
-    'A:'
+    'DEL C:\TORV_ZK\ZKCD_DRV.SYS' 'DEL C:\TORV_ZK\CORELCDX.COM' 'RD C:\TORV_ZK' 'A:'
   exit_code_lines 'A:\ZKINST.COM < A:\KEYS.TXT > C:\ZKINST2.TXT' 'C:\EXIT2.TXT'
   printf '%s\r\n' 'C:\RIG\POWEROFF.COM'
 } >"$work/scenario/AFTER.BAT"
