@@ -21,6 +21,7 @@ uint16_t refresh_volume(cd_drive& cd) {
     if (cd.cache.device->medium_changed()) {
         cache_drop(cd.cache);
         cd.mounted = false;
+        ++cd.disc_generation;
     }
     if (cd.mounted) {
         return pc::DOS_OK;
@@ -28,6 +29,11 @@ uint16_t refresh_volume(cd_drive& cd) {
     uint16_t result = read_volume(cd.cache, &cd.volume);
     cd.mounted = result == pc::DOS_OK;
     return result;
+}
+
+uint16_t refresh_same_disc(cd_drive& cd, uint8_t generation) {
+    uint16_t result = refresh_volume(cd);
+    return generation != cd.disc_generation ? DOS_INVALID_DISK_CHANGE : result;
 }
 
 }  // namespace cdx

@@ -20,6 +20,10 @@ struct cd_drive {
     sector_cache cache;
     iso_volume volume;
     bool mounted;  // volume holds the disc's descriptor
+    // Moves on with every change of disc the drive reports; an open file
+    // and a search carry the value of their disc, so that nothing of an
+    // earlier disc is read from the new one.
+    uint8_t disc_generation;
 };
 
 // The drive the resident handler serves.
@@ -32,5 +36,11 @@ void send_to_driver(const cd_drive& cd, pc::far_address request);
 // The disc's volume, read again when the drive reports a new medium or
 // none has been read yet. 0 or the DOS error (no disc, not ISO 9660).
 uint16_t refresh_volume(cd_drive& cd);
+
+// For a request that goes on with what an earlier request found (an open
+// file, a search): the volume refreshed as above, and
+// DOS_INVALID_DISK_CHANGE when the disc is no longer the one of
+// `generation`.
+uint16_t refresh_same_disc(cd_drive& cd, uint8_t generation);
 
 }  // namespace cdx

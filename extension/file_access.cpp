@@ -10,6 +10,7 @@ constexpr uint16_t EXTENDED_IF_EXISTS = 0x000F;  // action when the file exists
 constexpr uint16_t EXTENDED_OPEN_EXISTING = 0x0001;
 constexpr uint16_t EXTENDED_IF_MISSING = 0x00F0;  // action when it does not
 constexpr uint16_t EXTENDED_RESULT_OPENED = 1;    // CX after an extended open
+constexpr uint32_t SIGN_BIT32 = uint32_t(1) << 31;
 
 // Fills the SFT DOS gave us for a file found on the disc.
 static void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& entry,
@@ -19,7 +20,7 @@ static void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& e
     cdx::far_write16(pc::far_advance(sft, dos::sft::DEVICE_INFO),
                      uint16_t(dos::sft::INFO_REMOTE | dos::sft::INFO_NOT_WRITTEN | cd.drive));
     cdx::far_write32(pc::far_advance(sft, dos::sft::DEVICE), 0);
-    cdx::far_write16(pc::far_advance(sft, dos::sft::START_CLUSTER), 0);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::START_CLUSTER), cd.disc_generation);
     cdx::far_write16(pc::far_advance(sft, dos::sft::TIME), entry.dos_time);
     cdx::far_write16(pc::far_advance(sft, dos::sft::DATE), entry.dos_date);
     cdx::far_write32(pc::far_advance(sft, dos::sft::SIZE), entry.size);
@@ -116,6 +117,11 @@ static uint16_t copy_out(cd_drive& cd, uint32_t first_sector, uint32_t position,
 
 uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
     pc::far_address sft = request_sft(frame);
+    uint16_t generation = cdx::far_read16(pc::far_advance(sft, dos::sft::START_CLUSTER));
+    uint16_t same_disc = refresh_same_disc(cd, uint8_t(generation));
+    if (same_disc != pc::DOS_OK) {
+        return same_disc;
+    }
     uint32_t size = cdx::far_read32(pc::far_advance(sft, dos::sft::SIZE));
     uint32_t position = cdx::far_read32(pc::far_advance(sft, dos::sft::POSITION));
     uint32_t length = position < size ? size - position : 0;
@@ -138,9 +144,13 @@ uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
 uint16_t seek_from_end(cd_drive&, pc::interrupt_frame& frame) {
     pc::far_address sft = request_sft(frame);
     uint32_t size = cdx::far_read32(pc::far_advance(sft, dos::sft::SIZE));
-    int32_t from_end = int32_t(uint32_t(frame.cx) << 16 | frame.dx);
-    // Before the start of the file is the start itself.
-    uint32_t position = from_end < 0 && uint32_t(-from_end) > size ? 0 : size + uint32_t(from_end);
+    // CX:DX is a signed distance from the end; its two's complement form
+    // added to the size moves back for a negative one. Before the start of
+    // the file is the start itself.
+    uint32_t from_end = uint32_t(frame.cx) << 16 | frame.dx;
+    bool backwards = (from_end & SIGN_BIT32) != 0;
+    uint32_t back = uint32_t(0) - from_end;  // its size when backwards, 8000:0000 included
+    uint32_t position = backwards && back > size ? 0 : size + from_end;
     cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), position);
     frame.dx = uint16_t(position >> 16);
     frame.ax = uint16_t(position);

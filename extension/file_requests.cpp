@@ -9,6 +9,7 @@
 namespace cdx {
 
 constexpr char DRIVE_COLON = ':';
+constexpr uint16_t AH_BITS = 0xFF00;  // of AX, kept when AL gets the answer
 
 // How a request names its drive.
 enum class names_drive : uint8_t {
@@ -85,7 +86,7 @@ static bool is_ours(const cd_drive& cd, names_drive how, const pc::interrupt_fra
 bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame) {
     uint8_t subfunction = uint8_t(frame.ax);
     if (subfunction == REQUEST_INSTALLATION_CHECK) {
-        frame.ax = uint16_t((frame.ax & 0xFF00) | INSTALLED);
+        frame.ax = uint16_t((frame.ax & AH_BITS) | INSTALLED);
         return true;
     }
     for (const request_entry& entry : REQUESTS) {

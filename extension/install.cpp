@@ -33,6 +33,8 @@ const char NO_REDIRECTOR[] =
     "CORELCDX: this DOS has no redirector interface (DOS 4 or later needed)\n";
 const char ALREADY_ACTIVE[] = "CORELCDX: a CD-ROM extension is already installed\n";
 const char DRIVER_NOT_FOUND[] = "CORELCDX: device driver %s not found\n";
+const char NOT_A_CDROM_DRIVER[] = "CORELCDX: device %s is not a CD-ROM driver\n";
+const char LETTER_PAST_LASTDRIVE[] = "CORELCDX: drive %c: lies past LASTDRIVE=%c\n";
 const char LETTER_NOT_FREE[] = "CORELCDX: drive %c: is not free within LASTDRIVE\n";
 const char NO_FREE_LETTER[] = "CORELCDX: no free drive letter within LASTDRIVE\n";
 
@@ -58,11 +60,36 @@ pc::far_address cds_entry(pc::far_address list_of_lists, int index) {
     return pc::far_advance(array, uint32_t(index) * dos::cds::ENTRY_SIZE);
 }
 
+// The number of CDS entries, one for each letter up to LASTDRIVE.
+uint8_t drive_count(pc::far_address list_of_lists) {
+    return cdx::far_read8(pc::far_advance(list_of_lists, dos::lol::LAST_DRIVE));
+}
+
+// The index is checked first: the CDS array ends at LASTDRIVE.
 bool drive_is_free(pc::far_address list_of_lists, int index) {
+    if (index >= drive_count(list_of_lists)) {
+        return false;
+    }
     uint16_t flags =
         cdx::far_read16(pc::far_advance(cds_entry(list_of_lists, index), dos::cds::FLAGS));
-    return index < cdx::far_read8(pc::far_advance(list_of_lists, dos::lol::LAST_DRIVE)) &&
-           (flags & dos::cds::FLAGS_IN_USE) == 0;
+    return (flags & dos::cds::FLAGS_IN_USE) == 0;
+}
+
+// A CD-ROM driver's header says so: a character device with IOCTL and
+// open/close, as ours has (CON or NUL would match a name only).
+bool is_cdrom_driver(pc::far_address header) {
+    uint16_t attributes = cdx::far_read16(pc::far_advance(header, dos::device::ATTRIBUTES));
+    return (attributes & driver::DEVICE_ATTRIBUTES) == driver::DEVICE_ATTRIBUTES;
+}
+
+// The line for an asked-for letter that cannot be had.
+void report_letter_refused(pc::far_address list_of_lists, char letter) {
+    uint8_t count = drive_count(list_of_lists);
+    if (letter - 'A' >= count) {
+        console::print_format(LETTER_PAST_LASTDRIVE, letter, char('A' + count - 1));
+    } else {
+        console::print_format(LETTER_NOT_FREE, letter);
+    }
 }
 
 // Marks the letter's CDS as a redirected drive whose current folder is the
@@ -142,7 +169,7 @@ int choose_drive(pc::far_address list_of_lists, char asked_for) {
         return drive_is_free(list_of_lists, index) ? index : -1;
     }
     // The letters of DOS's own block devices come first, as with MSCDEX.
-    uint8_t last = cdx::far_read8(pc::far_advance(list_of_lists, dos::lol::LAST_DRIVE));
+    uint8_t last = drive_count(list_of_lists);
     uint8_t first = cdx::far_read8(pc::far_advance(list_of_lists, dos::lol::BLOCK_DEVICES));
     for (int index = first; index < last; ++index) {
         if (drive_is_free(list_of_lists, index)) {
@@ -174,10 +201,14 @@ int main(int, char**) {
         console::print_format(DRIVER_NOT_FOUND, chosen.device);
         return EXIT_FAILED;
     }
+    if (!is_cdrom_driver(driver)) {
+        console::print_format(NOT_A_CDROM_DRIVER, chosen.device);
+        return EXIT_FAILED;
+    }
     int index = choose_drive(list_of_lists, chosen.letter);
     if (index < 0) {
         if (chosen.letter != NO_LETTER) {
-            console::print_format(LETTER_NOT_FREE, chosen.letter);
+            report_letter_refused(list_of_lists, chosen.letter);
         } else {
             console::print(NO_FREE_LETTER);
         }

@@ -23,6 +23,8 @@ constexpr uint16_t DOS_NOT_READY = 0x15;
 constexpr uint16_t DOS_UNKNOWN_MEDIA = 0x1A;  // not an ISO 9660 disc, or a damaged one
 constexpr uint16_t DOS_READ_FAULT = 0x1E;
 constexpr uint16_t DOS_GENERAL_FAILURE = 0x1F;
+// A file or search of a disc that has been taken out since.
+constexpr uint16_t DOS_INVALID_DISK_CHANGE = 0x22;
 
 // ------------------------------------------------------- DOS attributes
 
@@ -38,7 +40,12 @@ constexpr uint32_t FIRST_DESCRIPTOR_SECTOR = 16;
 // Descriptors are searched this far for the primary one before the disc
 // counts as damaged.
 constexpr uint8_t DESCRIPTOR_SEARCH_LIMIT = 32;
-constexpr uint8_t LABEL_SIZE = 11;  // what DOS shows of the volume identifier
+constexpr uint8_t LABEL_SIZE = 11;
+// A search block keeps a folder's sector in its low 24 bits (the disc's
+// generation in the top byte), so larger volumes (over 32 GB, no CD-ROM)
+// count as damaged.
+constexpr uint32_t VOLUME_SECTORS_LIMIT = uint32_t(1)
+                                          << 24;  // what DOS shows of the volume identifier
 
 struct iso_volume {
     uint32_t sectors;      // volume space size
@@ -70,6 +77,10 @@ struct dir_cursor {
     uint32_t size;    // its length in bytes
     uint32_t offset;  // the next record's byte offset in it
 };
+
+// True when an extent of size bytes from the sector lies inside the volume
+// (an empty one anywhere).
+bool extent_in_volume(const iso_volume& volume, uint32_t sector, uint32_t size);
 
 void open_directory(dir_cursor* cursor, uint32_t sector, uint32_t size);
 inline void open_root(dir_cursor* cursor, const iso_volume& volume) {

@@ -65,15 +65,19 @@ static bool decode_name(const uint8_t* record, dir_entry* entry) {
     return disc_name_to_fcb(id, id_length, entry->name);
 }
 
+bool extent_in_volume(const iso_volume& volume, uint32_t sector, uint32_t size) {
+    // Rounded up without the sum that would wrap for a size near 4 GB.
+    uint32_t sectors = (size >> SECTOR_SHIFT) + ((size & (SECTOR_SIZE - 1)) != 0 ? 1 : 0);
+    return sectors == 0 || (sector < volume.sectors && sectors <= volume.sectors - sector);
+}
+
 static record_use decode_record(const uint8_t* record, const iso_volume& volume, dir_entry* entry) {
     uint8_t flags = record[iso::RECORD_FLAGS];
     if (!iso::both_orders32(record + iso::RECORD_EXTENT, &entry->sector) ||
         !iso::both_orders32(record + iso::RECORD_DATA_LENGTH, &entry->size)) {
         return record_use::damaged;
     }
-    uint32_t sectors = (entry->size + SECTOR_SIZE - 1) >> SECTOR_SHIFT;
-    if (sectors > 0 &&
-        (entry->sector >= volume.sectors || sectors > volume.sectors - entry->sector)) {
+    if (!extent_in_volume(volume, entry->sector, entry->size)) {
         return record_use::damaged;
     }
     if ((flags & iso::FLAG_ASSOCIATED) != 0 || !decode_name(record, entry)) {

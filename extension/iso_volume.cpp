@@ -40,7 +40,8 @@ static uint16_t decode_primary(const uint8_t* sector, iso_volume* volume) {
         return DOS_UNKNOWN_MEDIA;
     }
     uint32_t root_sectors = (volume->root_size + SECTOR_SIZE - 1) >> SECTOR_SHIFT;
-    if (block_size != SECTOR_SIZE || (root_flags & iso::FLAG_DIRECTORY) == 0 || root_sectors == 0 ||
+    if (block_size != SECTOR_SIZE || volume->sectors > VOLUME_SECTORS_LIMIT ||
+        (root_flags & iso::FLAG_DIRECTORY) == 0 || root_sectors == 0 ||
         volume->root_sector >= volume->sectors ||
         root_sectors > volume->sectors - volume->root_sector) {
         return DOS_UNKNOWN_MEDIA;

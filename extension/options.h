@@ -23,10 +23,14 @@ struct options {
 
 enum class option_error : uint8_t { none, unknown, malformed, no_device };
 
+// Characters an offending option keeps for its message, the NUL included;
+// a longer one is cut.
+constexpr uint8_t SHOWN_OPTION_SIZE = 16;
+
 struct option_result {
     option_error error;
     // The offending option as given, for the message (NUL-terminated).
-    char option[16];
+    char option[SHOWN_OPTION_SIZE];
 };
 
 option_result parse_options(const char* text, options* out);

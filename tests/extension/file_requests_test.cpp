@@ -204,13 +204,29 @@ TEST_F(FileRequestTest, SeekFromTheEndSetsThePosition) {
     ASSERT_FALSE(open("D:\\BIG.BIN").carry);
     answer seek = request(cdx::REQUEST_SEEK_FROM_END, SFT, 0xFFFF, uint16_t(-10));
     ASSERT_FALSE(seek.carry);
-    uint32_t position = uint32_t(seek.frame.dx) << 16 | seek.frame.ax;
-    EXPECT_EQ(position, OVER_64K - 10);
     EXPECT_EQ(read(100), pattern_bytes(OVER_64K, 3).substr(OVER_64K - 10));
-    seek = request(cdx::REQUEST_SEEK_FROM_END, SFT, 0xFFFE, 0);  // far before the start
-    EXPECT_EQ(uint32_t(seek.frame.dx) << 16 | seek.frame.ax, 0u);
-    seek = request(cdx::REQUEST_SEEK_FROM_END, SFT, 0, 0);
-    EXPECT_EQ(uint32_t(seek.frame.dx) << 16 | seek.frame.ax, OVER_64K);
+
+    constexpr uint32_t TO_START = uint32_t(0) - uint32_t(OVER_64K);
+    struct seek_case {
+        uint16_t cx, dx;  // the signed distance from the end
+        uint32_t position;
+    };
+    const seek_case cases[] = {
+        {0xFFFF, uint16_t(-10), OVER_64K - 10},
+        {0, 0, OVER_64K},
+        {0, 5, OVER_64K + 5},                               // past the end, as DOS allows
+        {uint16_t(TO_START >> 16), uint16_t(TO_START), 0},  // to the start exactly
+        {0xFFFE, 0, 0},                                     // before the start
+        {0x8000, 0, 0},                                     // the farthest back there is
+        {0x7FFF, 0xFFFF, OVER_64K + 0x7FFFFFFFu},           // the farthest on
+    };
+    for (const seek_case& c : cases) {
+        seek = request(cdx::REQUEST_SEEK_FROM_END, SFT, c.cx, c.dx);
+        EXPECT_FALSE(seek.carry);
+        uint32_t position = uint32_t(seek.frame.dx) << 16 | seek.frame.ax;
+        EXPECT_EQ(position, c.position) << std::hex << c.cx << ":" << c.dx;
+        EXPECT_EQ(sft32(dos::sft::POSITION), c.position) << std::hex << c.cx << ":" << c.dx;
+    }
 }
 
 TEST_F(FileRequestTest, OpenErrors) {
@@ -393,6 +409,60 @@ TEST_F(FileRequestTest, NewMediumDropsTheCacheAndReadsTheDescriptorAgain) {
     ASSERT_FALSE(open("D:\\OTHER.TXT").carry);
     EXPECT_EQ(read(100), "another disc");
     EXPECT_TRUE(open("D:\\README.TXT").carry);
+}
+
+// A file opened and a search begun on one disc give nothing of the disc
+// put in after it, however often they are asked; what is opened and found
+// afresh is of the new disc.
+TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange) {
+    set_path("D:\\*.TXT");
+    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), 0);
+    ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
+    ASSERT_FALSE(open("D:\\README.TXT").carry);
+    EXPECT_EQ(read(5), "hello");
+    temp_folder other;
+    other.write("README.TXT", "bytes of the other disc");
+    other.write("ZZZ.TXT", "after README.TXT");
+    drive().image = make_image(other.path(), "OTHER");
+    drive().changed = true;
+
+    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), BUFFER);
+    for (int ask = 0; ask < 2; ++ask) {
+        answer read_answer = request(cdx::REQUEST_READ, SFT, 100);
+        EXPECT_TRUE(read_answer.carry) << "ask " << ask;
+        EXPECT_EQ(read_answer.frame.ax, cdx::DOS_INVALID_DISK_CHANGE) << "ask " << ask;
+        answer next = request(cdx::REQUEST_FIND_NEXT, DTA);
+        EXPECT_TRUE(next.carry) << "ask " << ask;
+        EXPECT_EQ(next.frame.ax, cdx::DOS_INVALID_DISK_CHANGE) << "ask " << ask;
+    }
+    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), DTA);
+    EXPECT_EQ(sft32(dos::sft::POSITION), 5u);
+
+    EXPECT_EQ(find_all("D:\\*.TXT", 0), (std::vector<std::string>{"README.TXT", "ZZZ.TXT"}));
+    ASSERT_FALSE(open("D:\\README.TXT").carry);
+    EXPECT_EQ(read(100), "bytes of the other disc");
+}
+
+// The search block lies in the caller's memory: a folder sector it names
+// past the volume is refused, even where the drive has a readable sector
+// there that looks like a folder.
+TEST_F(FileRequestTest, FindNextRefusesAFolderPastTheVolume) {
+    set_path("D:\\A\\*.*");
+    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), 0);
+    ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
+    pc::far_address folder_field = pc::far_advance(DTA, dos::search::DIRECTORY);
+    uint32_t folder = cdx::far_read32(folder_field);
+    uint32_t folder_sector = folder & (cdx::VOLUME_SECTORS_LIMIT - 1);
+    uint32_t past_volume = cd_.volume.sectors;
+    std::vector<uint8_t>& image = drive().image;
+    image.resize(size_t(past_volume) * cdx::SECTOR_SIZE);
+    image.insert(image.end(), image.begin() + long(folder_sector) * cdx::SECTOR_SIZE,
+                 image.begin() + long(folder_sector + 1) * cdx::SECTOR_SIZE);
+    cdx::far_write32(folder_field, folder - folder_sector + past_volume);
+    cdx::far_write32(pc::far_advance(DTA, dos::search::OFFSET), 0);
+    answer next = request(cdx::REQUEST_FIND_NEXT, DTA);
+    EXPECT_TRUE(next.carry);
+    EXPECT_EQ(next.frame.ax, cdx::DOS_UNKNOWN_MEDIA);
 }
 
 TEST_F(FileRequestTest, ForeignDiscOrNoDiscGivesTheErrorNotGarbage) {

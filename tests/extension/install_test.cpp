@@ -112,8 +112,11 @@ TEST_F(InstallTest, EachRefusalIsOneLineAndNothingStaysResident) {
         {"/D:TORV_ZK0 /V:1", "CORELCDX: malformed option /V:1\n"},
         {"/D:MSCD001", "CORELCDX: device driver MSCD001 not found\n"},
         {"/D:TORV_ZK", "CORELCDX: device driver TORV_ZK not found\n"},
+        {"/D:CON", "CORELCDX: device CON is not a CD-ROM driver\n"},
+        {"/D:NUL", "CORELCDX: device NUL is not a CD-ROM driver\n"},
         {"/D:TORV_ZK0 /L:C", "CORELCDX: drive C: is not free within LASTDRIVE\n"},
-        {"/D:TORV_ZK0 /L:I", "CORELCDX: drive I: is not free within LASTDRIVE\n"},
+        {"/D:TORV_ZK0 /L:I", "CORELCDX: drive I: lies past LASTDRIVE=H\n"},
+        {"/D:TORV_ZK0 /L:Z", "CORELCDX: drive Z: lies past LASTDRIVE=H\n"},
     };
     for (const refusal& r : refusals) {
         SetUp();

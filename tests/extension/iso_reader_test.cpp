@@ -241,6 +241,12 @@ TEST_F(DamagedDiscTest, DescriptorDamageIsUnknownMedia) {
         image[d.at] = d.value;
         EXPECT_EQ(mount(image), cdx::DOS_UNKNOWN_MEDIA) << d.what;
     }
+    // Both copies agree on a volume of 2^24 sectors and more: more than a
+    // search block can name.
+    std::vector<uint8_t> huge = good_;
+    huge[descriptor(cdx::iso::VOLUME_SPACE_SIZE + 3)] = 1;  // little-endian, top byte
+    huge[descriptor(cdx::iso::VOLUME_SPACE_SIZE + 4)] = 1;  // big-endian, top byte
+    EXPECT_EQ(mount(huge), cdx::DOS_UNKNOWN_MEDIA);
 }
 
 TEST_F(DamagedDiscTest, ForeignAndShortDiscs) {
