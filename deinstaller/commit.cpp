@@ -44,15 +44,30 @@ uint8_t ask_commit_answer(const review_profile& profile) {
     }
 }
 
+// Runs a command whose format takes the slot's extension character.
+void run_slot_command(const char* command_format, uint8_t slot) {
+    char command[BACKUP_PATH_SIZE];
+    console::format_text(command, sizeof command, command_format, backup_extension_char(slot));
+    console::run_command(command);
+}
+
+// A copy that fails on DOS leaves no target at all, so after a failed
+// replace the file is gone or cut short: the backup goes back over it, and
+// the result tells whether the file holds its old bytes again.
+uint8_t restore_from_backup(const review_profile& profile, uint8_t slot, const char* backup_path) {
+    run_slot_command(profile.restore_command_format, slot);
+    if (console::files_hold_same_bytes(profile.file_path, backup_path)) {
+        return REPLACE_FAILED_RESTORED;
+    }
+    return REPLACE_FAILED_FILE_LOST;
+}
+
 // The backup first; the new copy goes over the file only when the backup
 // holds the file, so a failed backup never costs the user the old text.
 // The file counts as replaced only when it then holds the new copy's bytes:
 // a copy that failed (a full disk) must not be reported as done.
 bool commit_file(const review_profile& profile, uint8_t slot) {
-    char command[BACKUP_PATH_SIZE];
-    console::format_text(command, sizeof command, profile.backup_command_format,
-                         backup_extension_char(slot));
-    console::run_command(command);
+    run_slot_command(profile.backup_command_format, slot);
 
     char backup_path[BACKUP_PATH_SIZE];
     make_backup_path(profile.backup_path_format, slot, backup_path);
@@ -61,7 +76,7 @@ bool commit_file(const review_profile& profile, uint8_t slot) {
     }
     console::run_command(profile.replace_command);
     if (!console::files_hold_same_bytes(profile.file_path, profile.new_copy_path)) {
-        *profile.replace_failed = 1;
+        *profile.replace_failed = restore_from_backup(profile, slot, backup_path);
         return false;
     }
     return true;
@@ -77,7 +92,7 @@ void ask_and_commit(const review_profile& profile) {
 
     const uint8_t answer = ask_commit_answer(profile);
     *profile.committed = 0;
-    *profile.replace_failed = 0;
+    *profile.replace_failed = REPLACE_NOT_FAILED;
     if (answer == ANSWER_YES && commit_file(profile, slot)) {
         *profile.committed = 1;
     }

@@ -15,8 +15,8 @@ void reset_commit_state() {
     config_backup_name[0] = '\0';
     autoexec_committed = 0;
     config_committed = 0;
-    autoexec_replace_failed = 0;
-    config_replace_failed = 0;
+    autoexec_replace_failed = REPLACE_NOT_FAILED;
+    config_replace_failed = REPLACE_NOT_FAILED;
 }
 
 }  // namespace unhook

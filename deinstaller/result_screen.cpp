@@ -1,6 +1,8 @@
 // The finished and not-installed screens, written from the commit state.
 #include "deinstaller/result_screen.h"
 
+#include <cstddef>
+
 #include "console/screen.h"
 #include "deinstaller/commit_state.h"
 
@@ -14,12 +16,25 @@ constexpr const char AUTOEXEC_SAVED[] = "Original AUTOEXEC.BAT has been saved as
 constexpr const char AUTOEXEC_NOT_MODIFIED[] = "Original AUTOEXEC.BAT was not modified.";
 constexpr const char CONFIG_SAVED[] = "Original CONFIG.SYS has been saved as below.";
 constexpr const char CONFIG_NOT_MODIFIED[] = "Original CONFIG.SYS was not modified.";
-// Below the not-modified line when the user said Y but the copy of the new
-// file over the old one did not take.
-constexpr const char AUTOEXEC_REPLACE_FAILED[] =
-    "The new AUTOEXEC.BAT could not be copied into place (is the disk full?).";
-constexpr const char CONFIG_REPLACE_FAILED[] =
-    "The new CONFIG.SYS could not be copied into place (is the disk full?).";
+// Below the not-modified line when the user said Y, the copy of the new
+// file over the old one did not take and the backup (named on the row
+// below) was copied back.
+constexpr const char AUTOEXEC_RESTORED[] =
+    "The new AUTOEXEC.BAT could not be put in place; the old one was put back from";
+constexpr const char CONFIG_RESTORED[] =
+    "The new CONFIG.SYS could not be put in place; the old one was put back from";
+// In place of the not-modified line when the copy back failed too; the
+// backup's name follows on the row below.
+constexpr const char AUTOEXEC_LOST[] =
+    "C:\\AUTOEXEC.BAT is missing or damaged: the new one could not be put in place.";
+constexpr const char AUTOEXEC_LOST_ORIGINAL[] = "The original AUTOEXEC.BAT is in the backup below.";
+constexpr const char CONFIG_LOST[] =
+    "C:\\CONFIG.SYS is missing or damaged: the new one could not be put in place.";
+constexpr const char CONFIG_LOST_ORIGINAL[] = "The original CONFIG.SYS is in the backup below.";
+
+// Each text fits its row from the result column.
+constexpr size_t ROW_ROOM = console::SCREEN_LAST_COLUMN + 1 - RESULT_COLUMN;
+static_assert(sizeof AUTOEXEC_RESTORED - 1 <= ROW_ROOM && sizeof AUTOEXEC_LOST - 1 <= ROW_ROOM);
 
 // What the result screens say about one file.
 struct file_result {
@@ -28,15 +43,17 @@ struct file_result {
     const char* saved;
     const char* backup_name;
     const char* not_modified;
-    const char* replace_failed_text;
+    const char* restored;
+    const char* lost;
+    const char* lost_original;
 };
 
-const file_result AUTOEXEC_RESULT = {autoexec_committed,    autoexec_replace_failed,
-                                     AUTOEXEC_SAVED,        autoexec_backup_name,
-                                     AUTOEXEC_NOT_MODIFIED, AUTOEXEC_REPLACE_FAILED};
-const file_result CONFIG_RESULT = {config_committed,    config_replace_failed,
-                                   CONFIG_SAVED,        config_backup_name,
-                                   CONFIG_NOT_MODIFIED, CONFIG_REPLACE_FAILED};
+const file_result AUTOEXEC_RESULT = {
+    autoexec_committed,    autoexec_replace_failed, AUTOEXEC_SAVED, autoexec_backup_name,
+    AUTOEXEC_NOT_MODIFIED, AUTOEXEC_RESTORED,       AUTOEXEC_LOST,  AUTOEXEC_LOST_ORIGINAL};
+const file_result CONFIG_RESULT = {config_committed,   config_replace_failed, CONFIG_SAVED,
+                                   config_backup_name, CONFIG_NOT_MODIFIED,   CONFIG_RESTORED,
+                                   CONFIG_LOST,        CONFIG_LOST_ORIGINAL};
 
 // The result row: a text goes on its row and the row moves down by one; a
 // group first skips one row, which leaves it blank.
@@ -45,11 +62,25 @@ void write_result_line(uint8_t& row, const char* text, uint8_t attribute) {
     ++row;
 }
 
-// The not-modified line, and why when a replace failed.
+void write_backup_name(uint8_t& row, const file_result& file) {
+    write_result_line(row, file.backup_name, console::ATTR_BRIGHT_WHITE);
+}
+
+// The file was not changed: the not-modified line, and when a replace
+// failed and the backup was copied back, that line and the backup's name.
+// When the copy back failed too, the file is not as it was: the lines say
+// so and where the original is.
 void write_not_modified(uint8_t& row, const file_result& file) {
+    if (file.replace_failed == REPLACE_FAILED_FILE_LOST) {
+        write_result_line(row, file.lost, console::ATTR_GREY);
+        write_result_line(row, file.lost_original, console::ATTR_GREY);
+        write_backup_name(row, file);
+        return;
+    }
     write_result_line(row, file.not_modified, console::ATTR_GREY);
-    if (file.replace_failed == 1) {
-        write_result_line(row, file.replace_failed_text, console::ATTR_GREY);
+    if (file.replace_failed == REPLACE_FAILED_RESTORED) {
+        write_result_line(row, file.restored, console::ATTR_GREY);
+        write_backup_name(row, file);
     }
 }
 
@@ -57,7 +88,7 @@ void write_file_group(uint8_t& row, const file_result& file) {
     ++row;
     if (file.committed == 1) {
         write_result_line(row, file.saved, console::ATTR_GREY);
-        write_result_line(row, file.backup_name, console::ATTR_BRIGHT_WHITE);
+        write_backup_name(row, file);
     } else {
         write_not_modified(row, file);
     }

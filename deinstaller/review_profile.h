@@ -23,6 +23,7 @@ struct review_profile {
     const char* backup_name_format;     // as shown, quotes included, with the capital
     const char* backup_command_format;  // "copy c:\autoexec.bat c:\autoexec.kq%c"
     const char* replace_command;
+    const char* restore_command_format;  // "copy c:\autoexec.kq%c c:\autoexec.bat"
     const char* delete_command;
     const char* commit_prompt;
     uint8_t mark_column;

@@ -1,6 +1,9 @@
 // COPY: one file or many (wildcards, "a+b") to a file, a folder or a name
-// template. Each target is written under a temporary name first and put in
-// place only when it is complete, so a failed copy leaves the old target.
+// template. As DOS's COPY, a copy onto an existing file gives up the old
+// file first (its room is free for the new text), and a failed write
+// leaves no target at all: neither a part of the new text nor the old file.
+// A target that is one of its own sources ("copy a+b a") is read while the
+// new text is written under a temporary name, and stays when that fails.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -186,7 +189,33 @@ int fill(int descriptor, const std::vector<fs::path>& sources) {
     return 0;
 }
 
+// Fills and closes the new file; a single source's date and time go with
+// it. 0 or the failing errno.
+int fill_and_close(int descriptor, const std::string& temporary,
+                   const std::vector<fs::path>& sources) {
+    int failure = fill(descriptor, sources);
+    if (::close(descriptor) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure == 0 && sources.size() == 1) {
+        std::error_code ignored;
+        fs::last_write_time(temporary, fs::last_write_time(sources[0], ignored), ignored);
+    }
+    return failure;
+}
+
+bool is_one_of(const fs::path& file, const std::vector<fs::path>& sources) {
+    for (const fs::path& source : sources) {
+        if (same_file(file, source)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Writes the sources, in order, into the target file `name` of the folder.
+// The text goes under a temporary name first and takes the target's name
+// when complete; an old target that is not a source goes before the write.
 // The file keeps the host spelling of an existing target, or gets the
 // upper-case DOS name. A single file keeps its date and time, as DOS's
 // COPY does.
@@ -201,14 +230,10 @@ copy_outcome write_target(const copy_target& target, const std::string& name,
     if (descriptor < 0) {
         return stop_with(MESSAGE_FILE_CREATION_ERROR);
     }
-    int failure = fill(descriptor, sources);
-    if (::close(descriptor) != 0 && failure == 0) {
-        failure = errno;
+    if (existing.status == lookup_status::found && !is_one_of(existing.host, sources)) {
+        ::unlink(existing.host.c_str());
     }
-    if (failure == 0 && sources.size() == 1) {
-        std::error_code ignored;
-        fs::last_write_time(temporary, fs::last_write_time(sources[0], ignored), ignored);
-    }
+    int failure = fill_and_close(descriptor, temporary, sources);
     if (failure == 0 && ::rename(temporary.c_str(), existing.host.c_str()) != 0) {
         failure = errno;
     }

@@ -183,10 +183,12 @@ TEST_F(CommitTest, FileIsNotReplacedWhenTheBackupCopyFails) {
 }
 
 // The backup is made but the copy of the new file over the old one does
-// not take (a full disk; here an interpreter that makes the backup and
-// nothing else, or cuts the replace short): the file is not reported as
-// saved, and one line says why. The other file's commit is unaffected.
-TEST_F(CommitTest, AReplaceThatDoesNotTakeIsNotReportedAsSaved) {
+// not take (a full disk; here an interpreter that leaves the file as it
+// was, cuts it short or deletes it, as DOS's COPY does on a full disk):
+// the backup is copied back, and the screen says "not modified" only when
+// the file holds its old bytes again; else that it is missing or damaged.
+// Either way it names the backup. The other file's commit is unaffected.
+TEST_F(CommitTest, AReplaceThatDoesNotTakePutsTheBackupBack) {
     const std::string config_line = "DEVICE=C:\\CDROM.SYS /D:MSCD001\r\n";
     const std::string backups =
         "  'copy c:\\autoexec.bat c:\\autoexec.kq0') cp \"$C/AUTOEXEC.BAT\" \"$C/AUTOEXEC.KQ0\" "
@@ -195,58 +197,93 @@ TEST_F(CommitTest, AReplaceThatDoesNotTakeIsNotReportedAsSaved) {
         "  'copy C:\\config.new c:\\config.sys') cp \"$C/CONFIG.NEW\" \"$C/CONFIG.SYS\" ;;\n"
         "  'del c:\\autoexec.new') rm \"$C/AUTOEXEC.NEW\" ;;\n"
         "  'del C:\\config.new') rm \"$C/CONFIG.NEW\" ;;\n";
+    const std::string replace = "  'copy c:\\autoexec.new c:\\autoexec.bat') ";
+    const std::string restore = "  'copy c:\\autoexec.kq0 c:\\autoexec.bat') ";
+    const std::string restore_works = restore + "cp \"$C/AUTOEXEC.KQ0\" \"$C/AUTOEXEC.BAT\" ;;\n";
+    const std::string cut_short =
+        replace + "head -c 20 \"$C/AUTOEXEC.NEW\" > \"$C/AUTOEXEC.BAT\" ;;\n";
+    const std::string deleted = replace + "rm \"$C/AUTOEXEC.BAT\" ;;\n";
+    const std::string restore_cut_short =
+        restore + "head -c 5 \"$C/AUTOEXEC.KQ0\" > \"$C/AUTOEXEC.BAT\" ;;\n";
+    const std::vector<std::string> restored_rows = {
+        "Original AUTOEXEC.BAT was not modified.",
+        "The new AUTOEXEC.BAT could not be put in place; the old one was put back from",
+        "\"C:\\AUTOEXEC.KQ0\""};
+    const std::vector<std::string> lost_rows = {
+        "C:\\AUTOEXEC.BAT is missing or damaged: the new one could not be put in place.",
+        "The original AUTOEXEC.BAT is in the backup below.", "\"C:\\AUTOEXEC.KQ0\""};
     struct replace_case {
         const char* name;
-        std::string replace;   // what the interpreter does for the replace
-        std::string autoexec;  // AUTOEXEC.BAT afterwards
+        std::string commands;  // what the interpreter does for the replace and the restore
+        std::string autoexec;  // AUTOEXEC.BAT afterwards; "-": absent
+        const std::vector<std::string>& rows;  // rows 14 to 16
     };
     const replace_case cases[] = {
-        {"replace does nothing", "", OLD_AUTOEXEC},
-        {"replace cut short",
-         "  'copy c:\\autoexec.new c:\\autoexec.bat') "
-         "head -c 20 \"$C/AUTOEXEC.NEW\" > \"$C/AUTOEXEC.BAT\" ;;\n",
-         NEW_AUTOEXEC.substr(0, 20)},
+        {"replace does nothing", restore_works, OLD_AUTOEXEC, restored_rows},
+        {"replace cut short", cut_short + restore_works, OLD_AUTOEXEC, restored_rows},
+        {"replace deletes the file", deleted + restore_works, OLD_AUTOEXEC, restored_rows},
+        {"file deleted, restore does nothing", deleted, "-", lost_rows},
+        {"replace and restore cut short", cut_short + restore_cut_short,
+         std::string(OLD_AUTOEXEC).substr(0, 5), lost_rows},
     };
     for (const replace_case& c : cases) {
         fresh_machine();
         write_file("AUTOEXEC.BAT", OLD_AUTOEXEC);
         write_file("CONFIG.SYS", config_line);
         const std::filesystem::path script =
-            use_script_interpreter(drive_c, "case \"$2\" in\n" + backups + c.replace + "esac\n");
+            use_script_interpreter(drive_c, "case \"$2\" in\n" + backups + c.commands + "esac\n");
         const pc_host::run_result result = run_unhook("YYYY");
         std::filesystem::remove(script);
 
         EXPECT_EQ(result.exit_code, 0) << c.name;
-        EXPECT_EQ(read_file("AUTOEXEC.BAT"), c.autoexec) << c.name;
+        EXPECT_EQ(commands(), (std::vector<std::string>{
+                                  "cls", "copy c:\\autoexec.bat c:\\autoexec.kq0",
+                                  "copy c:\\autoexec.new c:\\autoexec.bat",
+                                  "copy c:\\autoexec.kq0 c:\\autoexec.bat", "del c:\\autoexec.new",
+                                  "copy c:\\config.sys c:\\config.kq0",
+                                  "copy C:\\config.new c:\\config.sys", "del C:\\config.new"}))
+            << c.name;
+        EXPECT_EQ(file_exists("AUTOEXEC.BAT") ? read_file("AUTOEXEC.BAT") : "-", c.autoexec)
+            << c.name;
         EXPECT_EQ(read_file("AUTOEXEC.KQ0"), OLD_AUTOEXEC) << c.name;
         EXPECT_EQ(read_file("CONFIG.SYS"), disabled_config_line(config_line)) << c.name;
         EXPECT_EQ(unhook::autoexec_committed, 0) << c.name;
         EXPECT_EQ(unhook::config_committed, 1) << c.name;
         EXPECT_EQ(row_text(12), "Deinstallation finished!") << c.name;
-        EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT was not modified.") << c.name;
-        EXPECT_EQ(row_text(15),
-                  "The new AUTOEXEC.BAT could not be copied into place (is the disk full?).")
+        EXPECT_EQ((std::vector<std::string>{row_text(14), row_text(15), row_text(16)}), c.rows)
             << c.name;
-        EXPECT_EQ(row_text(16), "") << c.name;
-        EXPECT_EQ(row_text(17), "Original CONFIG.SYS has been saved as below.") << c.name;
-        EXPECT_EQ(row_text(18), "\"C:\\CONFIG.KQ0\"") << c.name;
+        EXPECT_EQ(row_text(17), "") << c.name;
+        EXPECT_EQ(row_text(18), "Original CONFIG.SYS has been saved as below.") << c.name;
+        EXPECT_EQ(row_text(19), "\"C:\\CONFIG.KQ0\"") << c.name;
     }
 }
 
 // C: on a small file system filled to every level around three times the
 // size of AUTOEXEC.BAT (its new copy, its backup and the replace each need
-// that much): the file is reported as saved exactly when it holds the new
-// text, and otherwise keeps the old one.
-TEST_F(CommitTest, ADiskTooFullForTheReplaceIsNeverReportedAsSaved) {
+// that much). The new copy takes one page more than the old file, so some
+// level leaves room for the backup but not for the replace, even with the
+// old file's room given up to it; DOS's COPY then leaves no AUTOEXEC.BAT.
+// The file is reported as saved exactly when it holds the new text, and
+// otherwise holds the old one byte for byte (put back from the backup when
+// the replace failed; the lowest levels end the run before the question).
+TEST_F(CommitTest, ADiskTooFullForTheReplaceGetsTheOldFileBack) {
     constexpr size_t DISK_PAGES = 32;
+    constexpr size_t OLD_PAGES = 3;
+    const std::string rem_line =
+        "REM ------------------------------------------------------------\r\n";
+    const size_t growth = NEW_AUTOEXEC.size() - std::string(OLD_AUTOEXEC).size();
+    const size_t old_size = OLD_PAGES * zk_test::SMALL_DISK_PAGE - growth / 2;
     std::string autoexec = OLD_AUTOEXEC;
-    while (autoexec.size() < 2 * zk_test::SMALL_DISK_PAGE + 100) {
-        autoexec += "REM ------------------------------------------------------------\r\n";
+    while (old_size - autoexec.size() > 2 * rem_line.size()) {
+        autoexec += rem_line;
     }
+    autoexec += "REM " + std::string(old_size - autoexec.size() - 6, '-') + "\r\n";
     const std::string new_autoexec =
         NEW_AUTOEXEC + autoexec.substr(std::string(OLD_AUTOEXEC).size());
+    ASSERT_GT(new_autoexec.size(), OLD_PAGES * zk_test::SMALL_DISK_PAGE);
+
     int saved = 0;
-    int replace_failures = 0;
+    int restored = 0;
     for (size_t free_pages = 0; free_pages <= 12; ++free_pages) {
         const std::string name = "free pages: " + std::to_string(free_pages);
         fresh_machine();
@@ -256,27 +293,32 @@ TEST_F(CommitTest, ADiskTooFullForTheReplaceIsNeverReportedAsSaved) {
         }
         write_file("AUTOEXEC.BAT", autoexec);
         write_file("CONFIG.SYS", PLAIN_CONFIG);
-        disk.fill_pages("FILLER.BIN", DISK_PAGES - 4 - free_pages);
+        disk.fill_pages("FILLER.BIN", DISK_PAGES - OLD_PAGES - 1 - free_pages);
         const pc_host::run_result result = run_unhook("YY");
         EXPECT_EQ(result.exit_code, 0) << name;
+        EXPECT_NE(unhook::autoexec_replace_failed, unhook::REPLACE_FAILED_FILE_LOST) << name;
         if (unhook::autoexec_committed == 1) {
             ++saved;
             EXPECT_EQ(read_file("AUTOEXEC.BAT"), new_autoexec) << name;
             EXPECT_EQ(read_file("AUTOEXEC.KQ0"), autoexec) << name;
             EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT has been saved as below.") << name;
-        } else {
-            EXPECT_EQ(read_file("AUTOEXEC.BAT"), autoexec) << name;
-            EXPECT_NE(row_text(14), "Original AUTOEXEC.BAT has been saved as below.") << name;
+            continue;
         }
-        if (unhook::autoexec_replace_failed == 1) {
-            ++replace_failures;
+        ASSERT_TRUE(file_exists("AUTOEXEC.BAT")) << name;
+        EXPECT_EQ(read_file("AUTOEXEC.BAT"), autoexec) << name;
+        EXPECT_NE(row_text(14), "Original AUTOEXEC.BAT has been saved as below.") << name;
+        if (unhook::autoexec_replace_failed == unhook::REPLACE_FAILED_RESTORED) {
+            ++restored;
             EXPECT_EQ(row_text(14), "Original AUTOEXEC.BAT was not modified.") << name;
+            EXPECT_EQ(read_file("AUTOEXEC.KQ0"), autoexec) << name;
             EXPECT_EQ(row_text(15),
-                      "The new AUTOEXEC.BAT could not be copied into place (is the disk full?).")
+                      "The new AUTOEXEC.BAT could not be put in place; the old one was put back "
+                      "from")
                 << name;
+            EXPECT_EQ(row_text(16), "\"C:\\AUTOEXEC.KQ0\"") << name;
         }
     }
-    EXPECT_GT(replace_failures, 0) << "some level leaves room for the backup only";
+    EXPECT_GT(restored, 0) << "some level leaves room for the backup only";
     EXPECT_GT(saved, 0) << "the largest levels leave room for everything";
 }
 

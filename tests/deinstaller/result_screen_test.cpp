@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "deinstaller/commit_state.h"
+#include "deinstaller/result_screen.h"
 #include "unhook_machine.h"
 
 namespace unhook_test {
@@ -165,6 +167,96 @@ TEST_F(ResultScreenTest, EndScreens) {
         if (!copied) {
             EXPECT_EQ(row_text(0).substr(8, 5), "*****") << c.name << ": banner stays";
         }
+    }
+}
+
+// What a failed replace leaves on both screens: the backup put back (the
+// not-modified line, the line that says so and the backup's name), or the
+// file missing or damaged (no not-modified line, and the backup's name).
+TEST_F(ResultScreenTest, FailedReplaceLayouts) {
+    constexpr uint8_t RESTORED = unhook::REPLACE_FAILED_RESTORED;
+    constexpr uint8_t LOST = unhook::REPLACE_FAILED_FILE_LOST;
+    const std::string autoexec_name = "\"C:\\AUTOEXEC.KQ3\"";
+    const std::string config_name = "\"C:\\CONFIG.KQY\"";
+    const std::string kept_autoexec = "Original AUTOEXEC.BAT was not modified.";
+    const std::string kept_config = "Original CONFIG.SYS was not modified.";
+    const std::string autoexec_back =
+        "The new AUTOEXEC.BAT could not be put in place; the old one was put back from";
+    const std::string config_back =
+        "The new CONFIG.SYS could not be put in place; the old one was put back from";
+    const std::string autoexec_lost =
+        "C:\\AUTOEXEC.BAT is missing or damaged: the new one could not be put in place.";
+    const std::string autoexec_original = "The original AUTOEXEC.BAT is in the backup below.";
+    const std::string config_lost =
+        "C:\\CONFIG.SYS is missing or damaged: the new one could not be put in place.";
+    const std::string config_original = "The original CONFIG.SYS is in the backup below.";
+    const std::string finished = "Deinstallation finished!";
+    const std::string not_installed = "CD-ROM device driver not installed.";
+    struct failed_case {
+        const char* name;
+        bool finished_screen;
+        uint8_t autoexec;  // how each file's replace failed
+        uint8_t config;
+        std::vector<expected_row> rows;
+    };
+    const failed_case cases[] = {
+        {"finished, AUTOEXEC.BAT put back, CONFIG.SYS lost",
+         true,
+         RESTORED,
+         LOST,
+         {{12, finished, BRIGHT},
+          {14, kept_autoexec, GREY},
+          {15, autoexec_back, GREY},
+          {16, autoexec_name, BRIGHT},
+          {18, config_lost, GREY},
+          {19, config_original, GREY},
+          {20, config_name, BRIGHT}}},
+        {"finished, AUTOEXEC.BAT lost, CONFIG.SYS put back",
+         true,
+         LOST,
+         RESTORED,
+         {{12, finished, BRIGHT},
+          {14, autoexec_lost, GREY},
+          {15, autoexec_original, GREY},
+          {16, autoexec_name, BRIGHT},
+          {18, kept_config, GREY},
+          {19, config_back, GREY},
+          {20, config_name, BRIGHT}}},
+        {"not installed, AUTOEXEC.BAT put back",
+         false,
+         RESTORED,
+         unhook::REPLACE_NOT_FAILED,
+         {{13, not_installed, GREY},
+          {14, kept_autoexec, GREY},
+          {15, autoexec_back, GREY},
+          {16, autoexec_name, BRIGHT},
+          {17, kept_config, GREY}}},
+        {"not installed, AUTOEXEC.BAT lost",
+         false,
+         LOST,
+         unhook::REPLACE_NOT_FAILED,
+         {{13, not_installed, GREY},
+          {14, autoexec_lost, GREY},
+          {15, autoexec_original, GREY},
+          {16, autoexec_name, BRIGHT},
+          {17, kept_config, GREY}}},
+    };
+    for (const failed_case& c : cases) {
+        fresh_machine();
+        console::clear_rows(0, console::SCREEN_LAST_ROW);
+        unhook::reset_commit_state();
+        autoexec_name.copy(unhook::autoexec_backup_name, autoexec_name.size());
+        unhook::autoexec_backup_name[autoexec_name.size()] = '\0';
+        config_name.copy(unhook::config_backup_name, config_name.size());
+        unhook::config_backup_name[config_name.size()] = '\0';
+        unhook::autoexec_replace_failed = c.autoexec;
+        unhook::config_replace_failed = c.config;
+        if (c.finished_screen) {
+            unhook::show_finished_screen(12);
+        } else {
+            unhook::show_not_installed_screen(12);
+        }
+        expect_rows(c.rows, c.name);
     }
 }
 

@@ -36,6 +36,7 @@ make_drives() {
   local side=$work/$1
   read_only=()
   full_disk=no
+  room_sizes=()
   mkdir -p "$side/C" "$side/A"
   cp -r "$dos_tests/fixtures/$fixture/." "$side/C/"
   cp -r "$dos_tests/fixtures/disk/." "$side/A/"
@@ -54,6 +55,10 @@ make_drives() {
     case "$change" in
       ro:*) read_only+=("${change#ro:}") ;;
       full) full_disk=yes ;;
+      room:*)
+        full_disk=yes
+        IFS=+ read -r -a room_sizes <<<"${change#room:}"
+        ;;
       *)
         echo "unknown change $change" >&2
         exit 2
@@ -73,8 +78,28 @@ blocks_of() {
   echo $total
 }
 
+# blocks_of_sizes BYTES SIZE...: how many blocks of BYTES files of these
+# sizes take.
+blocks_of_sizes() {
+  local block=$1 total=0 size
+  shift
+  for size in "$@"; do total=$((total + (size + block - 1) / block)); done
+  echo $total
+}
+
+# The room a full C: leaves, in blocks of BYTES: the clusters or pages of
+# the room: change's sizes, else those of the disk's \TORV_ZK files.
+room_blocks() {
+  if [ ${#room_sizes[@]} -gt 0 ]; then
+    blocks_of_sizes "$1" "${room_sizes[@]}"
+  else
+    blocks_of "$1" "${disk_files[@]}"
+  fi
+}
+
 # C: with room for the disk's \TORV_ZK and nothing more: one 2 KB cluster
-# for the folder and the clusters of its files.
+# for the folder and the clusters of its files; or with the room: change's
+# room and nothing more.
 FAT_CLUSTER=2048
 run_freedos() {
   local side=$work/freedos options=()
@@ -89,7 +114,9 @@ run_freedos() {
   local path
   for path in "${read_only[@]}"; do options+=(--read-only "$path"); done
   if [ $full_disk = yes ]; then
-    options+=(--free-bytes $(((1 + $(blocks_of $FAT_CLUSTER "${disk_files[@]}")) * FAT_CLUSTER)))
+    local folder_clusters=1
+    if [ ${#room_sizes[@]} -gt 0 ]; then folder_clusters=0; fi
+    options+=(--free-bytes $(((folder_clusters + $(room_blocks $FAT_CLUSTER)) * FAT_CLUSTER)))
   fi
   rig_boot "$side" "$side/out" "${options[@]}"
   mv "$side/C" "$side/C.before"
@@ -124,15 +151,15 @@ run_host() {
   bash "$side/run.sh"
 }
 
-# The host's C: with the same room: a tmpfs of the fixture's pages and one
-# page for each of the disk's files (a folder takes none), mounted in a
+# The host's C: with the same room: a tmpfs of the fixture's pages and the
+# room's pages (one for each of the disk's files; a folder takes none), mounted in a
 # mount namespace of the run's own, so that it goes away with the run.
 PAGE=4096
 run_host_on_full_disk() {
   local side=$work/host
   local fixture_files pages
   mapfile -t fixture_files < <(find "$side/C" -type f)
-  pages=$(($(blocks_of $PAGE "${fixture_files[@]}") + $(blocks_of $PAGE "${disk_files[@]}")))
+  pages=$(($(blocks_of $PAGE "${fixture_files[@]}") + $(room_blocks $PAGE)))
   mv "$side/C" "$side/C.fixture"
   mkdir "$side/C" "$side/C.after"
   host_script >"$side/run.sh"

@@ -9,6 +9,7 @@
 #include "pc/host/machine.h"
 #include "pc/pc.h"
 #include "tests/host/temp_drive.h"
+#include "tests/small_disk.h"
 
 namespace host_fs_test {
 namespace {
@@ -300,6 +301,54 @@ TEST_F(InterpreterTest, CopyOntoAnExistingFileKeepsItsPermissions) {
     EXPECT_EQ(read_file(drive_c_ / "AUTOEXEC.BAT"), "config");
     EXPECT_EQ(fs::status(drive_c_ / "AUTOEXEC.BAT").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// COPY on a nearly full disk acts as DOS's: an old target gives up its
+// room to the new text first, and a copy that does not fit leaves no
+// target at all, neither a part of the new text nor the old file.
+TEST_F(InterpreterTest, CopyThatDoesNotFitLeavesNoTarget) {
+    constexpr size_t DISK_PAGES = 8;
+    struct full_case {
+        const char* name;
+        size_t source_pages;
+        size_t old_target_pages;  // 0: no old target
+        size_t free_pages;        // besides the old target's
+        bool fits;
+    };
+    const full_case cases[] = {
+        {"new target, no room", 2, 0, 1, false},
+        {"old target, too small a room with its own", 3, 1, 1, false},
+        {"old target's room is just enough", 2, 2, 0, true},
+        {"old target and room to spare", 1, 1, 2, true},
+    };
+    const fs::path folder = drive_c_ / "FULL";
+    for (const full_case& c : cases) {
+        fs::create_directories(folder);
+        zk_test::small_disk disk(folder, DISK_PAGES);
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        }
+        const std::string source(c.source_pages * zk_test::SMALL_DISK_PAGE, 's');
+        write_file(folder / "SOURCE.TXT", source);
+        if (c.old_target_pages > 0) {
+            write_file(folder / "TARGET.TXT",
+                       std::string(c.old_target_pages * zk_test::SMALL_DISK_PAGE, 'o'));
+        }
+        disk.fill_pages("FILLER.BIN",
+                        DISK_PAGES - c.source_pages - c.old_target_pages - c.free_pages);
+        const size_t printed_before = pc_host::redirected_output().size();
+        pc::run_interpreter("copy c:\\full\\source.txt c:\\full\\target.txt");
+
+        EXPECT_EQ(pc_host::redirected_output().substr(printed_before),
+                  c.fits ? COPIED_1 : "Insufficient disk space\r\n" + COPIED_0)
+            << c.name;
+        EXPECT_EQ(listing(folder),
+                  c.fits ? "FILLER.BIN\nSOURCE.TXT\nTARGET.TXT\n" : "FILLER.BIN\nSOURCE.TXT\n")
+            << c.name;
+        if (c.fits) {
+            EXPECT_EQ(read_file(folder / "TARGET.TXT"), source) << c.name;
+        }
+    }
 }
 
 TEST_F(InterpreterTest, ClsBlanksTheScreenWhenOutputIsOnIt) {
