@@ -1,6 +1,7 @@
 // IOCTL input and output: the control block at the transfer address names
 // what is asked (its first byte) and receives the answer.
 #include "atapi/atapi.h"
+#include "console/byte_order.h"
 #include "driver/commands.h"
 #include "driver/drive.h"
 
@@ -39,23 +40,13 @@ constexpr uint16_t SIZE_MEDIA_CHANGED = 2;
 constexpr uint16_t SIZE_LOCK_DOOR = 2;
 constexpr uint16_t SIZE_CODE_ONLY = 1;
 
-void put_word(uint8_t* at, uint16_t value) {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void put_dword(uint8_t* at, uint32_t value) {
-    put_word(at, static_cast<uint16_t>(value));
-    put_word(at + 2, static_cast<uint16_t>(value >> 16));
-}
-
 uint16_t volume_size(uint8_t* block) {
     drive_command capacity{};
     capacity.packet[0] = PACKET_READ_CAPACITY;
     capacity.expected_bytes = CAPACITY_BYTES;
     const uint16_t outcome = run_drive_command(capacity);
     if (!drive_failed(outcome)) {
-        put_dword(block + BLOCK_VALUE, big_endian(drive_reply(), ADDRESS_BYTES) + 1);
+        console::store_le32(block + BLOCK_VALUE, big_endian(drive_reply(), ADDRESS_BYTES) + 1);
     }
     return status_of(outcome);
 }
@@ -72,7 +63,7 @@ uint16_t device_status(uint8_t* block) {
     if (drive_failed(outcome) && drive_error_code(outcome) == ERROR_NOT_READY) {
         bits |= DEVICE_NO_DISC;
     }
-    put_dword(block + BLOCK_VALUE, bits);
+    console::store_le32(block + BLOCK_VALUE, bits);
     return STATUS_DONE;
 }
 
@@ -91,7 +82,7 @@ uint16_t media_changed(uint8_t* block) {
 }
 
 uint16_t header_address(uint8_t* block) {
-    put_dword(block + BLOCK_VALUE, image().header_address);
+    console::store_le32(block + BLOCK_VALUE, image().header_address);
     return STATUS_DONE;
 }
 
@@ -99,7 +90,7 @@ uint16_t head_location_answer(uint8_t* block) {
     if (block[BLOCK_MODE] != ADDRESSING_HSG && block[BLOCK_MODE] != ADDRESSING_RED_BOOK) {
         return error_status(ERROR_UNKNOWN_COMMAND);
     }
-    put_dword(block + BLOCK_MODE_VALUE, address_of(block[BLOCK_MODE], head_location()));
+    console::store_le32(block + BLOCK_MODE_VALUE, address_of(block[BLOCK_MODE], head_location()));
     return STATUS_DONE;
 }
 
@@ -107,7 +98,7 @@ uint16_t sector_size(uint8_t* block) {
     if (block[BLOCK_MODE] != READ_MODE_COOKED) {
         return error_status(ERROR_UNKNOWN_COMMAND);  // raw mode is not offered
     }
-    put_word(block + BLOCK_MODE_VALUE, COOKED_SECTOR_SIZE);
+    console::store_le16(block + BLOCK_MODE_VALUE, COOKED_SECTOR_SIZE);
     return STATUS_DONE;
 }
 

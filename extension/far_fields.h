@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console/byte_order.h"
+
 #include "pc/pc.h"
 
 namespace cdx {
@@ -16,7 +18,7 @@ inline uint8_t far_read8(pc::far_address from) {
 inline uint16_t far_read16(pc::far_address from) {
     uint8_t bytes[2];
     pc::far_copy_in(from, bytes, 2);
-    return uint16_t(bytes[0] | bytes[1] << 8);
+    return console::load_le16(bytes);
 }
 inline uint32_t far_read32(pc::far_address from) {
     return far_read16(from) | uint32_t(far_read16(pc::far_advance(from, 2))) << 16;
@@ -25,7 +27,8 @@ inline void far_write8(pc::far_address to, uint8_t value) {
     pc::far_copy_out(to, &value, 1);
 }
 inline void far_write16(pc::far_address to, uint16_t value) {
-    uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+    uint8_t bytes[2];
+    console::store_le16(bytes, value);
     pc::far_copy_out(to, bytes, 2);
 }
 inline void far_write32(pc::far_address to, uint32_t value) {

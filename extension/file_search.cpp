@@ -1,5 +1,6 @@
 // Find first and find next: the entries of a disc folder that fit a
 // pattern and the search attributes, and the volume label.
+#include "console/byte_order.h"
 #include "extension/dos_structures.h"
 #include "extension/far_fields.h"
 #include "extension/file_requests.h"
@@ -40,16 +41,6 @@ static uint16_t search_on(cd_drive& cd, search_state& search, dir_entry* entry) 
     return result;
 }
 
-static void put16(uint8_t* at, uint16_t value) {
-    at[0] = uint8_t(value);
-    at[1] = uint8_t(value >> 8);
-}
-
-static void put32(uint8_t* at, uint32_t value) {
-    put16(at, uint16_t(value));
-    put16(at + 2, uint16_t(value >> 16));
-}
-
 // The search block DOS keeps between the calls and the found entry after
 // it, where DOS hands them to the program; then the found entry again as a
 // directory entry in the swappable data area, from which DOS (FreeDOS
@@ -64,13 +55,13 @@ static void write_found(const cd_drive& cd, pc::far_address block, const search_
         bytes[dos::search::TEMPLATE + at] = uint8_t(search.pattern[at]);
     }
     bytes[dos::search::ATTRIBUTES] = search.attributes;
-    put32(bytes + dos::search::DIRECTORY, search.cursor.sector | uint32_t(cd.disc_generation)
-                                                                     << GENERATION_SHIFT);
-    put32(bytes + dos::search::OFFSET, search.cursor.offset);
+    console::store_le32(bytes + dos::search::DIRECTORY,
+                        search.cursor.sector | uint32_t(cd.disc_generation) << GENERATION_SHIFT);
+    console::store_le32(bytes + dos::search::OFFSET, search.cursor.offset);
     bytes[dos::search::FOUND_ATTRIBUTE] = entry.attributes;
-    put16(bytes + dos::search::FOUND_TIME, entry.dos_time);
-    put16(bytes + dos::search::FOUND_DATE, entry.dos_date);
-    put32(bytes + dos::search::FOUND_SIZE, entry.size);
+    console::store_le16(bytes + dos::search::FOUND_TIME, entry.dos_time);
+    console::store_le16(bytes + dos::search::FOUND_DATE, entry.dos_date);
+    console::store_le32(bytes + dos::search::FOUND_SIZE, entry.size);
     for (uint8_t at = 0; at < TEXT_NAME_SIZE && text_name[at] != 0; ++at) {
         bytes[dos::search::FOUND_NAME + at] = uint8_t(text_name[at]);
     }
@@ -81,9 +72,9 @@ static void write_found(const cd_drive& cd, pc::far_address block, const search_
         directory_entry[dos::entry::NAME + at] = uint8_t(entry.name[at]);
     }
     directory_entry[dos::entry::ATTRIBUTE] = entry.attributes;
-    put16(directory_entry + dos::entry::TIME, entry.dos_time);
-    put16(directory_entry + dos::entry::DATE, entry.dos_date);
-    put32(directory_entry + dos::entry::SIZE, entry.size);
+    console::store_le16(directory_entry + dos::entry::TIME, entry.dos_time);
+    console::store_le16(directory_entry + dos::entry::DATE, entry.dos_date);
+    console::store_le32(directory_entry + dos::entry::SIZE, entry.size);
     pc::far_copy_out(pc::far_advance(cd.sda, dos::sda::FOUND_ENTRY), directory_entry,
                      dos::entry::ENTRY_SIZE);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "console/byte_order.h"
+
 namespace cdx::iso {
 
 // Volume descriptor.
@@ -48,26 +50,14 @@ constexpr uint8_t DATE_HOUR = 3;
 constexpr uint8_t DATE_MINUTE = 4;
 constexpr uint8_t DATE_SECOND = 5;
 
-inline uint16_t le16(const uint8_t* at) {
-    return uint16_t(at[0] | at[1] << 8);
-}
-inline uint16_t be16(const uint8_t* at) {
-    return uint16_t(at[0] << 8 | at[1]);
-}
-inline uint32_t le32(const uint8_t* at) {
-    return le16(at) | uint32_t(le16(at + 2)) << 16;
-}
-inline uint32_t be32(const uint8_t* at) {
-    return uint32_t(be16(at)) << 16 | be16(at + 2);
-}
 // A both-orders number whose two copies agree; false for a damaged one.
 inline bool both_orders32(const uint8_t* at, uint32_t* value) {
-    *value = le32(at);
-    return *value == be32(at + 4);
+    *value = console::load_le32(at);
+    return *value == console::load_be32(at + 4);
 }
 inline bool both_orders16(const uint8_t* at, uint16_t* value) {
-    *value = le16(at);
-    return *value == be16(at + 2);
+    *value = console::load_le16(at);
+    return *value == console::load_be16(at + 2);
 }
 
 }  // namespace cdx::iso

@@ -1,0 +1,31 @@
+// Numbers kept byte by byte: little-endian, as DOS's structures and the
+// CD-ROM driver interface hold them, and big-endian, as ISO 9660's second
+// copies do. The one set of these helpers for the driver and the extension.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+inline uint16_t load_le16(const uint8_t* at) {
+    return uint16_t(at[0] | at[1] << 8);
+}
+inline uint32_t load_le32(const uint8_t* at) {
+    return load_le16(at) | uint32_t(load_le16(at + 2)) << 16;
+}
+inline uint16_t load_be16(const uint8_t* at) {
+    return uint16_t(at[0] << 8 | at[1]);
+}
+inline uint32_t load_be32(const uint8_t* at) {
+    return uint32_t(load_be16(at)) << 16 | load_be16(at + 2);
+}
+inline void store_le16(uint8_t* at, uint16_t value) {
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+}
+inline void store_le32(uint8_t* at, uint32_t value) {
+    store_le16(at, uint16_t(value));
+    store_le16(at + 2, uint16_t(value >> 16));
+}
+
+}  // namespace console
