@@ -1,5 +1,6 @@
 // Interrupt vectors (DOS functions 35h and 25h) and the real-mode entry of
 // the hardware-interrupt body.
+#include "pc/dos/irq_entry.h"
 #include "pc/dos/real_mode.h"
 #include "pc/pc.h"
 
@@ -35,13 +36,7 @@ zk_irq_stack_top:
     .pushsection .text.zk_irq_entry, "ax", @progbits
     .code16
     .globl zk_irq_entry
-zk_irq_entry:
-    pushw %ds
-    pushw %es
-    pushal
-    movw %cs, %ax
-    movw %ax, %ds
-    movw %ax, %es
+zk_irq_entry:)" ZK_IRQ_FRAME_SAVE R"(
     movw %ss, zk_irq_saved_ss
     movl %esp, zk_irq_saved_esp
     movw %ax, %ss
@@ -49,11 +44,7 @@ zk_irq_entry:
     cld
     calll *zk_irq_body
     movw zk_irq_saved_ss, %ss
-    movl zk_irq_saved_esp, %esp
-    popal
-    popw %es
-    popw %ds
-    iret
+    movl zk_irq_saved_esp, %esp)" ZK_IRQ_FRAME_RESTORE R"(
     .code16gcc
     .popsection
 )");

@@ -2,9 +2,9 @@
 // vector table itself (with interrupts off): DOS's own vector functions
 // cannot be called while DOS is inside the call that reached the driver.
 // And the real-mode entry (zk_irq_entry) of the hardware-interrupt body. The
-// driver's
-// interrupt line is unmasked only while it waits in a request of its own,
-// on its own stack (SS = CS), so the entry stays on that stack.
+// driver's interrupt line is unmasked only while it waits in a request of
+// its own, on its own stack (SS = CS), so the entry stays on that stack.
+#include "pc/dos/irq_entry.h"
 #include "pc/dos/real_mode.h"
 #include "pc/pc.h"
 
@@ -27,19 +27,9 @@ asm(R"(
     .pushsection .text.zk_irq_entry, "ax", @progbits
     .code16
     .globl zk_irq_entry
-zk_irq_entry:
-    pushw %ds
-    pushw %es
-    pushal
-    movw %cs, %ax
-    movw %ax, %ds
-    movw %ax, %es
+zk_irq_entry:)" ZK_IRQ_FRAME_SAVE R"(
     cld
-    calll *zk_irq_body
-    popal
-    popw %es
-    popw %ds
-    iret
+    calll *zk_irq_body)" ZK_IRQ_FRAME_RESTORE R"(
     .code16gcc
     .popsection
 )");
