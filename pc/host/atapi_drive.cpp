@@ -621,7 +621,7 @@ void after_phase_delay(due_step step) {
         return;
     }
     drive.due = step;
-    drive.due_at_ms = current_clock_ms() + delay;
+    drive.due_at_ms = current_run_ms() + delay;
 }
 
 }  // namespace
@@ -743,7 +743,7 @@ void drive_write_register(uint8_t offset, uint8_t value) {
 }
 
 void drive_catch_up() {
-    if (drive.due != due_step::none && current_clock_ms() >= drive.due_at_ms) {
+    if (drive.due != due_step::none && current_run_ms() >= drive.due_at_ms) {
         const due_step step = drive.due;
         drive.due = due_step::none;
         run_step(step);
