@@ -10,6 +10,8 @@
 //                    of 1000 sectors with a fixed pattern)
 //   PC_CDROM_IRQ     14, 15 or none (default: 14 on the primary channel,
 //                    15 on the secondary, none on the third)
+//   PC_CDROM_SEEK_MS, PC_CDROM_SPINUP_MS, PC_CDROM_RESET_MS: the drive's
+//                    timing (atapi_timing.cpp)
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -231,6 +233,7 @@ void reset_ide() {
     reset_interrupts();
     stop_port_recording();
     settings = ide_settings{};
+    reset_drive_timing();
     set_drive_identity(DEFAULT_CDROM_VENDOR, DEFAULT_CDROM_PRODUCT, DEFAULT_CDROM_REVISION);
     set_cdrom_position(DEFAULT_CDROM_POSITION);
 }
@@ -258,6 +261,9 @@ bool configure_ide_from_environment(std::string* error) {
     }
     const std::string image_text = setting_value("PC_CDROM_IMAGE");
     if (!image_text.empty() && !set_cdrom_image(image_text, error)) {
+        return false;
+    }
+    if (!configure_drive_timing_from_environment(error)) {
         return false;
     }
     set_cdrom_position(position);
