@@ -90,8 +90,8 @@ uint16_t sense_code() {
         return ASC_ANY;
     }
     const uint8_t* reply = atapi::data_buffer();
-    return static_cast<uint16_t>(reply[SENSE_REPLY_CODE] |
-                                 reply[SENSE_REPLY_QUALIFIER] << QUALIFIER_SHIFT);
+    return static_cast<uint16_t>(reply[SENSE_REPLY_CODE] | reply[SENSE_REPLY_QUALIFIER]
+                                                               << QUALIFIER_SHIFT);
 }
 
 uint8_t error_of_sense(uint8_t key, uint8_t code) {
