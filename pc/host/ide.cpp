@@ -12,6 +12,8 @@
 //                    15 on the secondary, none on the third)
 //   PC_CDROM_SEEK_MS, PC_CDROM_SPINUP_MS, PC_CDROM_RESET_MS: the drive's
 //                    timing (atapi_timing.cpp)
+//   PC_HARD_DISK     yes or no: an ATA disk at the primary master
+//                    (ata_disk.cpp)
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -234,6 +236,7 @@ void reset_ide() {
     stop_port_recording();
     settings = ide_settings{};
     reset_drive_timing();
+    set_hard_disk(false);
     set_drive_identity(DEFAULT_CDROM_VENDOR, DEFAULT_CDROM_PRODUCT, DEFAULT_CDROM_REVISION);
     set_cdrom_position(DEFAULT_CDROM_POSITION);
 }
@@ -269,7 +272,7 @@ bool configure_ide_from_environment(std::string* error) {
     set_cdrom_position(position);
     set_cdrom_medium(medium);
     set_cdrom_irq_line(line);
-    return true;
+    return configure_hard_disk_from_environment(error);
 }
 
 }  // namespace detail

@@ -113,6 +113,14 @@ void read_cdrom_sector(uint32_t lba, uint8_t* out);
 // (MODE SELECT (10)).
 const std::vector<uint8_t>& cdrom_data_out();
 
+// ------------------------------------------------------- the hard disk
+
+// An ATA hard disk at the primary master (ata_disk.cpp), or none (the
+// default). It aborts every command it is given, as a disk does the packet
+// commands; for a machine with the CD-ROM drive on another channel.
+void set_hard_disk(bool present);
+bool hard_disk_present();
+
 // ---------------------------------------------------------- fault switches
 
 // The size of the single block the oversized_block switch makes the drive

@@ -64,6 +64,14 @@ uint32_t drive_seek_ms(uint32_t first_lba, uint32_t sectors);
 // How long a DEVICE RESET keeps BSY.
 uint32_t drive_reset_ms();
 
+// ------------------------------------------------ the hard disk (ata_disk.cpp)
+
+// A port access to the disk's channel; false when there is no disk there.
+bool disk_read(uint16_t port, uint16_t* value);
+bool disk_write(uint16_t port, uint16_t value);
+// PC_HARD_DISK, read after the CD-ROM drive's position.
+bool configure_hard_disk_from_environment(std::string* error);
+
 // -------------------------------------------- the channel (ide_channel.cpp)
 
 void reset_channels();

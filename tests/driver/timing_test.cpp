@@ -94,5 +94,27 @@ TEST_F(TimingTest, TheFirstReadAfterAChangeOfDiscWaitsWhileTheDiscSpinsUp) {
     }
 }
 
+// INIT on a PC with its hard disk at the primary master, nothing beside
+// it, and the drive at the secondary master: the disk aborts IDENTIFY
+// PACKET DEVICE and the empty slave shows Status 00, so the search passes
+// both without waiting out any time limit (the shortest, the reset's, is
+// 1 s), and finds the drive.
+TEST_F(TimingTest, InitPassesTheDiskAndTheEmptySlaveWithoutWaitingOutALimit) {
+    pc_host::set_hard_disk(true);
+    for (const char* line : {"ZKCD_DRV.SYS /D:TORV_ZK0 /Q", "ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:1",
+                             "ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:2"}) {
+        SCOPED_TRACE(line);
+        uint16_t status = 0;
+        const uint32_t spent = ms_of([&] { status = init(line); });
+        EXPECT_LT(spent, 1'000u);
+        if (std::string(line).find("/I:") == std::string::npos) {
+            EXPECT_EQ(status, driver::STATUS_DONE);
+            EXPECT_EQ(read(16, 1, TO), driver::STATUS_DONE);
+        } else {
+            EXPECT_NE(status, driver::STATUS_DONE) << "no drive there";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace driver_test
