@@ -1,5 +1,5 @@
-// The one CD-ROM drive letter the extension serves, and what it knows of
-// the disc in it.
+// The CD-ROM drive letters the extension serves, one for every unit of
+// every driver named, and what each knows of the disc in it.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,13 @@ namespace cdx {
 
 struct device_requests;
 
+// The drivers /D: may name, and the letters they may give.
+constexpr uint8_t MAX_DRIVERS = 8;
+constexpr uint8_t MAX_DRIVES = 26;
+
 struct cd_drive {
     uint8_t drive;              // 0 = A:
+    uint8_t subunit;            // the unit of its driver
     pc::far_address sda;        // DOS's swappable data area
     pc::far_address driver;     // the device driver's header
     device_requests* requests;  // what is sent to it
@@ -26,12 +31,26 @@ struct cd_drive {
     uint8_t disc_generation;
 };
 
-// The drive the resident handler serves.
-extern cd_drive served_drive;
+// The drives the resident handler serves, in the order of their letters
+// (they lie behind the resident code, before the sector buffers).
+struct drive_table {
+    cd_drive* drives;
+    uint8_t count;
+};
+extern drive_table served;
+
+// The served drive of that drive number (0 = A:), nullptr when it is not
+// one of ours.
+cd_drive* served_drive_number(uint16_t drive);
 
 // Hands the request to the drive's device driver: its strategy entry, then
-// its interrupt entry, as DOS calls a driver.
+// its interrupt entry, as DOS calls a driver. The request's subunit is set
+// to the drive's unit first.
 void send_to_driver(const cd_drive& cd, pc::far_address request);
+
+// Asks the driver whether the disc changed: when it did, the drive's cache
+// and volume are dropped and its generation moves on.
+void check_medium(cd_drive& cd);
 
 // The disc's volume, read again when the drive reports a new medium or
 // none has been read yet. 0 or the DOS error (no disc, not ISO 9660).

@@ -94,7 +94,7 @@ static uint16_t copy_out(cd_drive& cd, uint32_t first_sector, uint32_t position,
         if (in_sector == 0 && length >= SECTOR_SIZE) {
             uint16_t whole = uint16_t(length >> SECTOR_SHIFT);
             piece = uint32_t(whole) << SECTOR_SHIFT;
-            error = cd.cache.device->read(sector, whole, to);
+            error = device_read(cd.cache, sector, whole, to);
         } else {
             const uint8_t* bytes = cache_sector(cd.cache, sector, &error);
             piece = SECTOR_SIZE - in_sector;

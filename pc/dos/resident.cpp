@@ -19,6 +19,8 @@ constexpr uint8_t DOS_LIST_OF_LISTS = 0x52;
 constexpr uint16_t DOS_SWAPPABLE_DATA_AREA = 0x5D06;
 constexpr uint8_t DOS_FREE_MEMORY = 0x49;
 constexpr uint8_t DOS_KEEP_PROCESS = 0x31;
+// The bytes of the entry compared to tell a resident copy of ours.
+constexpr uint16_t ENTRY_SIGNATURE_SIZE = 32;
 constexpr uint8_t PARAGRAPH_SHIFT = 4;
 
 }  // namespace
@@ -228,6 +230,47 @@ uint16_t resident_part_bytes() {
 
 uint8_t* resident_part_end() {
     return zk_resident_end;
+}
+
+uint16_t resident_copy_first() {
+    far_address vector = get_interrupt_vector(pc_dos::INT_MULTIPLEX);
+    const void* entry = reinterpret_cast<const void*>(&zk_resident_entry);
+    if (far_offset(vector) != pc_dos::offset_of(entry) ||
+        far_segment(vector) == pc_dos::program_segment()) {
+        return 0;
+    }
+    uint8_t code[ENTRY_SIGNATURE_SIZE];
+    far_copy_in(vector, code, sizeof code);
+    const uint8_t* ours = static_cast<const uint8_t*>(entry);
+    for (uint16_t at = 0; at < ENTRY_SIGNATURE_SIZE; ++at) {
+        if (code[at] != ours[at]) {
+            return 0;
+        }
+    }
+    return far_segment(vector);
+}
+
+void resident_copy_in(uint16_t copy, const void* object, void* into, uint16_t size) {
+    far_copy_in(make_far_address(copy, pc_dos::offset_of(object)), into, size);
+}
+
+bool unload_resident_copy(uint16_t copy) {
+    far_address previous;
+    resident_copy_in(copy, &zk_resident_previous, &previous, sizeof previous);
+    bool carry;
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w[copy], %%es\n\t"
+        "int %[dos]\n\t"
+        "popw %%es"
+        : "=@ccc"(carry)
+        : "a"(pc_dos::function(DOS_FREE_MEMORY)), [copy] "r"(copy), [dos] "i"(pc_dos::INT_DOS)
+        : "memory");
+    if (carry) {
+        return false;
+    }
+    set_interrupt_vector(pc_dos::INT_MULTIPLEX, previous);
+    return true;
 }
 
 void end_resident(uint32_t resident_bytes, uint8_t exit_code) {
