@@ -83,10 +83,10 @@ static record_use decode_record(const uint8_t* record, const iso_volume& volume,
     if ((flags & iso::FLAG_ASSOCIATED) != 0 || !decode_name(record, entry)) {
         return record_use::pass_over;
     }
-    entry->attributes = ATTRIBUTE_READ_ONLY;
-    if ((flags & iso::FLAG_DIRECTORY) != 0) {
-        entry->attributes |= ATTRIBUTE_DIRECTORY;
-    }
+    // Files are read only; a folder carries the folder bit alone, as DOS
+    // programs of the time expect of a CD-ROM (MSCDEX's own answer).
+    entry->attributes =
+        (flags & iso::FLAG_DIRECTORY) != 0 ? ATTRIBUTE_DIRECTORY : ATTRIBUTE_READ_ONLY;
     if ((flags & iso::FLAG_HIDDEN) != 0) {
         entry->attributes |= ATTRIBUTE_HIDDEN;
     }
@@ -161,7 +161,7 @@ static uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
 
 static void root_entry(const iso_volume& volume, dir_entry* entry) {
     copy_name(SELF_NAME, entry->name);
-    entry->attributes = ATTRIBUTE_READ_ONLY | ATTRIBUTE_DIRECTORY;
+    entry->attributes = ATTRIBUTE_DIRECTORY;
     entry->dos_time = 0;
     entry->dos_date = 0;
     entry->sector = volume.root_sector;
