@@ -55,6 +55,12 @@ constexpr uint16_t SIZE = SYSTEM_USE + SYSTEM_USE_SIZE;
 
 constexpr uint16_t LARGEST_RECORD = 255;
 
+// The interface names two errors for the reads of 1505h and 1508h:
+// invalid drive and not ready; every failure of the driver is the second.
+uint16_t read_error(uint16_t result) {
+    return result == pc::DOS_OK ? result : DOS_NOT_READY;
+}
+
 uint16_t name_offset(uint8_t function) {
     switch (function) {
         case SERVICE_COPYRIGHT_NAME:
@@ -179,19 +185,25 @@ uint16_t descriptor_name(cd_drive* cd, pc::interrupt_frame& frame) {
     if (sector == nullptr) {
         return result;
     }
+    // The name without the blanks that pad it, and its NUL, as SHSUCDX
+    // gives it: a program compares it with a file name.
     uint8_t name[DESCRIPTOR_NAME_SIZE + 1];
     const uint8_t* field = sector + name_offset(uint8_t(frame.ax));
+    uint8_t used = 0;
     for (uint8_t at = 0; at < DESCRIPTOR_NAME_SIZE; ++at) {
         name[at] = field[at];
+        if (field[at] != ' ') {
+            used = uint8_t(at + 1);
+        }
     }
-    name[DESCRIPTOR_NAME_SIZE] = 0;
-    pc::far_copy_out(pc::make_far_address(frame.es, frame.bx), name, sizeof name);
+    name[used] = 0;
+    pc::far_copy_out(pc::make_far_address(frame.es, frame.bx), name, uint16_t(used + 1));
     return pc::DOS_OK;
 }
 
 uint16_t read_descriptor(cd_drive* cd, pc::interrupt_frame& frame) {
     pc::far_address to = pc::far_advance(pc::make_far_address(frame.es, frame.bx), 0);
-    uint16_t result = device_read(cd->cache, FIRST_DESCRIPTOR_SECTOR + frame.dx, 1, to);
+    uint16_t result = read_error(device_read(cd->cache, FIRST_DESCRIPTOR_SECTOR + frame.dx, 1, to));
     if (result != pc::DOS_OK) {
         return result;
     }
@@ -213,7 +225,7 @@ uint16_t absolute_read(cd_drive* cd, pc::interrupt_frame& frame) {
         uint16_t count = left < LARGEST_READ ? left : LARGEST_READ;
         // Normalised, so that a piece never wraps inside its segment.
         to = pc::far_advance(to, 0);
-        uint16_t result = device_read(cd->cache, sector, count, to);
+        uint16_t result = read_error(device_read(cd->cache, sector, count, to));
         if (result != pc::DOS_OK) {
             return result;
         }

@@ -30,7 +30,7 @@ constexpr uint8_t FILL = 0xEE;
 constexpr uint16_t DRIVE_D = 3;
 constexpr uint16_t DRIVE_C = 2;  // a hard disk, not ours
 constexpr size_t BIG_SIZE = 90000;
-constexpr uint16_t SECTOR_NOT_FOUND = 0x13 + driver::ERROR_SECTOR_NOT_FOUND;
+constexpr uint16_t NOT_READY = 0x15;  // every driver error of a read
 
 std::vector<uint8_t> disc(const std::string& label, const std::string& marker) {
     temp_folder tree;
@@ -93,7 +93,7 @@ class CdromServiceTest : public ::testing::Test {
         pc::far_copy_in(request, &read, sizeof read);
         size_t end = (size_t(read.start_sector) + read.sector_count) * cdx::SECTOR_SIZE;
         if (end > image.size()) {
-            return driver::error_status(driver::ERROR_SECTOR_NOT_FOUND);
+            return driver::error_status(driver::ERROR_NOT_READY);
         }
         // A driver writes through its segment:offset, which must not wrap.
         EXPECT_LE(pc::far_offset(read.transfer_address) + size_t(read.sector_count) * 2048,
@@ -182,9 +182,9 @@ TEST_F(CdromServiceTest, EveryServiceAnswersForOurLetterAndRefusesAnother) {
     const service_case cases[] = {
         {0x00, false, 0xFFFF, false, 0},
         {0x01, false, 0xFFFF, false, 5},
-        {0x02, true, 0xFFFF, false, 38},
-        {0x03, true, 0xFFFF, false, 38},
-        {0x04, true, 0xFFFF, false, 38},
+        {0x02, true, 0xFFFF, false, 9},  // "COPYRITE" and its NUL
+        {0x03, true, 0xFFFF, false, 1},  // none: the NUL alone
+        {0x04, true, 0xFFFF, false, 1},
         {0x05, true, cdx::DESCRIPTOR_STANDARD, false, 2048},
         {0x06, false, 0xFFFF, false, 0},
         {0x07, false, 0xFFFF, false, 0},
@@ -261,9 +261,10 @@ TEST_F(CdromServiceTest, DescriptorNamesAndDescriptorsComeFromTheDisc) {
     fill(64);
     service(cdx::SERVICE_COPYRIGHT_NAME, with(DRIVE_D));
     std::vector<uint8_t> name = memory(BUFFER, 38);
+    // Without its padding blanks, the rest of the buffer left alone.
     EXPECT_EQ(std::string(name.begin(), name.begin() + 8), "COPYRITE");
-    EXPECT_EQ(name[8], ' ');
-    EXPECT_EQ(name[37], 0);
+    EXPECT_EQ(name[8], 0);
+    EXPECT_EQ(name[9], FILL);
     struct descriptor_case {
         uint16_t index;
         uint16_t kind;
@@ -278,7 +279,7 @@ TEST_F(CdromServiceTest, DescriptorNamesAndDescriptorsComeFromTheDisc) {
     }
     pc::interrupt_frame past = service(cdx::SERVICE_READ_DESCRIPTOR, with(DRIVE_D, BUFFER, 60000));
     EXPECT_TRUE(carry_of(past));
-    EXPECT_EQ(past.ax, SECTOR_NOT_FOUND);
+    EXPECT_EQ(past.ax, NOT_READY);
 }
 
 TEST_F(CdromServiceTest, AbsoluteReadAcrossA64KBoundaryGivesTheFileBytesAndStopsAtTheEnd) {
@@ -306,7 +307,7 @@ TEST_F(CdromServiceTest, AbsoluteReadAcrossA64KBoundaryGivesTheFileBytesAndStops
     in.di = uint16_t(last);
     out = service(cdx::SERVICE_ABSOLUTE_READ, in);
     EXPECT_TRUE(carry_of(out));
-    EXPECT_EQ(out.ax, SECTOR_NOT_FOUND);
+    EXPECT_EQ(out.ax, NOT_READY);
     in.dx = 0;  // nothing to read
     EXPECT_FALSE(carry_of(service(cdx::SERVICE_ABSOLUTE_READ, in, true)));
 }
