@@ -11,6 +11,7 @@
 namespace cdx {
 
 drive_table served;
+pc::far_address dos_sda;
 
 constexpr uint16_t SUBUNIT_OFFSET = offsetof(driver::request_header, subunit);
 

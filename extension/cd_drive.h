@@ -10,26 +10,27 @@
 
 namespace cdx {
 
-struct device_requests;
-
 // The drivers /D: may name, and the letters they may give.
 constexpr uint8_t MAX_DRIVERS = 8;
 constexpr uint8_t MAX_DRIVES = 26;
 
+// Each additional drive costs this and a buffer's slot (8 bytes), its
+// buffer apart: the fields are ordered so that nothing pads them.
 struct cd_drive {
-    uint8_t drive;              // 0 = A:
-    uint8_t subunit;            // the unit of its driver
-    pc::far_address sda;        // DOS's swappable data area
-    pc::far_address driver;     // the device driver's header
-    device_requests* requests;  // what is sent to it
-    sector_cache cache;
-    iso_volume volume;
-    bool mounted;  // volume holds the disc's descriptor
+    uint8_t drive;    // 0 = A:
+    uint8_t subunit;  // the unit of its driver
+    bool mounted;     // volume holds the disc's descriptor
     // Moves on with every change of disc the drive reports; an open file
     // and a search carry the value of their disc, so that nothing of an
     // earlier disc is read from the new one.
     uint8_t disc_generation;
+    pc::far_address driver;  // the device driver's header
+    iso_volume volume;
+    sector_cache cache;
 };
+
+// DOS's swappable data area, where DOS hands over a request's path.
+extern pc::far_address dos_sda;
 
 // The drives the resident handler serves, in the order of their letters
 // (they lie behind the resident code, before the sector buffers).

@@ -1,10 +1,14 @@
 // Requests to the served drive's device driver.
 #include "extension/device_request.h"
 
+#include <cstddef>
+
 #include "extension/cd_drive.h"
 #include "pc/resident.h"
 
 namespace cdx {
+
+device_requests* driver_requests;
 
 static void start_request(driver::request_header& header, uint8_t length, uint8_t command) {
     header = driver::request_header{};
@@ -21,9 +25,16 @@ static uint16_t send_request(const cd_drive& cd, driver::request_header& header)
     return uint16_t(FIRST_CRITICAL_ERROR + (header.status & driver::STATUS_ERROR_CODE));
 }
 
-static uint16_t read_long(void* owner, uint32_t sector, uint16_t count, pc::far_address buffer) {
-    const cd_drive& cd = *static_cast<cd_drive*>(owner);
-    driver::read_request& request = cd.requests->read;
+// The drive whose cache asks: the cache is a member of it.
+static const cd_drive& drive_of(const sector_cache& cache) {
+    return *reinterpret_cast<const cd_drive*>(reinterpret_cast<const uint8_t*>(&cache) -
+                                              offsetof(cd_drive, cache));
+}
+
+static uint16_t read_long(const sector_cache& cache, uint32_t sector, uint16_t count,
+                          pc::far_address buffer) {
+    const cd_drive& cd = drive_of(cache);
+    driver::read_request& request = driver_requests->read;
     start_request(request.header, sizeof request, driver::COMMAND_READ_LONG);
     request.addressing_mode = driver::ADDRESSING_HSG;
     request.transfer_address = buffer;
@@ -37,16 +48,16 @@ static uint16_t read_long(void* owner, uint32_t sector, uint16_t count, pc::far_
 
 // A drive that cannot answer, or does not know, counts as changed: the
 // volume descriptor is then read again, which tells the truth.
-static bool medium_changed(void* owner) {
-    const cd_drive& cd = *static_cast<cd_drive*>(owner);
-    driver::ioctl_request& request = cd.requests->ioctl;
-    uint8_t* control = cd.requests->control_block;
+static bool medium_changed(const sector_cache& cache) {
+    const cd_drive& cd = drive_of(cache);
+    driver::ioctl_request& request = driver_requests->ioctl;
+    uint8_t* control = driver_requests->control_block;
     start_request(request.header, sizeof request, driver::COMMAND_IOCTL_INPUT);
     control[0] = driver::IOCTL_IN_MEDIA_CHANGED;
     control[1] = driver::MEDIA_DONT_KNOW;
     request.media_descriptor = 0;
     request.transfer_address = pc::far_address_of(control);
-    request.length = sizeof cd.requests->control_block;
+    request.length = sizeof driver_requests->control_block;
     request.start_sector = 0;
     request.volume_id = 0;
     return send_request(cd, request.header) != pc::DOS_OK ||

@@ -18,6 +18,9 @@ struct device_requests {
     uint8_t control_block[2];  // media changed: code, answer
 };
 
+// Where the requests lie (in the resident part, beside the drive table).
+extern device_requests* driver_requests;
+
 // A driver's error code n is DOS's critical error n, extended error 13h + n.
 constexpr uint16_t FIRST_CRITICAL_ERROR = 0x13;
 

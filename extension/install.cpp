@@ -178,15 +178,12 @@ resident_layout lay_out(uint8_t drives, uint8_t asked_buffers) {
 
 // Sets one served drive up and gives DOS its letter.
 void set_up_drive(cdx::cd_drive& cd, const found_driver& driver, uint8_t unit,
-                  const cdx::cache_memory& memory, cdx::device_requests* requests,
-                  pc::far_address sda, pc::far_address list_of_lists, int index) {
+                  const cdx::cache_memory& memory, pc::far_address list_of_lists, int index) {
     cd = cdx::cd_drive{};
     cd.drive = uint8_t(index);
     cd.subunit = unit;
-    cd.sda = sda;
     cd.driver = driver.header;
-    cd.requests = requests;
-    cdx::cache_init(cd.cache, &cdx::driver_device, &cd, memory);
+    cdx::cache_init(cd.cache, &cdx::driver_device, memory);
     claim_drive(cds_entry(list_of_lists, index), index);
     if (unit == 0) {
         cdx::far_write8(pc::far_advance(driver.header, dos::device::DRIVE_LETTER),
@@ -198,8 +195,7 @@ void set_up_drive(cdx::cd_drive& cd, const found_driver& driver, uint8_t unit,
 // letters from the first; a unit past the last free letter is one line.
 // Answers the drives set up.
 uint8_t set_up_drives(const resident_layout& layout, const found_driver* found,
-                      uint8_t driver_count, pc::far_address sda, pc::far_address list_of_lists,
-                      int index) {
+                      uint8_t driver_count, pc::far_address list_of_lists, int index) {
     uint8_t served = 0;
     uint8_t* buffers = layout.buffers;
     cdx::cache_slot* slots = layout.slots;
@@ -210,9 +206,8 @@ uint8_t set_up_drives(const resident_layout& layout, const found_driver* found,
                 continue;
             }
             uint8_t count = served == 0 ? layout.first_buffers : 1;
-            cdx::cache_memory memory = {buffers, pc::far_address_of(buffers), slots, count};
-            set_up_drive(layout.drives[served], found[d], unit, memory, layout.requests, sda,
-                         list_of_lists, index);
+            cdx::cache_memory memory = {buffers, slots, count};
+            set_up_drive(layout.drives[served], found[d], unit, memory, list_of_lists, index);
             buffers += uint16_t(count) * cdx::SECTOR_SIZE;
             slots += count;
             ++served;
@@ -334,7 +329,9 @@ int main(int, char**) {
     resident_layout layout =
         lay_out(units < cdx::MAX_DRIVES ? units : cdx::MAX_DRIVES, chosen.buffers);
     cdx::served.drives = layout.drives;
-    cdx::served.count = set_up_drives(layout, found, driver_count, sda, list_of_lists, index);
+    cdx::dos_sda = sda;
+    cdx::driver_requests = layout.requests;
+    cdx::served.count = set_up_drives(layout, found, driver_count, list_of_lists, index);
     // Units past the last free letter leave their buffer unused.
     uint8_t unused = uint8_t(layout.buffer_count - (layout.first_buffers + cdx::served.count - 1));
     layout.buffer_count = uint8_t(layout.buffer_count - unused);

@@ -1,14 +1,13 @@
 // The sector cache: least recently used buffers over the drive's reads.
 #include "extension/sector_cache.h"
 
+#include "pc/resident.h"
+
 namespace cdx {
 
-void cache_init(sector_cache& cache, const sector_device* device, void* owner,
-                const cache_memory& memory) {
+void cache_init(sector_cache& cache, const sector_device* device, const cache_memory& memory) {
     cache.device = device;
-    cache.owner = owner;
     cache.buffers = memory.buffers;
-    cache.buffers_far = memory.buffers_far;
     cache.slots = memory.slots;
     cache.count = memory.count;
     cache_drop(cache);
@@ -55,7 +54,7 @@ const uint8_t* cache_sector(sector_cache& cache, uint32_t sector, uint16_t* erro
         cache_slot& slot = cache.slots[at];
         slot.valid = false;
         *error = device_read(cache, sector, 1,
-                             pc::far_advance(cache.buffers_far, uint32_t(at) * SECTOR_SIZE));
+                             pc::far_address_of(cache.buffers + uint16_t(at) * SECTOR_SIZE));
         if (*error != 0) {
             return nullptr;
         }

@@ -52,7 +52,7 @@ class FileRequestTest : public ::testing::Test {
 
     void insert(std::vector<uint8_t> image) {
         cd_.drive = DRIVE_D;
-        cd_.sda = SDA;
+        cdx::dos_sda = SDA;
         cd_.mounted = false;
         init_test_cache(cd_.cache, load_drive(std::move(image)), 4);
     }
