@@ -4,6 +4,8 @@
 //
 // Usage: CDXSVC d   d: the extension's drive letter. The disc must hold
 // \BIG.BIN (over 64 KB), \SUB\NOTE.TXT and no \NOPE.TXT.
+//        CDXSVC /M  the DOS memory chain instead: one line per block, with
+//                   its owner and size, for the resident sizes.
 //
 // Every call starts with the carry set, and with AX = FFFFh where an
 // answer leaves AX alone, so an answer that is the caller's own registers
@@ -329,9 +331,45 @@ void dos_answers(uint8_t drive) {
     }
 }
 
+// The memory chain from the list of lists: the first block's segment lies
+// in the word before it; each block is 'M' or, the last, 'Z'.
+constexpr uint16_t LIST_OF_LISTS = 0x5200;
+constexpr uint8_t BLOCK_LAST = 'Z';
+constexpr uint16_t BLOCK_OWNER = 1;
+constexpr uint16_t BLOCK_SIZE = 3;  // paragraphs
+constexpr uint16_t BLOCK_NAME = 8;
+constexpr uint8_t BLOCK_NAME_SIZE = 8;
+constexpr uint16_t CHAIN_LIMIT = 1000;
+
+void memory_chain() {
+    uint32_t list = pc_dos::call_dos_for_es_bx(LIST_OF_LISTS);
+    uint16_t segment =
+        pc_dos::far_read16(uint16_t(list >> 16), uint16_t(uint16_t(list) - sizeof(uint16_t)));
+    for (uint16_t step = 0; step < CHAIN_LIMIT; ++step) {
+        uint8_t header[BLOCK_NAME + BLOCK_NAME_SIZE];
+        pc::far_copy_in(pc::make_far_address(segment, 0), header, sizeof header);
+        uint16_t owner = uint16_t(header[BLOCK_OWNER] | header[BLOCK_OWNER + 1] << 8);
+        uint16_t size = uint16_t(header[BLOCK_SIZE] | header[BLOCK_SIZE + 1] << 8);
+        char name[BLOCK_NAME_SIZE + 1] = {};
+        for (uint8_t at = 0; at < BLOCK_NAME_SIZE && header[BLOCK_NAME + at] >= ' '; ++at) {
+            name[at] = char(header[BLOCK_NAME + at]);
+        }
+        console::print_format("block %04X owner %04X bytes %u name %s\n", uint32_t(segment + 1),
+                              uint32_t(owner), uint32_t(size) * 16, name);
+        if (header[0] == BLOCK_LAST) {
+            return;
+        }
+        segment = uint16_t(segment + size + 1);
+    }
+}
+
 int run(int, char**) {
     char tail[TAIL_SIZE];
     pc_dos::command_tail_word(tail, sizeof tail);
+    if (tail[0] == '/' && (tail[1] == 'M' || tail[1] == 'm')) {
+        memory_chain();
+        return 0;
+    }
     char letter = tail[0] >= 'a' ? char(tail[0] - 'a' + 'A') : tail[0];
     if (letter < 'A' || letter > 'Z') {
         console::print("usage: CDXSVC d\n");

@@ -37,11 +37,22 @@ run() {
   if [ "$name" = shsucdx ]; then cp "$shsucdx" "$scenario/C/"; fi
   printf 'DEVICE=C:\\ZKCD_DRV.SYS /D:TORV_ZK0\r\nLASTDRIVE=Z\r\n' >"$scenario/C/CONFIG.SYS"
   printf '%s\r\n' "$line" >"$scenario/C/AUTOEXEC.BAT"
-  printf '%s\r\n' 'C:\CDXSVC.COM D > C:\SVC.TXT' >"$scenario/AFTER.BAT"
+  printf '%s\r\n' 'C:\CDXSVC.COM D > C:\SVC.TXT' 'C:\CDXSVC.COM /M > C:\MEM.TXT' \
+    >"$scenario/AFTER.BAT"
   rig_boot "$scenario" "$work/out-$name" --cd secondary-master --cd-image "$work/disc.iso"
   tr -d '\r' <"$work/out-$name/C/SVC.TXT" >"$work/$name.txt"
+  tr -d '\r' <"$work/out-$name/C/MEM.TXT" >"$work/$name.mem"
 }
-run corelcdx 'C:\CORELCDX.COM /D:TORV_ZK0'
+
+# resident NAME PROGRAM: the bytes of the memory blocks the program's
+# resident copy owns, from the DOS memory chain.
+resident() {
+  local psp
+  psp=$(sed -n "s/^block \([0-9A-F]*\) owner \1 bytes [0-9]* name $2\$/\1/p" "$work/$1.mem")
+  [ -n "$psp" ] || { echo 0; return; }
+  awk -v psp="$psp" '$4 == psp { sum += $6 } END { print sum + 0 }' "$work/$1.mem"
+}
+run corelcdx 'C:\CORELCDX.COM /D:TORV_ZK0 /M:12'
 run shsucdx 'C:\SHSUCDX.COM /D:TORV_ZK0'
 
 failed=0
@@ -94,5 +105,9 @@ grep -q 'AX=FFFF' "$ours" && fail "an answer left the caller's AX=FFFF"
 big=$(grep '^1508 BIG.BIN across 64 KB: CF=0' "$ours" | sed 's/.*sum //' || true)
 dos=$(grep '^1508 BIG.BIN through DOS' "$ours" | sed 's/.*sum //' || true)
 [ -n "$big" ] && [ "$big" = "$dos" ] || fail "1508h across 64 KB read other bytes than DOS ($big, $dos)"
+ours_bytes=$(resident corelcdx CORELCDX)
+peer_bytes=$(resident shsucdx SHSUCDX)
+echo "resident, from the DOS memory chain: CORELCDX /M:12 $ours_bytes bytes, SHSUCDX with its defaults $peer_bytes bytes"
+[ "$ours_bytes" -gt 0 ] && [ "$peer_bytes" -gt 0 ] || fail "no resident block of CORELCDX or SHSUCDX in the memory chain"
 [ $failed = 1 ] || echo "CDXSVC: CORELCDX answers every service, and as SHSUCDX where they must agree"
 exit $failed
