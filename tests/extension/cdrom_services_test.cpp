@@ -4,6 +4,7 @@
 // drivers and units, and /U.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -431,6 +432,57 @@ TEST_F(CdromServiceTest, TwoDriversAndTheirUnitsEachGetALetterAndServeTheirOwnDi
     pc::far_copy_in(BUFFER, &request, sizeof request);
     EXPECT_EQ(request.subunit, 1);
     EXPECT_EQ(request.status, driver::STATUS_DONE);
+}
+
+TEST_F(CdromServiceTest, LettersFollowTheFirstOverTakenOnesUntilLastdrive) {
+    add_twin();
+    struct letters_case {
+        const char* options;
+        int taken;  // a letter in use before, -1 for none
+        std::vector<uint8_t> letters;
+        const char* refused;  // the line of a unit without a letter
+    };
+    const letters_case cases[] = {
+        {"/D:TORV_ZK1 /D:TORV_ZK0 /L:E", 5, {4, 6, 7}, nullptr},
+        {"/D:TORV_ZK1 /D:TORV_ZK0 /L:G",
+         -1,
+         {6, 7},
+         "CORELCDX: no free drive letter for driver TORV_ZK0 unit 0\r\n"},
+    };
+    for (const letters_case& c : cases) {
+        SetUp();
+        add_twin();
+        if (c.taken >= 0) {
+            cdx::far_write16(pc::far_advance(cds_of(c.taken), dos::cds::FLAGS),
+                             dos::cds::FLAG_PHYSICAL);
+        }
+        pc_host::set_program_options(std::string(c.options) + " /M:2 /V");
+        ASSERT_EQ(pc_host::run_guarded(cdx_setup::main).exit_code, cdx_setup::EXIT_INSTALLED);
+        std::string output = pc_host::redirected_output();
+        pc::interrupt_frame check = service(0x00);
+        EXPECT_EQ(check.bx, c.letters.size()) << c.options;
+        fill(16);
+        service(cdx::SERVICE_DRIVE_LETTERS, with(0));
+        std::vector<uint8_t> letters = memory(BUFFER, c.letters.size() + 1);
+        EXPECT_EQ(letters.back(), FILL) << c.options;
+        letters.pop_back();
+        EXPECT_EQ(letters, c.letters) << c.options;
+        EXPECT_EQ(c.refused != nullptr && output.find(c.refused) != std::string::npos,
+                  c.refused != nullptr)
+            << output;
+        // Only the served drives' buffers stay resident: two for the first,
+        // one for each other.
+        std::string buffers = ", " + std::to_string(1 + c.letters.size()) + " buffers of";
+        EXPECT_NE(output.find(buffers), std::string::npos) << output;
+        unsigned total = 0;
+        unsigned code_and_data = 0;
+        size_t at = output.find("Resident size: ");
+        ASSERT_NE(at, std::string::npos) << output;
+        std::sscanf(output.c_str() + at, "Resident size: %u bytes (code and data %u", &total,
+                    &code_and_data);
+        EXPECT_EQ(total, pc_host::resident_bytes());
+        EXPECT_EQ(total, code_and_data + (1 + c.letters.size()) * 2048) << output;
+    }
 }
 
 TEST_F(CdromServiceTest, UnloadGivesTheLettersBackOnlyWhenNothingSitsAbove) {
