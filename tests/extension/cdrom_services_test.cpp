@@ -77,7 +77,9 @@ class CdromServiceTest : public ::testing::Test {
         ++commands_[header.command];
         auto found = discs_.find({pc::far_segment(strategy), header.subunit});
         header.status = driver::STATUS_DONE;
-        if (found == discs_.end()) {
+        if (not_ready_) {
+            header.status = driver::error_status(driver::ERROR_NOT_READY);
+        } else if (found == discs_.end()) {
             header.status = driver::error_status(driver::ERROR_UNKNOWN_UNIT);
         } else if (header.command == driver::COMMAND_READ_LONG) {
             header.status = read(found->second, request);
@@ -165,6 +167,7 @@ class CdromServiceTest : public ::testing::Test {
 
     std::map<std::pair<uint16_t, uint8_t>, std::vector<uint8_t>> discs_;
     std::map<uint8_t, int> commands_;
+    bool not_ready_ = false;  // every request fails with "not ready"
 };
 
 bool carry_of(const pc::interrupt_frame& frame) {
@@ -346,6 +349,29 @@ TEST_F(CdromServiceTest, DirectoryEntryInBothFormsAndItsErrors) {
         pc::interrupt_frame out = service(cdx::SERVICE_DIRECTORY_ENTRY, in);
         EXPECT_TRUE(carry_of(out)) << c.path;
         EXPECT_EQ(out.ax, c.error) << c.path;
+    }
+}
+
+TEST_F(CdromServiceTest, ADriveWithoutADiscIsNotReadyForEveryServiceThatReadsIt) {
+    install("/D:TORV_ZK0 /Q");
+    not_ready_ = true;
+    pc::far_copy_out(PATH, "\\README.TXT", 12);
+    pc::interrupt_frame entry = with(DRIVE_D, PATH);
+    entry.si = pc::far_segment(BUFFER);
+    pc::interrupt_frame read = with(DRIVE_D, BUFFER, 1);
+    read.di = 16;
+    const std::pair<uint8_t, pc::interrupt_frame> calls[] = {
+        {cdx::SERVICE_COPYRIGHT_NAME, with(DRIVE_D)},
+        {cdx::SERVICE_READ_DESCRIPTOR, with(DRIVE_D)},
+        {cdx::SERVICE_ABSOLUTE_READ, read},
+        {cdx::SERVICE_DIRECTORY_ENTRY, entry},
+    };
+    for (const auto& [function, in] : calls) {
+        fill(64);
+        pc::interrupt_frame out = service(function, in);
+        EXPECT_TRUE(carry_of(out)) << int(function);
+        EXPECT_EQ(out.ax, NOT_READY) << int(function);
+        EXPECT_EQ(memory(BUFFER, 1)[0], FILL) << int(function);
     }
 }
 
