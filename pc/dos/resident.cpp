@@ -21,6 +21,10 @@ constexpr uint8_t DOS_FREE_MEMORY = 0x49;
 constexpr uint8_t DOS_KEEP_PROCESS = 0x31;
 // The bytes of the entry compared to tell a resident copy of ours.
 constexpr uint16_t ENTRY_SIGNATURE_SIZE = 32;
+// The resident stack is painted with this before the program stays, so
+// that a test can read how deep the handler has gone.
+constexpr uint8_t STACK_PAINT = 0x5A;
+constexpr uint16_t RESIDENT_STACK_SIZE = 2048;  // as in the entry's text
 constexpr uint8_t PARAGRAPH_SHIFT = 4;
 
 }  // namespace
@@ -35,6 +39,7 @@ pc::far_address zk_resident_previous;
 pc::far_address zk_resident_strategy;
 pc::far_address zk_resident_interrupt;
 extern uint8_t zk_resident_end[];
+extern uint8_t zk_resident_stack[];
 void zk_resident_entry();
 
 bool zk_resident_dispatch() {
@@ -81,6 +86,7 @@ zk_resident_saved_ss:
 zk_resident_busy:
     .skip 1
     .balign 16
+    .globl zk_resident_stack
 zk_resident_stack:
     .skip RESIDENT_STACK_SIZE
 zk_resident_stack_top:
@@ -190,6 +196,9 @@ far_address dos_swappable_data_area() {
 }
 
 void hook_multiplex(multiplex_handler handler) {
+    for (uint16_t at = 0; at < RESIDENT_STACK_SIZE; ++at) {
+        zk_resident_stack[at] = STACK_PAINT;
+    }
     zk_resident_handler = handler;
     zk_resident_previous = get_interrupt_vector(pc_dos::INT_MULTIPLEX);
     set_interrupt_vector(

@@ -6,6 +6,9 @@
 // \BIG.BIN (over 64 KB), \SUB\NOTE.TXT and no \NOPE.TXT.
 //        CDXSVC /M  the DOS memory chain instead: one line per block, with
 //                   its owner and size, for the resident sizes.
+//        CDXSVC /S:offset  the depth the resident CORELCDX's stack (of 2048
+//                   bytes at that offset, in hex) has been used to: the
+//                   bytes no longer holding the paint it left there.
 //
 // Every call starts with the carry set, and with AX = FFFFh where an
 // answer leaves AX alone, so an answer that is the caller's own registers
@@ -363,11 +366,43 @@ void memory_chain() {
     }
 }
 
+constexpr uint16_t GET_MULTIPLEX_VECTOR = 0x352F;
+constexpr uint16_t STACK_SIZE = 2048;
+constexpr uint8_t STACK_PAINT = 0x5A;
+
+uint16_t hex_value(const char* text) {
+    uint16_t value = 0;
+    for (; *text != 0; ++text) {
+        char c = *text;
+        uint8_t digit = uint8_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        value = uint16_t(value << 4 | digit);
+    }
+    return value;
+}
+
+// The stack grows down from its top: the paint that is left lies at its
+// bottom.
+void stack_depth(uint16_t stack) {
+    uint32_t vector = pc_dos::call_dos_for_es_bx(GET_MULTIPLEX_VECTOR);
+    uint16_t segment = uint16_t(vector >> 16);
+    uint16_t untouched = 0;
+    while (untouched < STACK_SIZE &&
+           pc_dos::far_read8(segment, uint16_t(stack + untouched)) == STACK_PAINT) {
+        ++untouched;
+    }
+    console::print_format("resident stack used: %u of %u bytes\n", uint32_t(STACK_SIZE - untouched),
+                          uint32_t(STACK_SIZE));
+}
+
 int run(int, char**) {
     char tail[TAIL_SIZE];
     pc_dos::command_tail_word(tail, sizeof tail);
     if (tail[0] == '/' && (tail[1] == 'M' || tail[1] == 'm')) {
         memory_chain();
+        return 0;
+    }
+    if (tail[0] == '/' && (tail[1] == 'S' || tail[1] == 's') && tail[2] == ':') {
+        stack_depth(hex_value(tail + 3));
         return 0;
     }
     char letter = tail[0] >= 'a' ? char(tail[0] - 'a' + 'A') : tail[0];

@@ -28,6 +28,9 @@ printf 'abstract\r\n' >"$work/cd/ABSTRACT"
 xorriso -as mkisofs -quiet -V ZK_SERVICES -copyright COPYRITE -abstract ABSTRACT \
   -o "$work/disc.iso" "$work/cd" 2>"$work/xorriso.log"
 
+# Where CORELCDX's resident stack lies, for the depth it was used to.
+stack=$(nm "$ZK_DOS_DIR/CORELCDX.elf" | sed -n 's/^0*\([0-9a-f]*\) B zk_resident_stack$/\1/p')
+
 # run NAME LINE: a boot whose AUTOEXEC.BAT starts the extension's LINE, then
 # CDXSVC.COM on D:.
 run() {
@@ -38,6 +41,7 @@ run() {
   printf 'DEVICE=C:\\ZKCD_DRV.SYS /D:TORV_ZK0\r\nLASTDRIVE=Z\r\n' >"$scenario/C/CONFIG.SYS"
   printf '%s\r\n' "$line" >"$scenario/C/AUTOEXEC.BAT"
   printf '%s\r\n' 'C:\CDXSVC.COM D > C:\SVC.TXT' 'C:\CDXSVC.COM /M > C:\MEM.TXT' \
+    'DIR /S D:\ > NUL' 'COPY D:\SUB\NOTE.TXT NUL' "C:\\CDXSVC.COM /S:$stack > C:\\STACK.TXT" \
     >"$scenario/AFTER.BAT"
   rig_boot "$scenario" "$work/out-$name" --cd secondary-master --cd-image "$work/disc.iso"
   tr -d '\r' <"$work/out-$name/C/SVC.TXT" >"$work/$name.txt"
@@ -108,6 +112,7 @@ dos=$(grep '^1508 BIG.BIN through DOS' "$ours" | sed 's/.*sum //' || true)
 ours_bytes=$(resident corelcdx CORELCDX)
 peer_bytes=$(resident shsucdx SHSUCDX)
 echo "resident, from the DOS memory chain: CORELCDX /M:12 $ours_bytes bytes, SHSUCDX with its defaults $peer_bytes bytes"
+tr -d '\r' <"$work/out-corelcdx/C/STACK.TXT"
 [ "$ours_bytes" -gt 0 ] && [ "$peer_bytes" -gt 0 ] || fail "no resident block of CORELCDX or SHSUCDX in the memory chain"
 [ $failed = 1 ] || echo "CDXSVC: CORELCDX answers every service, and as SHSUCDX where they must agree"
 exit $failed
