@@ -10,9 +10,11 @@
 
 namespace cdx {
 
-// The drivers /D: may name, and the letters they may give.
+// The drivers /D: may name, and the drives served at the most: each has a
+// sector buffer of its own, and all of them share the program's segment
+// with the sector cache's limit of buffers.
 constexpr uint8_t MAX_DRIVERS = 8;
-constexpr uint8_t MAX_DRIVES = 26;
+constexpr uint8_t MAX_DRIVES = CACHE_BUFFERS_MAX;
 
 // Each additional drive costs this and a buffer's slot (8 bytes), its
 // buffer apart: the fields are ordered so that nothing pads them.

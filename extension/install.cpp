@@ -38,6 +38,8 @@ const char LETTER_PAST_LASTDRIVE[] = "CORELCDX: drive %c: lies past LASTDRIVE=%c
 const char LETTER_NOT_FREE[] = "CORELCDX: drive %c: is not free within LASTDRIVE\n";
 const char NO_FREE_LETTER[] = "CORELCDX: no free drive letter within LASTDRIVE\n";
 const char NO_LETTER_FOR_UNIT[] = "CORELCDX: no free drive letter for driver %s unit %u\n";
+const char TOO_MANY_DRIVES[] =
+    "CORELCDX: no more than %u drives; driver %s unit %u is not served\n";
 
 bool same_device_name(pc::far_address header, const char* name) {
     char found[dos::device::NAME_SIZE];
@@ -200,7 +202,12 @@ uint8_t set_up_drives(const resident_layout& layout, const found_driver* found,
     uint8_t* buffers = layout.buffers;
     cdx::cache_slot* slots = layout.slots;
     for (uint8_t d = 0; d < driver_count; ++d) {
-        for (uint8_t unit = 0; unit < found[d].units && served < cdx::MAX_DRIVES; ++unit) {
+        for (uint8_t unit = 0; unit < found[d].units; ++unit) {
+            if (served == cdx::MAX_DRIVES) {
+                console::print_format(TOO_MANY_DRIVES, uint32_t(cdx::MAX_DRIVES), found[d].name,
+                                      uint32_t(unit));
+                continue;
+            }
             if (index < 0) {
                 console::print_format(NO_LETTER_FOR_UNIT, found[d].name, uint32_t(unit));
                 continue;

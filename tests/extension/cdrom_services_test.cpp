@@ -511,6 +511,30 @@ TEST_F(CdromServiceTest, LettersFollowTheFirstOverTakenOnesUntilLastdrive) {
     }
 }
 
+TEST_F(CdromServiceTest, NoMoreDrivesThanBuffersFitTheSegment) {
+    // LASTDRIVE=Z with A: alone in use: 25 free letters for a driver of 30
+    // units.
+    add_twin();
+    cdx::far_write8(pc::far_advance(TWIN_DEVICE, dos::device::UNITS), 30);
+    cdx::far_write8(pc::far_advance(LIST_OF_LISTS, dos::lol::LAST_DRIVE), 26);
+    cdx::far_write8(pc::far_advance(LIST_OF_LISTS, dos::lol::BLOCK_DEVICES), 1);
+    for (int index = 1; index < 26; ++index) {
+        cdx::far_write16(pc::far_advance(cds_of(index), dos::cds::FLAGS), 0);
+    }
+    pc_host::set_program_options("/D:TORV_ZK1 /M:24 /V");
+    ASSERT_EQ(pc_host::run_guarded(cdx_setup::main).exit_code, cdx_setup::EXIT_INSTALLED);
+    std::string output = pc_host::redirected_output();
+    EXPECT_EQ(service(0x00).bx, cdx::MAX_DRIVES);
+    EXPECT_NE(output.find("Drive Y: = Driver TORV_ZK1 unit 23\r\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("CORELCDX: no more than 24 drives; driver TORV_ZK1 unit 24 is not "
+                          "served\r\n"),
+              std::string::npos)
+        << output;
+    // One buffer each: the first gives up the ones it asked for.
+    EXPECT_NE(output.find(", 24 buffers of 2048 bytes)"), std::string::npos) << output;
+    EXPECT_EQ(cds_flags(25), 0);
+}
+
 TEST_F(CdromServiceTest, UnloadGivesTheLettersBackOnlyWhenNothingSitsAbove) {
     add_twin();
     pc::interrupt_vector before = pc::get_interrupt_vector(0x2F);
