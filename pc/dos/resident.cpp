@@ -58,8 +58,10 @@ static_assert(offsetof(pc::interrupt_frame, flags) == 20);
 // handler runs on our stack with DS = ES = SS = CS; when it answered, the
 // frame's registers and carry go back, else everything is put back as it
 // was and the call goes on to the previous handler. A call that arrives
-// while the handler runs (from an interrupt) goes on to the previous
-// handler too: there is one frame and one stack.
+// while the handler runs (from an interrupt, or a driver's request) cannot
+// be served, there being one frame and one stack: a CD-ROM service gets
+// carry and AX = 0001h, as MSCDEX answers a nested call, a redirector call
+// goes on to the previous handler.
 asm(R"(
     .set FRAME_STACK, 0
     .set FRAME_AX, 4
@@ -75,6 +77,7 @@ asm(R"(
     .set REDIRECTOR, 0x11
     .set CDROM_SERVICES, 0x15
     .set CARRY, 1
+    .set INVALID_FUNCTION, 1
     .set FLAGS_ABOVE_BP, 6
 
     .pushsection .bss.zk_resident_stack, "aw", @nobits
@@ -103,7 +106,7 @@ zk_resident_entry:
     ljmp *%cs:zk_resident_previous
 zk_resident_ours:
     cmpb $0, %cs:zk_resident_busy
-    jne zk_resident_pass_on
+    jne zk_resident_nested
     movb $1, %cs:zk_resident_busy
     movw %ax, %cs:zk_resident_frame+FRAME_AX
     movw %bx, %cs:zk_resident_frame+FRAME_BX
@@ -155,6 +158,15 @@ zk_resident_ours:
     jz zk_resident_no_carry
     orw $CARRY, FLAGS_ABOVE_BP(%bp)
 zk_resident_no_carry:
+    popw %bp
+    iret
+zk_resident_nested:
+    cmpb $CDROM_SERVICES, %ah
+    jne zk_resident_pass_on
+    movw $INVALID_FUNCTION, %ax
+    pushw %bp
+    movw %sp, %bp
+    orw $CARRY, FLAGS_ABOVE_BP(%bp)
     popw %bp
     iret
 zk_resident_pass_on:
