@@ -20,13 +20,14 @@ xorriso -as mkisofs -quiet -V ZK_TWO -o "$work/two.iso" "$work/cd2" 2>>"$work/xo
 
 scenario=$work/scenario
 mkdir -p "$scenario/C"
-cp "$ZK_DOS_DIR/ZKCD_DRV.SYS" "$ZK_DOS_DIR/CORELCDX.COM" "$scenario/C/"
+cp "$ZK_DOS_DIR/ZKCD_DRV.SYS" "$ZK_DOS_DIR/CORELCDX.COM" "$ZK_DOS_DIR/CDXSVC.COM" "$scenario/C/"
 printf '%s\r\n' 'DEVICE=C:\ZKCD_DRV.SYS /D:TORV_ZK0 /I:3' 'DEVICE=C:\ZKCD_DRV.SYS /D:TORV_ZK1 /I:4' \
   'LASTDRIVE=Z' >"$scenario/C/CONFIG.SYS"
 # First one drive alone (its size), unloaded, then both.
-printf '%s\r\n' 'C:\CORELCDX.COM /D:TORV_ZK0 /M:12 /V > C:\ONE.TXT' \
+printf '%s\r\n' 'C:\CORELCDX.COM /D:TORV_ZK0 /M:12 /V > C:\ONE.TXT' 'C:\CDXSVC.COM /M > C:\MEM1.TXT' \
   'C:\CORELCDX.COM /U > C:\UNLOAD1.TXT' \
-  'C:\CORELCDX.COM /D:TORV_ZK0 /D:TORV_ZK1 /M:12 /V > C:\TWO.TXT' >"$scenario/C/AUTOEXEC.BAT"
+  'C:\CORELCDX.COM /D:TORV_ZK0 /D:TORV_ZK1 /M:12 /V > C:\TWO.TXT' 'C:\CDXSVC.COM /M > C:\MEM2.TXT' \
+  >"$scenario/C/AUTOEXEC.BAT"
 printf '%s\r\n' 'COPY D:\FIRST.BIN C:\FIRST.BIN' 'COPY E:\DEEP\SECOND.BIN C:\SECOND.BIN' \
   'DIR E:\ > C:\DIRE.TXT' 'C:\CORELCDX.COM /U > C:\UNLOAD2.TXT' 'DIR D:\ > C:\GONE.TXT' \
   >"$scenario/AFTER.BAT"
@@ -52,10 +53,17 @@ grep -q 'ZK_TWO' "$out/DIRE.TXT" || fail "DIR E:\\ does not show the second disc
 [ "$(lines "$out/UNLOAD2.TXT")" = "$(printf 'Drive D: released\nDrive E: released\nCorelCDX removed from memory')" ] ||
   fail "the second /U did not release both letters: $(lines "$out/UNLOAD2.TXT")"
 grep -q 'ZK_ONE' "$out/GONE.TXT" && fail "D: still lists its disc after /U"
-one=$(lines "$out/ONE.TXT" | sed -n 's/^Resident size: \([0-9]*\) bytes.*/\1/p')
-two=$(lines "$out/TWO.TXT" | sed -n 's/^Resident size: \([0-9]*\) bytes.*/\1/p')
+# chain_bytes FILE: the bytes of CORELCDX's own block in a memory chain
+# listing of CDXSVC /M.
+chain_bytes() {
+  lines "$1" | sed -n 's/^block \([0-9A-F]*\) owner \1 bytes \([0-9]*\) name CORELCDX$/\2/p'
+}
+one=$(chain_bytes "$out/MEM1.TXT")
+two=$(chain_bytes "$out/MEM2.TXT")
+[ "$one" = "$(lines "$out/ONE.TXT" | sed -n 's/^Resident size: \([0-9]*\) bytes.*/\1/p')" ] ||
+  fail "the memory chain's block of one drive ($one) is not the /V line's size"
 if [ -n "$one" ] && [ -n "$two" ]; then
-  echo "resident with /M:12: one drive $one bytes, two drives $two bytes, the second drive $((two - one)) bytes"
+  echo "resident with /M:12, from the DOS memory chain: one drive $one bytes, two drives $two bytes, the second drive $((two - one)) bytes"
   [ $((two - one)) -le $((2048 + 64)) ] || fail "the second drive costs more than a sector buffer and 64 bytes"
 else
   fail "no resident size in the /V lines"
