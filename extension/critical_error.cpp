@@ -30,11 +30,11 @@ bool retry_after_critical_error(const cd_drive& cd, uint8_t area, uint16_t error
     // of the swappable data area; they are put back as they were.
     static_assert(dos::sda::IN_DOS == dos::sda::ERROR_MODE + 1, "the SDA's first two bytes");
     uint8_t saved[DOS_STATE_BYTES];
-    pc::far_copy_in(cd.sda, saved, DOS_STATE_BYTES);
+    pc::far_copy_in(dos_sda, saved, DOS_STATE_BYTES);
     const uint8_t in_handler[DOS_STATE_BYTES] = {1, uint8_t(saved[dos::sda::IN_DOS] - 1)};
-    pc::far_copy_out(cd.sda, in_handler, DOS_STATE_BYTES);
+    pc::far_copy_out(dos_sda, in_handler, DOS_STATE_BYTES);
     const uint8_t answer = pc::call_critical_error_handler(ax, di, cd.driver);
-    pc::far_copy_out(cd.sda, saved, DOS_STATE_BYTES);
+    pc::far_copy_out(dos_sda, saved, DOS_STATE_BYTES);
     return answer == pc::CRITICAL_RETRY;
 }
 
