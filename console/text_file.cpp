@@ -151,6 +151,15 @@ bool open_for_update(text_file& file, const char* dos_path) {
     return start_stream(file, opened.handle);
 }
 
+bool open_for_reading(text_file& file, const char* dos_path) {
+    file.open = false;
+    const pc::file_result opened = pc::file_open(dos_path, pc::open_access::read);
+    if (opened.error != pc::DOS_OK) {
+        return false;
+    }
+    return start_stream(file, opened.handle);
+}
+
 bool create_for_update(text_file& file, const char* dos_path) {
     file.open = false;
     // DOS opens a file it creates for reading and writing.

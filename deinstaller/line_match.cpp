@@ -1,6 +1,7 @@
 // Counting a review's matches in a line, position by position.
 #include "deinstaller/line_match.h"
 
+#include "startup/config_prefix.h"
 #include "startup/line_prefix.h"
 
 namespace unhook {
@@ -30,11 +31,16 @@ bool pattern_begins_at(const match_rule& rule, const char* line, size_t length, 
 }  // namespace
 
 uint16_t count_line_matches(const match_rule& rule, const char* line, size_t length) {
-    if (!is_scanned(rule, line, length)) {
-        return 0;
-    }
     // A line holds at most 255 characters, so its count fits 16 bits.
-    uint16_t matches = 0;
+    uint16_t matches = rule.also != nullptr ? count_line_matches(*rule.also, line, length) : 0;
+    if (rule.after_config_marks) {
+        const size_t marks = startup::config_prefix_length(line, length);
+        line += marks;
+        length -= marks;
+    }
+    if (!is_scanned(rule, line, length)) {
+        return matches;
+    }
     for (size_t position = 0; position < length; ++position) {
         if (pattern_begins_at(rule, line, length, position)) {
             ++matches;

@@ -19,6 +19,11 @@ struct match_rule {
     uint8_t scan_prefix_count;
     const console::pattern* patterns;
     uint8_t pattern_count;
+    // The line is judged from behind FreeDOS's "!" and menu marks
+    // ("12?DEVICE=...").
+    bool after_config_marks;
+    // A further rule whose matches add to these (nullptr: none).
+    const match_rule* also;
 };
 
 // The matches in one line of `length` bytes (NUL bytes are data).
