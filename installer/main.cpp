@@ -12,6 +12,7 @@
 #include "installer/config_rewriter.h"
 #include "installer/copy_check.h"
 #include "installer/drive_numbers.h"
+#include "installer/interrupted_run.h"
 #include "installer/own_drive.h"
 #include "installer/program_stop.h"
 #include "installer/replace_check.h"
@@ -154,6 +155,7 @@ void show_closing() {
 [[noreturn]] void install() {
     reserved_drive_letters = RESERVED_DRIVE_LETTERS_FOR_CD;
     find_startup_files();
+    recover_interrupted_installation();
     make_driver_folder();
     run_step(nullptr, "del C:\\TORV_ZK\\zkcd_drv.sys");
     run_step("\nCopy \\torv_zk\\*.* C:\\TORV_ZK\\\n", "copy \\torv_zk\\*.* c:\\TORV_ZK");

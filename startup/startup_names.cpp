@@ -19,14 +19,18 @@ constexpr char NAME_MARK = '@';
 
 // The configuration files in the order the kernels look for them.
 struct config_candidate {
-    const char* path;  // as opened
-    const char* name;  // below the root, as set_file takes it
+    const char* path;      // as opened
+    const char* name;      // below the root, as set_file takes it
+    const char* new_path;  // the installer's new copy and backup of it
+    const char* backup_path;
 };
 constexpr config_candidate CONFIG_CANDIDATES[] = {
-    {"c:\\fdconfig.sys", "\\FDCONFIG.SYS"},
-    {"c:\\dconfig.sys", "\\DCONFIG.SYS"},
+    {"c:\\fdconfig.sys", "\\FDCONFIG.SYS", "c:\\fdconfig.new", "c:\\fdconfig.zk"},
+    {"c:\\dconfig.sys", "\\DCONFIG.SYS", "c:\\dconfig.new", "c:\\dconfig.zk"},
 };
 constexpr char DEFAULT_CONFIG_PATH[] = "c:\\config.sys";
+constexpr char DEFAULT_CONFIG_NEW[] = "c:\\config.new";
+constexpr char DEFAULT_CONFIG_BACKUP[] = "c:\\config.zk";
 constexpr char DEFAULT_CONFIG[] = "\\CONFIG.SYS";
 constexpr char DEFAULT_BATCH[] = "\\AUTOEXEC.BAT";
 
@@ -241,6 +245,19 @@ names_outcome find_startup_names() {
             config_path = candidate.path;
             break;
         }
+        // An installation cut short between deleting the file and renaming
+        // its new copy: the file is still the one this DOS reads, and its
+        // backup holds its text.
+        if (file_missing(candidate.path) && opens_for_reading(candidate.new_path) &&
+            opens_for_reading(candidate.backup_path)) {
+            set_default(names.config, candidate.name);
+            config_path = candidate.backup_path;
+            break;
+        }
+    }
+    if (file_missing(config_path) && opens_for_reading(DEFAULT_CONFIG_NEW) &&
+        opens_for_reading(DEFAULT_CONFIG_BACKUP)) {
+        config_path = DEFAULT_CONFIG_BACKUP;
     }
     return find_batch(config_path);
 }

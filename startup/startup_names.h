@@ -42,7 +42,9 @@ enum class names_outcome : uint8_t {
 };
 
 // Looks at C: for the configuration file and reads its SHELL lines for the
-// batch; only reads.
+// batch; only reads. A configuration file that an installation cut short
+// left deleted beside its .NEW copy still counts, its .ZK backup read for
+// the SHELL line.
 names_outcome find_startup_names();
 
 // Sets the names back to C:\CONFIG.SYS and C:\AUTOEXEC.BAT.
