@@ -48,12 +48,6 @@ printf 'YYYY' >"$work/scenario/A/UNHOOK.TXT"
 rig_boot "$work/scenario" "$work/out" --cd secondary-master --cd-folder "$work/cd" --seconds 90
 
 out="$work/out"
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
-text() { tr -d '\r' <"$1" 2>/dev/null || true; }
 [ "$(exit_code_of "$out/C/EXIT.TXT")" = 0 ] || fail "zkinst did not end with exit code 0"
 grep -q 'This DOS starts from C:\\FDCONFIG.SYS and C:\\FDAUTO.BAT.' <<<"$(text "$out/C/ZKINST.TXT")" ||
   fail "zkinst did not say which startup files it works on"
