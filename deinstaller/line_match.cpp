@@ -18,10 +18,18 @@ bool is_scanned(const match_rule& rule, const char* line, size_t length) {
     return startup::begins_with_any(line, length, rule.scan_prefixes, rule.scan_prefix_count);
 }
 
+bool followed_as_required(const match_rule& rule, const char* line, size_t length,
+                          size_t position) {
+    return rule.followed_by == nullptr ||
+           console::find_first(line, length, position, rule.followed_by, rule.followed_by_count,
+                               nullptr) != console::NOT_FOUND;
+}
+
 bool pattern_begins_at(const match_rule& rule, const char* line, size_t length, size_t position) {
     for (uint8_t i = 0; i < rule.pattern_count; ++i) {
         const console::pattern& p = rule.patterns[i];
-        if (console::matches_at(line, length, position, p.text, p.length)) {
+        if (console::matches_at(line, length, position, p.text, p.length) &&
+            followed_as_required(rule, line, length, position + p.length)) {
             return true;
         }
     }

@@ -10,21 +10,18 @@ namespace unhook {
 namespace {
 
 // AUTOEXEC.BAT: any line that starts a CD-ROM extension (FreeDOS's SHSUCDX
-// too), unless it is a remark, an echo or a prompt line; and a DEVLOAD line
+// too), unless it is a remark, an echo or a prompt line; and a DEVLOAD
 // that loads a CD-ROM driver with a drive-name switch, as FreeDOS's
-// FDAUTO.BAT does.
+// FDAUTO.BAT does (also behind IF: "IF NOT EXIST X DEVLOAD C:\UDVD2.SYS
+// /D:X").
 constexpr console::pattern AUTOEXEC_NEVER[] = {{"rem", 3}, {"echo", 4}, {"prompt", 6}};
 constexpr console::pattern AUTOEXEC_PATTERNS[] = {{"mscdex", 6}, {"corelcdx", 8}, {"shsucdx", 7}};
-constexpr console::pattern DEVLOAD_SCAN[] = {{"devload", 7}};
+constexpr console::pattern DEVLOAD_NAME[] = {{"devload", 7}};
 constexpr console::pattern DRIVE_NAME_SWITCHES[] = {{"/d:", 3}, {"-d:", 3}};
-constexpr match_rule DEVLOAD_RULE = {AUTOEXEC_NEVER,
-                                     startup::count_of(AUTOEXEC_NEVER),
-                                     DEVLOAD_SCAN,
-                                     startup::count_of(DEVLOAD_SCAN),
-                                     DRIVE_NAME_SWITCHES,
-                                     startup::count_of(DRIVE_NAME_SWITCHES),
-                                     false,
-                                     nullptr};
+constexpr match_rule DEVLOAD_RULE = {
+    AUTOEXEC_NEVER,      startup::count_of(AUTOEXEC_NEVER),     nullptr, 0,
+    DEVLOAD_NAME,        startup::count_of(DEVLOAD_NAME),       false,   nullptr,
+    DRIVE_NAME_SWITCHES, startup::count_of(DRIVE_NAME_SWITCHES)};
 
 // CONFIG.SYS: DEVICE lines (DEVICEHIGH too) with a drive-name switch or the
 // FDAtaCD driver, judged behind FreeDOS's "!" and menu marks.
@@ -44,7 +41,7 @@ const review_profile AUTOEXEC_PROFILE = {
     "Can't File Open = C:@B.@T",
     "Can't File Open = C:@B.NEW",
     {AUTOEXEC_NEVER, startup::count_of(AUTOEXEC_NEVER), nullptr, 0, AUTOEXEC_PATTERNS,
-     startup::count_of(AUTOEXEC_PATTERNS), false, &DEVLOAD_RULE},
+     startup::count_of(AUTOEXEC_PATTERNS), false, &DEVLOAD_RULE, nullptr, 0},
     "Rem * By Torv ",
     true,
     "C:@b.kq%c",
@@ -67,7 +64,7 @@ const review_profile CONFIG_PROFILE = {
     "Can't File Open = C:@C.@S\n",
     "Can't File Open = C:@C.NEW\n",
     {CONFIG_NEVER, startup::count_of(CONFIG_NEVER), CONFIG_SCAN, startup::count_of(CONFIG_SCAN),
-     CONFIG_PATTERNS, startup::count_of(CONFIG_PATTERNS), true, nullptr},
+     CONFIG_PATTERNS, startup::count_of(CONFIG_PATTERNS), true, nullptr, nullptr, 0},
     "Rem * By Torv",
     false,
     "C:@c.kq%c",
