@@ -44,8 +44,8 @@ constexpr banner_line BANNER[] = {
 constexpr const char CLEAR_SCREEN_COMMAND[] = "cls";
 constexpr const char NO_EXTENSION_NOTE[] = "MSCDEX not installed.";
 constexpr const char BATCH_REFUSED_FORMAT[] =
-    "The SHELL line of C:@C.@S starts the batch %s, which is not on C:.\n"
-    "UNHOOK changes startup files on C: only.";
+    "The SHELL line of C:@C.@S names the batch %s,\n"
+    "which is not on C:. UNHOOK changes startup files on C: only.";
 
 void show_banner() {
     for (const banner_line& line : BANNER) {

@@ -69,8 +69,8 @@ constexpr const char* CLOSING[] = {
 constexpr char OTHER_FILES_TEXT[] = "\nThis DOS starts from C:@C.@S and C:@B.@T.\n";
 constexpr char OTHER_FILES_CHANGED_TEXT[] = "  C:@C.@S and C:@B.@T were changed.\n";
 constexpr char BATCH_REFUSED_FORMAT[] =
-    "\nThe SHELL line of C:@C.@S starts the batch %s, which is not on C:.\n"
-    "ZK Installer changes startup files on C: only.\n";
+    "\nThe SHELL line of C:@C.@S names the batch %s,\n"
+    "which is not on C:. ZK Installer changes startup files on C: only.\n";
 
 template <unsigned Count>
 void print_all(const char* const (&texts)[Count]) {

@@ -75,5 +75,20 @@ TEST_F(UnhookOnFreedos, ReviewsFdautoBatAndFdconfigSysAndKeepsTheirBackups) {
     EXPECT_EQ(row_text(18), "\"C:\\FDCONFIG.KQ0\"");
 }
 
+TEST_F(UnhookOnFreedos, ABatchOffDriveCEndsTheRunBeforeAnyReview) {
+    const std::string config = "SHELL=C:\\COMMAND.COM /P=D:\\AUTO.BAT\r\n";
+    write_file("CONFIG.SYS", config);
+    write_file("AUTOEXEC.BAT", "C:\\DOS\\MSCDEX.EXE /D:MSCD001\r\n");
+    const pc_host::run_result result = run_unhook("YYYY");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(row_text(12), "The SHELL line of C:\\CONFIG.SYS names the batch D:\\AUTO.BAT,");
+    EXPECT_EQ(row_text(13), "which is not on C:. UNHOOK changes startup files on C: only.");
+    EXPECT_EQ(commands(), std::vector<std::string>{"cls"});
+    EXPECT_EQ(read_file("CONFIG.SYS"), config);
+    EXPECT_EQ(read_file("AUTOEXEC.BAT"), "C:\\DOS\\MSCDEX.EXE /D:MSCD001\r\n");
+    EXPECT_FALSE(file_exists("AUTOEXEC.KQ0"));
+    EXPECT_FALSE(file_exists("AUTOEXEC.NEW"));
+}
+
 }  // namespace
 }  // namespace unhook_test

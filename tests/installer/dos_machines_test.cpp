@@ -180,8 +180,8 @@ TEST_F(DosMachines, ABatchOffDriveCStopsBeforeAnyChange) {
     EXPECT_EQ(snapshot(root()), before);
     EXPECT_EQ(pc_host::command_log(), std::vector<std::string>{"cls"});
     const std::string message = dos_text(
-        "\nThe SHELL line of C:\\CONFIG.SYS starts the batch D:\\AUTO.BAT, which is not on C:.\n"
-        "ZK Installer changes startup files on C: only.\n"
+        "\nThe SHELL line of C:\\CONFIG.SYS names the batch D:\\AUTO.BAT,\n"
+        "which is not on C:. ZK Installer changes startup files on C: only.\n"
         "ZK Installer has not been completed.\n");
     EXPECT_EQ(output().substr(output().size() - message.size()), message);
 }
