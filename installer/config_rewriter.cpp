@@ -28,11 +28,10 @@ constexpr rewrite_paths CONFIG_PATHS = {
 };
 
 // The older models' drivers and this drive's own, from an earlier
-// installation.
+// installation; and FreeDOS's own CD-ROM drivers, which would serve the
+// drive a second time beside ours.
 constexpr console::pattern OLD_DRIVER_NAMES[] = {
-    {"zkcd_drv.sys", 12},
-    {"qpcd.sys", 8},
-    {"oldcdrv1.sys", 12},
+    {"zkcd_drv.sys", 12}, {"qpcd.sys", 8}, {"oldcdrv1.sys", 12}, {"udvd2.sys", 9}, {"udvd.sys", 8},
 };
 
 constexpr console::pattern CONFIG_KEYWORDS[] = {

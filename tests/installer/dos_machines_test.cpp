@@ -207,6 +207,8 @@ TEST_F(DosMachines, ConfigLinesBehindFreedosMarks) {
         {"1?LASTDRIVE=Z", true, true},
         {"?LASTDRIVE=Z", true, true},
         {"12?DOS=HIGH", false, true},
+        {"DEVICEHIGH=C:\\FreeDOS\\BIN\\UDVD2.SYS /H /D:FDCD0001", true, true},
+        {"!DEVICE=C:\\FDOS\\BIN\\UDVD.SYS /D:FDCD0001", true, true},
     };
     for (const line_case& c : cases) {
         SCOPED_TRACE(c.line);
