@@ -5,6 +5,7 @@
 #include "console/text.h"
 #include "console/text_file.h"
 #include "startup/config_prefix.h"
+#include "startup/count_of.h"
 #include "startup/file_presence.h"
 
 namespace startup {
@@ -24,14 +25,13 @@ struct config_candidate {
     const char* new_path;  // the installer's new copy and backup of it
     const char* backup_path;
 };
+constexpr char DEFAULT_CONFIG_PATH[] = "c:\\config.sys";
+constexpr char DEFAULT_CONFIG[] = "\\CONFIG.SYS";
 constexpr config_candidate CONFIG_CANDIDATES[] = {
     {"c:\\fdconfig.sys", "\\FDCONFIG.SYS", "c:\\fdconfig.new", "c:\\fdconfig.zk"},
     {"c:\\dconfig.sys", "\\DCONFIG.SYS", "c:\\dconfig.new", "c:\\dconfig.zk"},
+    {DEFAULT_CONFIG_PATH, DEFAULT_CONFIG, "c:\\config.new", "c:\\config.zk"},
 };
-constexpr char DEFAULT_CONFIG_PATH[] = "c:\\config.sys";
-constexpr char DEFAULT_CONFIG_NEW[] = "c:\\config.new";
-constexpr char DEFAULT_CONFIG_BACKUP[] = "c:\\config.zk";
-constexpr char DEFAULT_CONFIG[] = "\\CONFIG.SYS";
 constexpr char DEFAULT_BATCH[] = "\\AUTOEXEC.BAT";
 
 constexpr startup_names DEFAULT_STEMS = {
@@ -44,7 +44,6 @@ constexpr console::pattern SHELL_KEYWORDS[] = {
     {"shellhigh", 9},
     {"shell", 5},
 };
-constexpr size_t SHELL_KEYWORD_COUNT = sizeof SHELL_KEYWORDS / sizeof SHELL_KEYWORDS[0];
 constexpr console::pattern BATCH_OPTION[] = {{"/p=", 3}};
 
 bool is_blank(char c) {
@@ -105,8 +104,8 @@ const char* shell_batch(const char* line, size_t length, size_t* value_length) {
         ++position;
     }
     size_t which = 0;
-    if (console::find_first(line, length, position, SHELL_KEYWORDS, SHELL_KEYWORD_COUNT, &which) !=
-        position) {
+    if (console::find_first(line, length, position, SHELL_KEYWORDS, count_of(SHELL_KEYWORDS),
+                            &which) != position) {
         return nullptr;
     }
     position += SHELL_KEYWORDS[which].length;
@@ -235,31 +234,37 @@ bool names_are_default() {
            same_text(names.batch.extension, DEFAULT_STEMS.batch.extension);
 }
 
+namespace {
+
+// A configuration file this DOS reads: it is there, or an installation was
+// cut short between deleting it and renaming its new copy (the file is
+// still the one this DOS reads, and its backup holds its text). Gives the
+// file to read the SHELL line from, or nullptr.
+const char* config_in_use(const config_candidate& candidate) {
+    if (opens_for_reading(candidate.path)) {
+        return candidate.path;
+    }
+    if (file_missing(candidate.path) && opens_for_reading(candidate.new_path) &&
+        opens_for_reading(candidate.backup_path)) {
+        return candidate.backup_path;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 names_outcome find_startup_names() {
     names.refused_batch[0] = '\0';
-    const char* config_path = DEFAULT_CONFIG_PATH;
-    set_default(names.config, DEFAULT_CONFIG);
     for (const config_candidate& candidate : CONFIG_CANDIDATES) {
-        if (opens_for_reading(candidate.path)) {
+        const char* read_path = config_in_use(candidate);
+        if (read_path != nullptr) {
             set_default(names.config, candidate.name);
-            config_path = candidate.path;
-            break;
-        }
-        // An installation cut short between deleting the file and renaming
-        // its new copy: the file is still the one this DOS reads, and its
-        // backup holds its text.
-        if (file_missing(candidate.path) && opens_for_reading(candidate.new_path) &&
-            opens_for_reading(candidate.backup_path)) {
-            set_default(names.config, candidate.name);
-            config_path = candidate.backup_path;
-            break;
+            return find_batch(read_path);
         }
     }
-    if (file_missing(config_path) && opens_for_reading(DEFAULT_CONFIG_NEW) &&
-        opens_for_reading(DEFAULT_CONFIG_BACKUP)) {
-        config_path = DEFAULT_CONFIG_BACKUP;
-    }
-    return find_batch(config_path);
+    // No configuration file at all: CONFIG.SYS, which zkinst creates.
+    set_default(names.config, DEFAULT_CONFIG);
+    return find_batch(DEFAULT_CONFIG_PATH);
 }
 
 size_t expand_names(const char* pattern, char* out, size_t capacity) {
