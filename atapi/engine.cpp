@@ -30,8 +30,12 @@ void trace(const ata_command& record, const char* line) {
     }
 }
 
-uint16_t device_error(uint8_t error, uint8_t status) {
-    return static_cast<uint16_t>((error << BYTE_BITS) | status);
+// The device's answer to a command it ended with ERR: Error x 256 + the
+// Status the latest wait read. Out of line: three places end so, and the
+// driver's resident code counts every byte.
+__attribute__((noinline)) uint16_t device_error() {
+    const uint8_t error = pc::port_in8(channel_registers().error);
+    return static_cast<uint16_t>((error << BYTE_BITS) | last_wait_status());
 }
 
 // The DRQ wait of a task-file command's data and of a packet: RESULT_OK,
@@ -43,7 +47,7 @@ uint16_t await_drq() {
         return ERR_DRQ_TIMEOUT;
     }
     if (result == WAIT_DEVICE_ERROR) {
-        return device_error(pc::port_in8(channel_registers().error), last_wait_status());
+        return device_error();
     }
     return RESULT_OK;
 }
@@ -86,9 +90,8 @@ uint16_t run_task_file(ata_command& record) {
     if (record.command == ATA_DEVICE_RESET) {
         return RESULT_OK;  // a reset ends when BSY clears; ERR means nothing here
     }
-    const uint8_t status = last_wait_status();
-    if (status & STATUS_ERR) {
-        return device_error(pc::port_in8(ports.error), status);
+    if (last_wait_status() & STATUS_ERR) {
+        return device_error();
     }
     const uint16_t drq = await_drq();
     if (drq != RESULT_OK) {
@@ -153,7 +156,6 @@ void start_packet(const ata_command& record) {
 
 // The device's phases after the packet, until completion or a failure.
 uint16_t run_phases(ata_command& record) {
-    const register_map& ports = channel_registers();
     transfer_state transfer = {input_area_of(record),
                                data_area_from(record.data_out, record.data_out_length), 0, false};
     for (;;) {
@@ -165,9 +167,8 @@ uint16_t run_phases(ata_command& record) {
             return ERR_PHASE_TIMEOUT;
         }
         record.elapsed = console::elapsed_ms();
-        const uint8_t status = last_wait_status();
-        if (status & STATUS_ERR) {
-            return device_error(pc::port_in8(ports.error), status);
+        if (last_wait_status() & STATUS_ERR) {
+            return device_error();
         }
         if (phase == PHASE_COMPLETE) {
             // Blocks cut short at the data area's end still ran to completion.
