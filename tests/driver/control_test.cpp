@@ -35,6 +35,22 @@ TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemoryWithOneLine) {
         {"ZKCD_DRV.SYS /D: /Q", false, "invalid option \"/D:\""},
         {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:7", false, "invalid option \"/I:7\""},
         {"ZKCD_DRV.SYS /Q", false, "ZKCD_DRV: no device name given (/D:name), driver not loaded"},
+        // DOS's own devices: the driver would take the console's or the
+        // clock's place and the boot would hang.
+        {"ZKCD_DRV.SYS /D:CON /Q", false,
+         "ZKCD_DRV: /D:CON is a name of DOS's own devices, driver not loaded"},
+        {"ZKCD_DRV.SYS /d:clock$", false, "/D:CLOCK$ is a name of DOS's own devices"},
+        {"ZKCD_DRV.SYS /D:Aux", false, "/D:AUX is a name"},
+        {"ZKCD_DRV.SYS /D:PRN", false, "/D:PRN is a name"},
+        {"ZKCD_DRV.SYS /D:NUL", false, "/D:NUL is a name"},
+        {"ZKCD_DRV.SYS /D:COM1", false, "/D:COM1 is a name"},
+        {"ZKCD_DRV.SYS /D:lpt9", false, "/D:LPT9 is a name"},
+        // Names that only begin like them are the user's to take.
+        {"ZKCD_DRV.SYS /D:CONX /I:3", true,
+         "ZKCD_DRV: Torv ZK CD-ROM driver, device CONX on secondary master"},
+        {"ZKCD_DRV.SYS /D:COM10 /Q", true, ""},
+        {"ZKCD_DRV.SYS /D:LPT0 /Q", true, ""},
+        {"ZKCD_DRV.SYS /D:COM /Q", true, ""},
         {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:4", false,
          "ZKCD_DRV: no ATAPI CD-ROM drive at /I:4, driver not loaded"},
     };
