@@ -27,14 +27,6 @@ constexpr uint32_t FRAMES_PER_MINUTE = FRAMES_PER_SECOND * SECONDS_PER_MINUTE;
 
 uint32_t head;
 
-// True when count sectors from the transfer address end at or below
-// FFFF:FFFF, the last byte a real-mode address reaches; a transfer that
-// ran further would wrap onto FFFF:0000 and overwrite what lies there.
-bool transfer_fits(pc::far_address destination, uint16_t count) {
-    const uint32_t bytes = static_cast<uint32_t>(count) * COOKED_SECTOR_SIZE;
-    return pc::linear_address(destination) + bytes <= pc::CONVENTIONAL_MEMORY_BYTES;
-}
-
 uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address destination) {
     drive_command read{};
     read.packet[0] = PACKET_READ_10;
@@ -102,21 +94,25 @@ uint16_t handle_read_long(request_copy& request) {
     if (!start_of(read, &sector)) {
         return error_status(ERROR_SECTOR_NOT_FOUND);
     }
-    pc::far_address destination = read.transfer_address;
+    // The transfer is followed as a linear address. One that would run past
+    // FFFF:FFFF, the last byte a real-mode address reaches, is refused: it
+    // would wrap onto FFFF:0000 and overwrite what lies there.
+    uint32_t destination = pc::linear_address(read.transfer_address);
     uint16_t left = read.sector_count;
-    if (!transfer_fits(destination, left)) {
+    if (destination + static_cast<uint32_t>(left) * COOKED_SECTOR_SIZE >
+        pc::CONVENTIONAL_MEMORY_BYTES) {
         return error_status(ERROR_GENERAL_FAILURE);
     }
     while (left > 0) {
         const uint16_t count = left < SECTORS_PER_COMMAND ? left : SECTORS_PER_COMMAND;
-        const uint16_t outcome = read_sectors(sector, count, destination);
+        const uint16_t outcome =
+            read_sectors(sector, count, pc::far_address_of_linear(destination));
         if (drive_failed(outcome)) {
             return status_of(outcome);
         }
         sector += count;
         left = static_cast<uint16_t>(left - count);
-        destination =
-            pc::far_advance(destination, static_cast<uint32_t>(count) * COOKED_SECTOR_SIZE);
+        destination += static_cast<uint32_t>(count) * COOKED_SECTOR_SIZE;
         set_head_location(sector);
     }
     return STATUS_DONE;

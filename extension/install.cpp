@@ -37,6 +37,8 @@ const char NOT_A_CDROM_DRIVER[] = "CORELCDX: device %s is not a CD-ROM driver\n"
 const char LETTER_PAST_LASTDRIVE[] = "CORELCDX: drive %c: lies past LASTDRIVE=%c\n";
 const char LETTER_NOT_FREE[] = "CORELCDX: drive %c: is not free within LASTDRIVE\n";
 const char NO_FREE_LETTER[] = "CORELCDX: no free drive letter within LASTDRIVE\n";
+const char FEWER_BUFFERS[] = "CORELCDX: too little memory for /M:%u, /M:%u used\n";
+const char NO_MEMORY[] = "CORELCDX: not enough memory (%u bytes needed)\n";
 
 bool same_device_name(pc::far_address header, const char* name) {
     char found[dos::device::NAME_SIZE];
@@ -108,6 +110,11 @@ void claim_drive(pc::far_address cds, int index) {
     cdx::far_write16(pc::far_advance(cds, dos::cds::FLAGS), dos::cds::FLAGS_IN_USE);
 }
 
+// What stays resident: the resident part and the buffers after it.
+uint32_t resident_bytes_with(uint8_t buffers) {
+    return pc::resident_part_bytes() + uint32_t(buffers) * cdx::SECTOR_SIZE;
+}
+
 // Sets the served drive up and hooks the handler; what stays resident.
 uint32_t install(const options& chosen, pc::far_address sda, pc::far_address driver,
                  pc::far_address list_of_lists, int index) {
@@ -123,7 +130,21 @@ uint32_t install(const options& chosen, pc::far_address sda, pc::far_address dri
     claim_drive(cds_entry(list_of_lists, index), index);
     cdx::far_write8(pc::far_advance(driver, dos::device::DRIVE_LETTER), uint8_t(index + 1));
     pc::hook_multiplex(cdx::serve_multiplex);
-    return pc::resident_part_bytes() + uint32_t(chosen.buffers) * cdx::SECTOR_SIZE;
+    return resident_bytes_with(chosen.buffers);
+}
+
+// The buffers lie past the resident part, so the program's memory block
+// must grow to hold them before DOS is told to keep it (DOS would keep
+// bytes past the block's end and its memory chain would break). When DOS
+// has less room, as in a small upper memory block, fewer buffers are
+// used; 0 when not even one fits.
+uint8_t buffers_that_fit(uint8_t asked_for) {
+    uint32_t held = pc::grow_program_block(resident_bytes_with(asked_for));
+    if (held >= resident_bytes_with(asked_for)) {
+        return asked_for;
+    }
+    uint32_t room = held > pc::resident_part_bytes() ? held - pc::resident_part_bytes() : 0;
+    return uint8_t(room / cdx::SECTOR_SIZE);
 }
 
 // The message of a failed option; false when the options are good.
@@ -213,6 +234,15 @@ int main(int, char**) {
             console::print(NO_FREE_LETTER);
         }
         return EXIT_FAILED;
+    }
+    uint8_t buffers = buffers_that_fit(chosen.buffers);
+    if (buffers < cdx::CACHE_BUFFERS_MIN) {
+        console::print_format(NO_MEMORY, resident_bytes_with(cdx::CACHE_BUFFERS_MIN));
+        return EXIT_FAILED;
+    }
+    if (buffers < chosen.buffers) {
+        console::print_format(FEWER_BUFFERS, uint32_t(chosen.buffers), uint32_t(buffers));
+        chosen.buffers = buffers;
     }
     uint32_t resident = install(chosen, sda, driver, list_of_lists, index);
     if (!chosen.quiet) {

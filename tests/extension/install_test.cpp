@@ -165,6 +165,42 @@ TEST_F(InstallTest, InstallsOnTheFirstFreeLetterAndStaysResidentWithItsBuffers) 
     EXPECT_TRUE(pc_host::multiplex_hooked());
 }
 
+// The buffers follow the resident part in the program's memory block, so
+// what stays resident never runs past what DOS could give the block.
+TEST_F(InstallTest, KeepsNoMoreThanTheMemoryBlockHoldsUsingFewerBuffersOrRefusing) {
+    constexpr uint32_t PART = pc_host::HOST_RESIDENT_PART_BYTES;
+    struct memory_case {
+        const char* options;
+        uint32_t block_limit;
+        uint32_t resident;  // 0: refused
+        const char* line;   // "" for none
+    };
+    const memory_case cases[] = {
+        {"/D:TORV_ZK0 /M:24 /Q", pc_host::WHOLE_SEGMENT_BYTES, PART + 24 * 2048, ""},
+        {"/D:TORV_ZK0 /M:8 /Q", PART + 8 * 2048, PART + 8 * 2048, ""},
+        {"/D:TORV_ZK0 /Q", PART + 3 * 2048 + 100, PART + 3 * 2048,
+         "CORELCDX: too little memory for /M:8, /M:3 used\n"},
+        {"/D:TORV_ZK0 /M:2 /Q", PART + 2048, PART + 2048,
+         "CORELCDX: too little memory for /M:2, /M:1 used\n"},
+        {"/D:TORV_ZK0 /Q", PART + 2047, 0, "CORELCDX: not enough memory (10240 bytes needed)\n"},
+        {"/D:TORV_ZK0", 1000, 0, "CORELCDX: not enough memory (10240 bytes needed)\n"},
+    };
+    for (const memory_case& c : cases) {
+        SetUp();
+        pc_host::set_program_block_limit(c.block_limit);
+        pc_host::run_result result = run(c.options);
+        EXPECT_EQ(pc_host::redirected_output(), dos_lines(c.line)) << c.block_limit;
+        EXPECT_EQ(pc_host::resident_bytes(), c.resident) << c.block_limit;
+        EXPECT_LE(pc_host::resident_bytes(), c.block_limit);
+        EXPECT_EQ(result.exit_code,
+                  c.resident != 0 ? cdx_setup::EXIT_INSTALLED : cdx_setup::EXIT_FAILED);
+        EXPECT_EQ(pc_host::multiplex_hooked(), c.resident != 0) << c.block_limit;
+        if (c.resident == 0) {
+            EXPECT_EQ(cdx::far_read16(pc::far_advance(cds_of(3), dos::cds::FLAGS)), 0);
+        }
+    }
+}
+
 TEST_F(InstallTest, AskedForLetterQuietAndDefaultBuffers) {
     EXPECT_EQ(run("/Q/L:f /D:TORV_ZK0").exit_code, cdx_setup::EXIT_INSTALLED);
     EXPECT_EQ(pc_host::redirected_output(), "");
