@@ -452,7 +452,7 @@ TEST_F(FileRequestTest, FindNextRefusesAFolderPastTheVolume) {
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
     pc::far_address folder_field = pc::far_advance(DTA, dos::search::DIRECTORY);
     uint32_t folder = cdx::far_read32(folder_field);
-    uint32_t folder_sector = folder & (cdx::VOLUME_SECTORS_LIMIT - 1);
+    uint32_t folder_sector = folder & (cdx::VOLUME_BLOCKS_LIMIT - 1);
     uint32_t past_volume = cd_.volume.sectors;
     std::vector<uint8_t>& image = drive().image;
     image.resize(size_t(past_volume) * cdx::SECTOR_SIZE);
