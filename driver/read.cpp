@@ -77,6 +77,10 @@ uint32_t address_of(uint8_t addressing_mode, uint32_t sector) {
            (frame << RED_BOOK_FRAME_SHIFT);
 }
 
+bool fits_in_memory(pc::far_address address, uint32_t bytes) {
+    return pc::linear_address(address) + bytes <= pc::CONVENTIONAL_MEMORY_BYTES;
+}
+
 uint32_t head_location() {
     return head;
 }
@@ -94,15 +98,12 @@ uint16_t handle_read_long(request_copy& request) {
     if (!start_of(read, &sector)) {
         return error_status(ERROR_SECTOR_NOT_FOUND);
     }
-    // The transfer is followed as a linear address. One that would run past
-    // FFFF:FFFF, the last byte a real-mode address reaches, is refused: it
-    // would wrap onto FFFF:0000 and overwrite what lies there.
-    uint32_t destination = pc::linear_address(read.transfer_address);
+    // The transfer is followed as a linear address, so no piece wraps.
     uint16_t left = read.sector_count;
-    if (destination + static_cast<uint32_t>(left) * COOKED_SECTOR_SIZE >
-        pc::CONVENTIONAL_MEMORY_BYTES) {
+    if (!fits_in_memory(read.transfer_address, static_cast<uint32_t>(left) * COOKED_SECTOR_SIZE)) {
         return error_status(ERROR_GENERAL_FAILURE);
     }
+    uint32_t destination = pc::linear_address(read.transfer_address);
     while (left > 0) {
         const uint16_t count = left < SECTORS_PER_COMMAND ? left : SECTORS_PER_COMMAND;
         const uint16_t outcome =

@@ -129,6 +129,45 @@ TEST_F(ControlTest, IoctlInputAnswersTheDevicesQuestions) {
               driver::error_status(driver::ERROR_NOT_READY));
 }
 
+// A control block is the bytes from its address on: one across a segment's
+// end runs on into the next 64 KB, and one that would run past FFFF:FFFF is
+// refused, never wrapped onto the start of its segment.
+TEST_F(ControlTest, IoctlControlBlocksNeitherWrapInTheirSegmentNorPastTheTopOfMemory) {
+    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    struct block_case {
+        pc::far_address at;
+        uint16_t status;
+    };
+    const block_case cases[] = {
+        {pc::make_far_address(0x2000, 0xFFFE), driver::STATUS_DONE},
+        {pc::make_far_address(0xFFFF, 0xFFFB), driver::STATUS_DONE},  // its last byte FFFF:FFFF
+        {pc::make_far_address(0xFFFF, 0xFFFC), driver::error_status(driver::ERROR_GENERAL_FAILURE)},
+    };
+    for (const block_case& c : cases) {
+        std::memset(memory(pc::make_far_address(0x2000, 0)), SENTINEL, 16);
+        std::memset(memory(pc::make_far_address(0xFFFF, 0)), SENTINEL, 16);
+        uint8_t* block = memory(c.at);
+        const uint32_t room = pc::CONVENTIONAL_MEMORY_BYTES - pc::linear_address(c.at);
+        std::memset(block, 0, room < 5 ? room : 5);
+        block[0] = driver::IOCTL_IN_DEVICE_HEADER;
+        driver::ioctl_request request{};
+        request.header.command = driver::COMMAND_IOCTL_INPUT;
+        request.transfer_address = c.at;
+        request.length = 5;
+        EXPECT_EQ(send(request).header.status, c.status) << std::hex << c.at;
+        if (c.status == driver::STATUS_DONE) {
+            uint32_t answer = block[1] | block[2] << 8 | block[3] << 16 | uint32_t(block[4]) << 24;
+            EXPECT_EQ(answer, HEADER_ADDRESS) << std::hex << c.at;
+        }
+        for (pc::far_address start :
+             {pc::make_far_address(0x2000, 0), pc::make_far_address(0xFFFF, 0)}) {
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(memory(start)), 16),
+                      std::string(16, char(SENTINEL)))
+                << "the segment's start, block at " << std::hex << c.at;
+        }
+    }
+}
+
 TEST_F(ControlTest, EjectOpensTheTrayUnlessTheDoorIsLocked) {
     ASSERT_EQ(init_default(), driver::STATUS_DONE);
     media_changed();
