@@ -20,13 +20,12 @@ set(targets "")
 foreach(name IN LISTS TARGETS)
   list(APPEND targets fuzz_${name})
 endforeach()
-if(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
-  set(parallel --parallel)
-else()
+# CMAKE_BUILD_PARALLEL_LEVEL sets the jobs; every core when it is unset.
+if(NOT DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
   cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-  set(parallel --parallel ${cores})
+  set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} ${cores})
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${targets} ${parallel}
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${targets}
                 RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "building the fuzz targets failed:\n${log}")

@@ -15,27 +15,15 @@
 #include "pc/host/resident_machine.h"
 #include "tests/extension/disc_image.h"
 #include "tests/extension/iso_builder.h"
+#include "tests/extension/request_frame.h"
 
 namespace extension_test {
 namespace {
 
 namespace dos = cdx::dos;
 
-constexpr uint8_t DRIVE_D = 3;
-constexpr pc::far_address SDA = pc::make_far_address(0x1000, 0);
-constexpr pc::far_address CDS = pc::make_far_address(0x1100, 0);
-constexpr pc::far_address SFT = pc::make_far_address(0x1200, 0);
-constexpr pc::far_address DTA = pc::make_far_address(0x1300, 0);
-constexpr pc::far_address STACK = pc::make_far_address(0x1400, 0x100);
-constexpr pc::far_address BUFFER = pc::make_far_address(0x2000, 0);
 constexpr size_t OVER_64K = 70000;
 constexpr size_t OVER_1M = 1200 * 1024 + 3;
-
-struct answer {
-    bool handled;
-    bool carry;
-    pc::interrupt_frame frame;
-};
 
 class FileRequestTest : public ::testing::Test {
   protected:
@@ -67,16 +55,7 @@ class FileRequestTest : public ::testing::Test {
 
     answer request(uint8_t subfunction, pc::far_address es_di = SFT, uint16_t cx = 0,
                    uint16_t dx = 0) {
-        answer a{};
-        a.frame.ax = uint16_t(cdx::REDIRECTOR_FUNCTION << 8 | subfunction);
-        a.frame.cx = cx;
-        a.frame.dx = dx;
-        a.frame.es = pc::far_segment(es_di);
-        a.frame.di = pc::far_offset(es_di);
-        a.frame.stack = STACK;
-        a.handled = cdx::handle_file_request(cd_, a.frame);
-        a.carry = (a.frame.flags & pc::FLAG_CARRY) != 0;
-        return a;
+        return send_request(cd_, subfunction, es_di, cx, dx);
     }
 
     // Opens the file with INT 21h 3Dh's mode on the stack.

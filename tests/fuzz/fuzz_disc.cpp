@@ -58,18 +58,6 @@ cdx::cd_drive& mount_fresh() {
     return cd;
 }
 
-answer request(cdx::cd_drive& cd, uint8_t subfunction, pc::far_address es_di, uint16_t cx) {
-    answer a{};
-    a.frame.ax = uint16_t(cdx::REDIRECTOR_FUNCTION << 8 | subfunction);
-    a.frame.cx = cx;
-    a.frame.es = pc::far_segment(es_di);
-    a.frame.di = pc::far_offset(es_di);
-    a.frame.stack = STACK;
-    a.handled = cdx::handle_file_request(cd, a.frame);
-    a.carry = (a.frame.flags & pc::FLAG_CARRY) != 0;
-    return a;
-}
-
 void set_path(const std::string& path) {
     pc::far_copy_out(pc::far_advance(SDA, dos::sda::FIRST_NAME), path.c_str(),
                      uint16_t(path.size() + 1));

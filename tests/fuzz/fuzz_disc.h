@@ -11,17 +11,19 @@
 #include "extension/cd_drive.h"
 #include "pc/pc.h"
 #include "pc/resident.h"
+#include "tests/extension/request_frame.h"
 
 namespace fuzz {
 
 // Where the structures lie in conventional memory.
-constexpr uint8_t DRIVE_D = 3;
-constexpr pc::far_address SDA = pc::make_far_address(0x1000, 0);
-constexpr pc::far_address CDS = pc::make_far_address(0x1100, 0);
-constexpr pc::far_address SFT = pc::make_far_address(0x1200, 0);
-constexpr pc::far_address DTA = pc::make_far_address(0x1300, 0);
-constexpr pc::far_address STACK = pc::make_far_address(0x1400, 0x100);
-constexpr pc::far_address BUFFER = pc::make_far_address(0x2000, 0);
+using extension_test::BUFFER;
+using extension_test::CDS;
+using extension_test::DRIVE_D;
+using extension_test::DTA;
+using extension_test::SDA;
+using extension_test::SFT;
+using extension_test::STACK;
+using answer = extension_test::answer;
 constexpr uint16_t CACHE_SEGMENT = 0x5000;
 constexpr uint8_t CACHE_BUFFERS = 4;
 constexpr uint32_t SECTOR = 2048;
@@ -33,15 +35,11 @@ std::vector<uint8_t>& disc();
 // A fresh served drive D: on disc(), the DOS structures cleared.
 cdx::cd_drive& mount_fresh();
 
-struct answer {
-    bool handled;
-    bool carry;
-    pc::interrupt_frame frame;
-};
-
 // One redirector request as DOS issues it, ES:DI at `es_di`.
-answer request(cdx::cd_drive& cd, uint8_t subfunction, pc::far_address es_di = SFT,
-               uint16_t cx = 0);
+inline answer request(cdx::cd_drive& cd, uint8_t subfunction, pc::far_address es_di = SFT,
+                      uint16_t cx = 0) {
+    return extension_test::send_request(cd, subfunction, es_di, cx);
+}
 
 void set_path(const std::string& path);
 
