@@ -177,20 +177,18 @@ uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t blo
     if (sector == nullptr) {
         return error;
     }
+    // The "." record, decoded as every record is: a folder whose extent,
+    // the attribute record skipped, is this one and lies in the volume.
     const uint8_t* record = sector + at.in_sector;
-    uint32_t extent;
-    uint32_t size;
-    bool self = checked_length(record, at.in_sector) != 0 && record[iso::RECORD_ID_LENGTH] == 1 &&
-                record[iso::RECORD_ID] == iso::ID_SELF &&
-                (record[iso::RECORD_FLAGS] & iso::FLAG_DIRECTORY) != 0 &&
-                iso::both_orders32(record + iso::RECORD_EXTENT, &extent) &&
-                iso::both_orders32(record + iso::RECORD_DATA_LENGTH, &size);
-    if (!self || extent + record[iso::RECORD_EAR_LENGTH] != block ||
-        size < record[iso::RECORD_LENGTH] || !extent_in_volume(volume, block, size)) {
+    dir_entry self;
+    if (checked_length(record, at.in_sector) == 0 ||
+        decode_record(record, volume, &self) != record_use::entry || self.name[0] != '.' ||
+        self.name[1] != ' ' || (self.attributes & ATTRIBUTE_DIRECTORY) == 0 ||
+        self.layout.block != block || self.size < record[iso::RECORD_LENGTH]) {
         return DOS_UNKNOWN_MEDIA;
     }
     cursor->block = block;
-    cursor->size = size;
+    cursor->size = self.size;
     cursor->offset = 0;
     return pc::DOS_OK;
 }
