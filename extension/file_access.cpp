@@ -55,8 +55,8 @@ uint16_t open_file(cd_drive& cd, pc::interrupt_frame& frame) {
 }
 
 uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame) {
-    uint16_t action = cdx::far_read16(pc::far_advance(cd.sda, dos::sda::EXTENDED_ACTION));
-    uint16_t open_mode = cdx::far_read16(pc::far_advance(cd.sda, dos::sda::EXTENDED_MODE));
+    uint16_t action = cdx::far_read16(pc::far_advance(dos_sda, dos::sda::EXTENDED_ACTION));
+    uint16_t open_mode = cdx::far_read16(pc::far_advance(dos_sda, dos::sda::EXTENDED_MODE));
     char path[dos::sda::NAME_SIZE];
     dir_entry entry;
     uint16_t found = find_request_path(cd, path, &entry);
@@ -98,7 +98,7 @@ static uint16_t copy_out(cd_drive& cd, const file_layout& file, uint32_t positio
         if (at.in_sector == 0 && piece >= SECTOR_SIZE) {
             uint16_t whole = uint16_t(piece >> SECTOR_SHIFT);
             piece = uint32_t(whole) << SECTOR_SHIFT;
-            error = cd.cache.device->read(at.sector, whole, to);
+            error = device_read(cd.cache, at.sector, whole, to);
         } else {
             const uint8_t* bytes = cache_sector(cd.cache, at.sector, &error);
             if (piece > uint32_t(SECTOR_SIZE - at.in_sector)) {
@@ -133,7 +133,7 @@ uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
     }
     // Normalised, so that no piece wraps inside the segment.
     pc::far_address to =
-        pc::far_advance(cdx::far_read32(pc::far_advance(cd.sda, dos::sda::DTA)), 0);
+        pc::far_advance(cdx::far_read32(pc::far_advance(dos_sda, dos::sda::DTA)), 0);
     uint16_t interleave = cdx::far_read16(pc::far_advance(sft, dos::sft::INTERLEAVE));
     file_layout file;
     file.block = cdx::far_read32(pc::far_advance(sft, dos::sft::EXTENT));

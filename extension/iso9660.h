@@ -54,6 +54,7 @@ struct iso_volume {
     uint8_t block_shift;  // bytes of a logical block as a power of 2
     uint32_t root_block;  // where the root directory's records begin
     char label[LABEL_SIZE + 1];
+    uint32_t descriptor_sector;  // where the primary volume descriptor lies
 };
 
 // Reads the primary volume descriptor, however many other descriptors
@@ -104,6 +105,7 @@ struct dir_cursor {
     uint32_t block;   // the logical block its records begin at
     uint32_t size;    // its length in bytes
     uint32_t offset;  // the next record's byte offset in it
+    uint32_t record;  // the byte offset of the last entry's record
 };
 
 // Opens the folder whose records begin at that block. Its length is the
@@ -129,7 +131,10 @@ constexpr uint8_t FOLDER_PATH_LIMIT = 64;  // on the disc, from the root's "\"
 // folder on the way is missing, lies deeper than FOLDER_PATH_LIMIT or is
 // one the path has passed already (a folder record pointing back at a
 // parent), pc::DOS_ERROR_FILE_NOT_FOUND when the last component is missing.
+// With `where`, the entry's record is where->record in the folder of
+// where->block; where->size is 0 for the root, which has no record in a
+// folder.
 uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* path,
-                   dir_entry* entry);
+                   dir_entry* entry, dir_cursor* where = nullptr);
 
 }  // namespace cdx

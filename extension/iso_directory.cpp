@@ -132,10 +132,9 @@ static record_use decode_record(const uint8_t* record, const iso_volume& volume,
         !decode_name(record, entry)) {
         return record_use::pass_over;
     }
-    entry->attributes = ATTRIBUTE_READ_ONLY;
-    if (folder) {
-        entry->attributes |= ATTRIBUTE_DIRECTORY;
-    }
+    // Files are read only; a folder carries the folder bit alone, as DOS
+    // programs of the time expect of a CD-ROM (MSCDEX's own answer).
+    entry->attributes = folder ? ATTRIBUTE_DIRECTORY : ATTRIBUTE_READ_ONLY;
     if ((flags & iso::FLAG_HIDDEN) != 0) {
         entry->attributes |= ATTRIBUTE_HIDDEN;
     }
@@ -190,6 +189,7 @@ uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t blo
     cursor->block = block;
     cursor->size = self.size;
     cursor->offset = 0;
+    cursor->record = 0;
     return pc::DOS_OK;
 }
 
@@ -212,6 +212,7 @@ uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* c
         if (length == 0) {
             return DOS_UNKNOWN_MEDIA;
         }
+        cursor->record = cursor->offset;
         cursor->offset = advanced(*cursor, length);
         record_use use = decode_record(record, volume, entry);
         if (use == record_use::damaged) {
@@ -228,8 +229,8 @@ uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* c
 
 // Looks for the entry of that 11-byte name in a folder.
 static uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
-                                  const dir_entry& directory, const char* name, dir_entry* entry) {
-    dir_cursor cursor;
+                                  const dir_entry& directory, const char* name, dir_entry* entry,
+                                  dir_cursor& cursor) {
     uint16_t result = open_folder(cache, volume, directory.layout.block, &cursor);
     while (result == pc::DOS_OK &&
            (result = next_entry(cache, volume, &cursor, entry)) == pc::DOS_OK) {
@@ -246,7 +247,7 @@ static uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
 
 static void root_entry(const iso_volume& volume, dir_entry* entry) {
     copy_name(SELF_NAME, entry->name);
-    entry->attributes = ATTRIBUTE_READ_ONLY | ATTRIBUTE_DIRECTORY;
+    entry->attributes = ATTRIBUTE_DIRECTORY;
     entry->dos_time = 0;
     entry->dos_date = 0;
     entry->layout = {volume.root_block, 0, 0};
@@ -272,8 +273,9 @@ static bool enter_folder(folder_chain& chain, uint32_t block) {
 }
 
 uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* path,
-                   dir_entry* entry) {
+                   dir_entry* entry, dir_cursor* where) {
     const char* start = path;
+    dir_cursor cursor = {0, 0, 0, 0};  // the root has no record in a folder
     root_entry(volume, entry);
     folder_chain chain = {{volume.root_block}, 1};
     while (*path == PATH_SEPARATOR) {
@@ -291,7 +293,7 @@ uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* pa
         }
         dir_entry directory = *entry;
         uint16_t result = text_to_fcb(path, length, name)
-                              ? find_in_directory(cache, volume, directory, name, entry)
+                              ? find_in_directory(cache, volume, directory, name, entry, cursor)
                               : pc::DOS_ERROR_FILE_NOT_FOUND;
         if (result != pc::DOS_OK) {
             return result == pc::DOS_ERROR_FILE_NOT_FOUND && !last ? pc::DOS_ERROR_PATH_NOT_FOUND
@@ -306,6 +308,9 @@ uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* pa
         while (*path == PATH_SEPARATOR) {
             ++path;
         }
+    }
+    if (where != nullptr) {
+        *where = cursor;
     }
     return pc::DOS_OK;
 }

@@ -43,5 +43,9 @@ uint32_t resident_bytes();
 // a whole segment unless a test sets less, as in a small upper memory block.
 constexpr uint32_t WHOLE_SEGMENT_BYTES = 0x10000;
 void set_program_block_limit(uint32_t bytes);
+// Where INT 2Fh points once the program hooked it, and whether a later
+// run gave the resident copy back (pc::unload_resident_copy).
+constexpr pc::far_address HOST_MULTIPLEX_ENTRY = pc::make_far_address(HOST_PROGRAM_SEGMENT, 0x0100);
+bool resident_unloaded();
 
 }  // namespace pc_host

@@ -18,7 +18,8 @@ constexpr uint16_t SECTOR_NOT_FOUND = 0x08;
 constexpr uint32_t STRUCTURES_START = 0x10000;  // SDA to the cache's end
 constexpr uint32_t STRUCTURES_END = (uint32_t(CACHE_SEGMENT) << 4) + CACHE_BUFFERS * SECTOR;
 
-uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address buffer) {
+uint16_t read_sectors(const cdx::sector_cache&, uint32_t sector, uint16_t count,
+                      pc::far_address buffer) {
     for (uint16_t at = 0; at < count; ++at) {
         uint64_t offset = uint64_t(sector + at) * SECTOR;
         if (offset + SECTOR > disc().size()) {
@@ -30,7 +31,7 @@ uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address buffer) {
     return 0;
 }
 
-bool medium_changed() {
+bool medium_changed(const cdx::sector_cache&) {
     return false;
 }
 
@@ -49,9 +50,10 @@ cdx::cd_drive& mount_fresh() {
     uint8_t* memory = pc_host::conventional_memory();
     std::memset(memory + STRUCTURES_START, 0, STRUCTURES_END - STRUCTURES_START);
     cd.drive = DRIVE_D;
-    cd.sda = SDA;
-    cdx::cache_init(cd.cache, &device, memory + (uint32_t(CACHE_SEGMENT) << 4),
-                    pc::make_far_address(CACHE_SEGMENT, 0), CACHE_BUFFERS);
+    cdx::dos_sda = SDA;
+    static cdx::cache_slot slots[CACHE_BUFFERS];
+    cdx::cache_init(cd.cache, &device,
+                    {memory + (uint32_t(CACHE_SEGMENT) << 4), slots, CACHE_BUFFERS});
     cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), DTA);
     cdx::far_write32(pc::far_advance(SDA, dos::sda::CURRENT_CDS), CDS);
     pc::far_copy_out(CDS, "D:\\", 4);

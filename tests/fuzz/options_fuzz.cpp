@@ -69,16 +69,25 @@ void check_extension(const std::string& text) {
     if (result.error != cdx_setup::option_error::none) {
         return;
     }
-    size_t length = strnlen(options.device, sizeof options.device);
-    if (length == 0 || length == sizeof options.device) {
-        fail("the extension took a device name of no or too many characters");
+    if (options.devices == 0 && !options.unload) {
+        fail("the extension took a line that names no driver");
     }
-    // It looks the name up as given (upper case): only blanks and the
-    // switch character end it.
-    for (size_t at = 0; at < length; ++at) {
-        char c = options.device[at];
-        if (c == ' ' || c == '\t' || c == '/' || (c >= 'a' && c <= 'z')) {
-            fail("the extension took a device name it cannot look for");
+    if (options.devices > cdx_setup::MAX_DEVICES) {
+        fail("the extension took more drivers than it holds");
+    }
+    for (uint8_t d = 0; d < options.devices; ++d) {
+        const char* name = options.device[d];
+        size_t length = strnlen(name, sizeof options.device[d]);
+        if (length == 0 || length == sizeof options.device[d]) {
+            fail("the extension took a device name of no or too many characters");
+        }
+        // It looks the name up as given (upper case): only blanks and the
+        // switch character end it.
+        for (size_t at = 0; at < length; ++at) {
+            char c = name[at];
+            if (c == ' ' || c == '\t' || c == '/' || (c >= 'a' && c <= 'z')) {
+                fail("the extension took a device name it cannot look for");
+            }
         }
     }
     if (options.letter != cdx_setup::NO_LETTER && (options.letter < 'A' || options.letter > 'Z')) {
