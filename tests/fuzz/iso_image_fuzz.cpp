@@ -6,9 +6,9 @@
 // next, and every file found is opened and read through the read request.
 // Every name listed must open, with the size listed. Every byte a read
 // answers as the file's data must be the disc's byte at the place the
-// file's directory record gives it (extended attribute record skipped,
-// file units and gaps followed); a read that answers bytes the disc does
-// not have stops the run.
+// file's directory record gives it, decoded here from the record's bytes
+// (extended attribute record skipped, file units and gaps followed); a
+// read that answers bytes the disc does not have stops the run.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +26,7 @@ namespace dos = cdx::dos;
 
 constexpr uint32_t LARGEST_DISC = 512;  // sectors
 constexpr size_t PIECE_HEADER = 6;
+constexpr size_t RECORD_FIXED = 33;        // a directory record up to its identifier
 constexpr uint8_t FIND_EVERYTHING = 0x16;  // hidden, system and folders too
 constexpr int DEEPEST = 6;
 constexpr int ENTRY_BUDGET = 400;
@@ -55,6 +56,24 @@ int expected_byte(const cdx::iso_volume& volume, const cdx::file_layout& file, u
     return at < fuzz::disc().size() ? fuzz::disc()[at] : -1;
 }
 
+// The file's layout read from its directory record's bytes on the disc, as
+// the standard lays the record out, apart from the reader's decoding: the
+// data after the extended attribute record, file units and gaps.
+cdx::file_layout layout_of_record(const cdx::iso_volume& volume, const cdx::dir_cursor& where) {
+    uint64_t at = (uint64_t(where.block) << volume.block_shift) + where.record;
+    if (at + RECORD_FIXED > fuzz::disc().size()) {
+        fail("a file's record lies past the disc");
+    }
+    const uint8_t* record = fuzz::disc().data() + at;
+    uint32_t extent = uint32_t(record[2]) | uint32_t(record[3]) << 8 | uint32_t(record[4]) << 16 |
+                      uint32_t(record[5]) << 24;
+    cdx::file_layout layout;
+    layout.block = extent + record[1];
+    layout.unit = record[26];
+    layout.gap = layout.unit != 0 ? record[27] : 0;
+    return layout;
+}
+
 void check_file(walk_state& state, const std::string& path, uint32_t listed_size) {
     fuzz::set_path(path);
     cdx::far_write16(pc::far_advance(fuzz::STACK, dos::STACK_PARAMETER), 0);
@@ -63,9 +82,12 @@ void check_file(walk_state& state, const std::string& path, uint32_t listed_size
         fail("listed but does not open: " + path);
     }
     cdx::dir_entry entry;
-    if (cdx::find_path(state.cd->cache, state.cd->volume, path.c_str() + 2, &entry) != 0) {
+    cdx::dir_cursor where;
+    if (cdx::find_path(state.cd->cache, state.cd->volume, path.c_str() + 2, &entry, &where) != 0 ||
+        where.size == 0) {
         fail("opened but not found: " + path);
     }
+    cdx::file_layout layout = layout_of_record(state.cd->volume, where);
     uint32_t size = cdx::far_read32(pc::far_advance(fuzz::SFT, dos::sft::SIZE));
     if (size != entry.size || size != listed_size) {
         fail("the SFT's size is not the record's or the listing's: " + path);
@@ -84,7 +106,7 @@ void check_file(walk_state& state, const std::string& path, uint32_t listed_size
         std::vector<uint8_t> got(a.frame.cx);
         pc::far_copy_in(fuzz::BUFFER, got.data(), a.frame.cx);
         for (uint32_t at = 0; at < got.size(); ++at) {
-            int want = expected_byte(state.cd->volume, entry.layout, position + at);
+            int want = expected_byte(state.cd->volume, layout, position + at);
             if (want != got[at]) {
                 fail("byte " + std::to_string(position + at) + " of " + path +
                      " is not the disc's");
