@@ -4,7 +4,9 @@
 // and the sector-sized pieces free to run on into the next sector. The
 // whole tree is walked as DIR /S walks it, through find first and find
 // next, and every file found is opened and read through the read request.
-// Every name listed must open, with the size listed. Every byte a read
+// No folder may be served deeper than DOS's 66 characters or through a
+// path that passes the same folder twice. Every name listed must open,
+// with the size listed. Every byte a read
 // answers as the file's data must be the disc's byte at the place the
 // file's directory record gives it, decoded here from the record's bytes
 // (extended attribute record skipped, file units and gaps followed); a
@@ -28,7 +30,10 @@ constexpr uint32_t LARGEST_DISC = 512;  // sectors
 constexpr size_t PIECE_HEADER = 6;
 constexpr size_t RECORD_FIXED = 33;        // a directory record up to its identifier
 constexpr uint8_t FIND_EVERYTHING = 0x16;  // hidden, system and folders too
-constexpr int DEEPEST = 6;
+// Deeper than any folder DOS can name, so that a walk that goes on
+// reaches the checks of check_folder.
+constexpr int DEEPEST = 40;
+constexpr size_t DOS_FOLDER_PATH_LIMIT = 66;  // "D:" and 64 more
 constexpr int ENTRY_BUDGET = 400;
 constexpr uint32_t READ_BUDGET = 256 * 1024;
 constexpr uint16_t READ_SIZES[] = {1, 2047, 4096, 60000, 2048};
@@ -123,11 +128,33 @@ struct found {
     uint32_t size;
 };
 
-void walk(walk_state& state, const std::string& folder, int depth) {
+// A folder served must lie within DOS's 66 characters of a current
+// directory and be reached without passing the same folder twice.
+void check_folder(walk_state& state, const std::string& folder, std::vector<uint32_t>& chain) {
+    if (folder.size() > DOS_FOLDER_PATH_LIMIT) {
+        fail("a folder deeper than 66 characters is served: " + folder);
+    }
+    cdx::dir_entry entry;
+    std::string on_disc = folder.size() == 2 ? "\\" : folder.substr(2);
+    if (cdx::find_path(state.cd->cache, state.cd->volume, on_disc.c_str(), &entry) != 0) {
+        fail("a folder listed but not found: " + folder);
+    }
+    for (uint32_t block : chain) {
+        if (block == entry.layout.block) {
+            fail("a folder served through a path that passes it twice: " + folder);
+        }
+    }
+    chain.push_back(entry.layout.block);
+}
+
+void walk(walk_state& state, const std::string& folder, int depth, std::vector<uint32_t> chain) {
     fuzz::set_path(folder + "\\*.*");
     cdx::far_write8(pc::far_advance(fuzz::SDA, dos::sda::SEARCH_ATTRIBUTES), FIND_EVERYTHING);
     std::vector<found> entries;
     fuzz::answer a = fuzz::request(*state.cd, cdx::REQUEST_FIND_FIRST);
+    if (!a.carry || a.frame.ax == cdx::DOS_NO_MORE_FILES) {
+        check_folder(state, folder, chain);
+    }
     while (!a.carry && state.entries++ < ENTRY_BUDGET) {
         char name[cdx::TEXT_NAME_SIZE] = {};
         pc::far_copy_in(pc::far_advance(fuzz::DTA, dos::search::FOUND_NAME), name, sizeof name - 1);
@@ -143,8 +170,8 @@ void walk(walk_state& state, const std::string& folder, int depth) {
         std::string path = folder + "\\" + entry.name;
         if ((entry.attributes & cdx::ATTRIBUTE_DIRECTORY) == 0) {
             check_file(state, path, entry.size);
-        } else if (depth < DEEPEST && path.size() < 100) {
-            walk(state, path, depth + 1);
+        } else if (depth < DEEPEST) {
+            walk(state, path, depth + 1, chain);
         }
     }
 }
@@ -184,6 +211,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     patch_disc(data, size);
     walk_state state;
     state.cd = &fuzz::mount_fresh();
-    walk(state, "D:", 0);
+    walk(state, "D:", 0, {});
     return 0;
 }
