@@ -166,7 +166,8 @@ uint16_t carry_out(ioctl_request& ioctl, const control_code* codes, size_t count
     uint8_t block[CONTROL_BLOCK_SIZE] = {};
     // Normalized, so that the block's bytes do not wrap inside its segment;
     // a block that would run past FFFF:FFFF is refused.
-    const pc::far_address at = pc::normalized(ioctl.transfer_address);
+    const uint32_t linear = pc::linear_address(ioctl.transfer_address);
+    const pc::far_address at = pc::far_address_of_linear(linear);
     const uint16_t given = ioctl.length;
     ioctl.length = 0;
     pc::far_copy_in(at, block, SIZE_CODE_ONLY);
@@ -178,7 +179,7 @@ uint16_t carry_out(ioctl_request& ioctl, const control_code* codes, size_t count
         if (given < code.size) {
             return error_status(ERROR_BAD_REQUEST_LENGTH);
         }
-        if (!fits_in_memory(at, code.size)) {
+        if (!fits_in_memory(linear, code.size)) {
             return error_status(ERROR_GENERAL_FAILURE);
         }
         pc::far_copy_in(at, block, code.size);

@@ -77,10 +77,6 @@ uint32_t address_of(uint8_t addressing_mode, uint32_t sector) {
            (frame << RED_BOOK_FRAME_SHIFT);
 }
 
-bool fits_in_memory(pc::far_address address, uint32_t bytes) {
-    return pc::linear_address(address) + bytes <= pc::CONVENTIONAL_MEMORY_BYTES;
-}
-
 uint32_t head_location() {
     return head;
 }
@@ -100,10 +96,10 @@ uint16_t handle_read_long(request_copy& request) {
     }
     // The transfer is followed as a linear address, so no piece wraps.
     uint16_t left = read.sector_count;
-    if (!fits_in_memory(read.transfer_address, static_cast<uint32_t>(left) * COOKED_SECTOR_SIZE)) {
+    uint32_t destination = pc::linear_address(read.transfer_address);
+    if (!fits_in_memory(destination, static_cast<uint32_t>(left) * COOKED_SECTOR_SIZE)) {
         return error_status(ERROR_GENERAL_FAILURE);
     }
-    uint32_t destination = pc::linear_address(read.transfer_address);
     while (left > 0) {
         const uint16_t count = left < SECTORS_PER_COMMAND ? left : SECTORS_PER_COMMAND;
         const uint16_t outcome =
