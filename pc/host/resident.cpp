@@ -27,6 +27,7 @@ struct resident_state {
     pc_host::critical_error_handler critical_error;
     std::vector<pc_host::critical_error_call> critical_errors;
     uint32_t resident_bytes = 0;
+    uint32_t block_limit = pc_host::WHOLE_SEGMENT_BYTES;
     pc::interrupt_vector previous_multiplex = 0;
     bool unloaded = false;
 };
@@ -82,6 +83,10 @@ bool multiplex_hooked() {
 
 uint32_t resident_bytes() {
     return state().resident_bytes;
+}
+
+void set_program_block_limit(uint32_t bytes) {
+    state().block_limit = bytes;
 }
 
 bool resident_unloaded() {
@@ -166,6 +171,10 @@ uint16_t resident_part_bytes() {
 uint8_t* resident_part_end() {
     return pc_host::conventional_memory() + (uint32_t(pc_host::HOST_PROGRAM_SEGMENT) << 4) +
            pc_host::HOST_RESIDENT_PART_BYTES;
+}
+
+uint32_t grow_program_block(uint32_t bytes) {
+    return bytes < state().block_limit ? bytes : state().block_limit;
 }
 
 void end_resident(uint32_t resident_bytes, uint8_t exit_code) {
