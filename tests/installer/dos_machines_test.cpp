@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "installer/config_rewriter.h"
+#include "pc/host/dos_identity.h"
 #include "pc/host/machine.h"
 #include "tests/installer/installer_machine.h"
 #include "tests/installer/installer_texts.h"
@@ -47,6 +48,7 @@ class DosMachines : public installer_machine {
 };
 
 TEST_F(DosMachines, StockFreedosFilesAreTheOnesRewritten) {
+    pc_host::set_dos_kind(pc_host::dos_kind::freedos);
     write_c("FDCONFIG.SYS", STOCK_FDCONFIG);
     write_c("FDAUTO.BAT", STOCK_FDAUTO);
     // FreeDOS answers 2Fh/1500h through SHSUCDX; there is no C:\DOS\MSCDEX.EXE.
@@ -89,44 +91,60 @@ TEST_F(DosMachines, StockFreedosFilesAreTheOnesRewritten) {
     EXPECT_EQ(out.substr(out.size() - dos_text(FREEDOS_CLOSING).size()), dos_text(FREEDOS_CLOSING));
 }
 
-// The kernels' order: FDCONFIG.SYS (FreeDOS), DCONFIG.SYS (DR-DOS), then
-// CONFIG.SYS; the files not read are left as they are.
-TEST_F(DosMachines, TheFirstConfigurationFileTheKernelReadsIsRewritten) {
+// The configuration file of the DOS that runs: FreeDOS reads FDCONFIG.SYS,
+// DR-DOS DCONFIG.SYS, both CONFIG.SYS when their own is absent, and MS-DOS
+// CONFIG.SYS whatever else lies on C: (a dual boot's FDCONFIG.SYS). The
+// files not read are left as they are, and only a DOS with other files
+// says so on its screens.
+TEST_F(DosMachines, TheConfigurationFileOfTheRunningDosIsRewritten) {
+    using pc_host::dos_kind;
     struct config_case {
+        dos_kind dos;
         std::vector<std::string> present;
         std::string chosen;
     };
     const config_case cases[] = {
-        {{"FDCONFIG", "DCONFIG", "CONFIG"}, "FDCONFIG"},
-        {{"DCONFIG", "CONFIG"}, "DCONFIG"},
-        {{"FDCONFIG", "CONFIG"}, "FDCONFIG"},
-        {{"CONFIG"}, "CONFIG"},
-        {{}, "CONFIG"},
+        {dos_kind::msdos, {"FDCONFIG", "CONFIG"}, "CONFIG"},
+        {dos_kind::msdos, {"FDCONFIG", "DCONFIG", "CONFIG"}, "CONFIG"},
+        {dos_kind::msdos, {"FDCONFIG"}, "CONFIG"},
+        {dos_kind::msdos, {"DCONFIG"}, "CONFIG"},
+        {dos_kind::msdos, {}, "CONFIG"},
+        {dos_kind::freedos, {"FDCONFIG", "DCONFIG", "CONFIG"}, "FDCONFIG"},
+        {dos_kind::freedos, {"FDCONFIG"}, "FDCONFIG"},
+        {dos_kind::freedos, {"DCONFIG", "CONFIG"}, "CONFIG"},
+        {dos_kind::freedos, {}, "CONFIG"},
+        {dos_kind::drdos, {"FDCONFIG", "DCONFIG", "CONFIG"}, "DCONFIG"},
+        {dos_kind::drdos, {"DCONFIG"}, "DCONFIG"},
+        {dos_kind::drdos, {"FDCONFIG", "CONFIG"}, "CONFIG"},
+        {dos_kind::drdos, {}, "CONFIG"},
     };
     const std::string config = dos_text("FILES=40\n");
+    int row = 0;
     for (const config_case& c : cases) {
-        SCOPED_TRACE(c.chosen + " of " + std::to_string(c.present.size()));
+        SCOPED_TRACE("row " + std::to_string(++row) + ": " + c.chosen);
         start_afresh();
         fill_installation_disk();
+        pc_host::set_dos_kind(c.dos);
         for (const std::string& stem : c.present) {
             write_c(stem + ".SYS", config);
         }
         EXPECT_EQ(run_installer("y").exit_code, 0);
         for (const std::string stem : {"FDCONFIG", "DCONFIG", "CONFIG"}) {
+            const bool present =
+                std::find(c.present.begin(), c.present.end(), stem) != c.present.end();
             if (stem == c.chosen) {
-                const std::string original = c.present.empty() ? "" : config;
+                const std::string original = present ? config : "";
                 EXPECT_EQ(read_c(stem + ".SYS"), original + dos_text(APPENDED_LINES)) << stem;
                 EXPECT_EQ(read_c(stem + ".ZK"), original) << stem;
             } else {
                 EXPECT_EQ(exists_c(stem + ".SYS") ? read_c(stem + ".SYS") : "absent",
-                          std::find(c.present.begin(), c.present.end(), stem) != c.present.end()
-                              ? config
-                              : "absent")
+                          present ? config : "absent")
                     << stem;
                 EXPECT_FALSE(exists_c(stem + ".ZK")) << stem;
             }
         }
         EXPECT_TRUE(exists_c("AUTOEXEC.ZK"));
+        EXPECT_EQ(output().find("This DOS starts from") != std::string::npos, c.chosen != "CONFIG");
     }
 }
 
