@@ -12,6 +12,7 @@
 #include "deinstaller/banner_files.h"
 #include "pc/host/dos_identity.h"
 #include "startup/startup_names.h"
+#include "tests/config_choice_cases.h"
 #include "tests/deinstaller/unhook_machine.h"
 
 namespace unhook_test {
@@ -95,34 +96,29 @@ TEST_F(UnhookOnFreedos, ABatchOffDriveCEndsTheRunBeforeAnyReview) {
     EXPECT_FALSE(file_exists("AUTOEXEC.NEW"));
 }
 
-// The configuration file reviewed is the one the running DOS reads: a
-// dual boot's FDCONFIG.SYS on MS-DOS is not it, nor is DR-DOS's file on
-// FreeDOS. Each file holds a CD-ROM driver line; Y disables the line and
-// saves the file.
+// The configuration file reviewed is the one the running DOS reads
+// (config_choices). Each file holds a CD-ROM driver line; Y disables the
+// line and saves the file. When the file this DOS reads is missing, unhook
+// ends with its message and changes none of the others.
 TEST_F(UnhookOnFreedos, TheConfigurationFileOfTheRunningDosIsReviewed) {
-    using pc_host::dos_kind;
-    struct config_case {
-        dos_kind dos;
-        std::vector<std::string> present;
-        std::string chosen;
-    };
-    const config_case cases[] = {
-        {dos_kind::msdos, {"FDCONFIG", "CONFIG"}, "CONFIG"},
-        {dos_kind::msdos, {"FDCONFIG", "DCONFIG", "CONFIG"}, "CONFIG"},
-        {dos_kind::freedos, {"FDCONFIG", "DCONFIG", "CONFIG"}, "FDCONFIG"},
-        {dos_kind::freedos, {"DCONFIG", "CONFIG"}, "CONFIG"},
-        {dos_kind::drdos, {"FDCONFIG", "DCONFIG", "CONFIG"}, "DCONFIG"},
-        {dos_kind::drdos, {"FDCONFIG", "CONFIG"}, "CONFIG"},
-    };
     const std::string cd_driver = "DEVICE=C:\\CD\\OLDCD.SYS /D:OLDCD001\r\n";
     const std::string config = PLAIN_CONFIG + cd_driver;
     int row = 0;
-    for (const config_case& c : cases) {
+    for (const config_choice_test::config_choice& c : config_choice_test::config_choices()) {
         SCOPED_TRACE("row " + std::to_string(++row) + ": " + c.chosen);
         fresh_machine();
         pc_host::set_dos_kind(c.dos);
         for (const std::string& stem : c.present) {
             write_file(stem + ".SYS", config);
+        }
+        if (!c.has(c.chosen)) {
+            // The file this DOS reads is missing: the others stay as they are.
+            run_unhook("YY");
+            for (const std::string& stem : c.present) {
+                EXPECT_EQ(read_file(stem + ".SYS"), config) << stem;
+                EXPECT_FALSE(file_exists(stem + ".KQ0")) << stem;
+            }
+            continue;
         }
         // Esc at the first question leaves the banner as it was drawn.
         run_unhook(ESC);

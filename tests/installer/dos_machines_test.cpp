@@ -3,13 +3,13 @@
 // CD-ROM lines, its LASTDRIVE, and a second run over the driver folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "installer/config_rewriter.h"
 #include "pc/host/dos_identity.h"
 #include "pc/host/machine.h"
+#include "tests/config_choice_cases.h"
 #include "tests/installer/installer_machine.h"
 #include "tests/installer/installer_texts.h"
 
@@ -91,36 +91,13 @@ TEST_F(DosMachines, StockFreedosFilesAreTheOnesRewritten) {
     EXPECT_EQ(out.substr(out.size() - dos_text(FREEDOS_CLOSING).size()), dos_text(FREEDOS_CLOSING));
 }
 
-// The configuration file of the DOS that runs: FreeDOS reads FDCONFIG.SYS,
-// DR-DOS DCONFIG.SYS, both CONFIG.SYS when their own is absent, and MS-DOS
-// CONFIG.SYS whatever else lies on C: (a dual boot's FDCONFIG.SYS). The
-// files not read are left as they are, and only a DOS with other files
-// says so on its screens.
+// The configuration file of the DOS that runs (config_choices). The files
+// not read are left as they are, and only a DOS with other files says so
+// on its screens.
 TEST_F(DosMachines, TheConfigurationFileOfTheRunningDosIsRewritten) {
-    using pc_host::dos_kind;
-    struct config_case {
-        dos_kind dos;
-        std::vector<std::string> present;
-        std::string chosen;
-    };
-    const config_case cases[] = {
-        {dos_kind::msdos, {"FDCONFIG", "CONFIG"}, "CONFIG"},
-        {dos_kind::msdos, {"FDCONFIG", "DCONFIG", "CONFIG"}, "CONFIG"},
-        {dos_kind::msdos, {"FDCONFIG"}, "CONFIG"},
-        {dos_kind::msdos, {"DCONFIG"}, "CONFIG"},
-        {dos_kind::msdos, {}, "CONFIG"},
-        {dos_kind::freedos, {"FDCONFIG", "DCONFIG", "CONFIG"}, "FDCONFIG"},
-        {dos_kind::freedos, {"FDCONFIG"}, "FDCONFIG"},
-        {dos_kind::freedos, {"DCONFIG", "CONFIG"}, "CONFIG"},
-        {dos_kind::freedos, {}, "CONFIG"},
-        {dos_kind::drdos, {"FDCONFIG", "DCONFIG", "CONFIG"}, "DCONFIG"},
-        {dos_kind::drdos, {"DCONFIG"}, "DCONFIG"},
-        {dos_kind::drdos, {"FDCONFIG", "CONFIG"}, "CONFIG"},
-        {dos_kind::drdos, {}, "CONFIG"},
-    };
     const std::string config = dos_text("FILES=40\n");
     int row = 0;
-    for (const config_case& c : cases) {
+    for (const config_choice_test::config_choice& c : config_choice_test::config_choices()) {
         SCOPED_TRACE("row " + std::to_string(++row) + ": " + c.chosen);
         start_afresh();
         fill_installation_disk();
@@ -129,16 +106,14 @@ TEST_F(DosMachines, TheConfigurationFileOfTheRunningDosIsRewritten) {
             write_c(stem + ".SYS", config);
         }
         EXPECT_EQ(run_installer("y").exit_code, 0);
-        for (const std::string stem : {"FDCONFIG", "DCONFIG", "CONFIG"}) {
-            const bool present =
-                std::find(c.present.begin(), c.present.end(), stem) != c.present.end();
+        for (const std::string stem : config_choice_test::CONFIG_STEMS) {
             if (stem == c.chosen) {
-                const std::string original = present ? config : "";
+                const std::string original = c.has(stem) ? config : "";
                 EXPECT_EQ(read_c(stem + ".SYS"), original + dos_text(APPENDED_LINES)) << stem;
                 EXPECT_EQ(read_c(stem + ".ZK"), original) << stem;
             } else {
                 EXPECT_EQ(exists_c(stem + ".SYS") ? read_c(stem + ".SYS") : "absent",
-                          present ? config : "absent")
+                          c.has(stem) ? config : "absent")
                     << stem;
                 EXPECT_FALSE(exists_c(stem + ".ZK")) << stem;
             }
