@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/host/audio_model.h"
 #include "pc/host/ide.h"
 #include "pc/host/ide_model.h"
 #include "pc/host/internal.h"
@@ -231,6 +232,7 @@ void reset_ide() {
     reset_interrupts();
     stop_port_recording();
     settings = ide_settings{};
+    reset_audio_disc();
     set_drive_identity(DEFAULT_CDROM_VENDOR, DEFAULT_CDROM_PRODUCT, DEFAULT_CDROM_REVISION);
     set_cdrom_position(DEFAULT_CDROM_POSITION);
 }
@@ -258,6 +260,9 @@ bool configure_ide_from_environment(std::string* error) {
     }
     const std::string image_text = setting_value("PC_CDROM_IMAGE");
     if (!image_text.empty() && !set_cdrom_image(image_text, error)) {
+        return false;
+    }
+    if (!configure_audio_disc_from_environment(error)) {
         return false;
     }
     set_cdrom_position(position);
