@@ -189,9 +189,8 @@ void fill_mode_sense_audio(uint8_t* packet, uint16_t allocation) {
 }
 
 bool decode_audio_control(const uint8_t* reply, size_t reply_bytes, audio_control* control) {
-    const size_t descriptors =
-        static_cast<size_t>(reply[HEADER_BLOCK_DESCRIPTORS] << BYTE_BITS |
-                            reply[HEADER_BLOCK_DESCRIPTORS + 1]);
+    const size_t descriptors = static_cast<size_t>(reply[HEADER_BLOCK_DESCRIPTORS] << BYTE_BITS |
+                                                   reply[HEADER_BLOCK_DESCRIPTORS + 1]);
     const uint8_t* page = reply + MODE_HEADER_10_BYTES + descriptors;
     if (MODE_HEADER_10_BYTES + descriptors + AUDIO_PAGE_BYTES > reply_bytes ||
         (page[PAGE_CODE] & PAGE_CODE_BITS) != MODE_PAGE_AUDIO_CONTROL) {

@@ -3,6 +3,7 @@
 #include "atapi/atapi.h"
 #include "driver/commands.h"
 #include "driver/drive.h"
+#include "driver/units.h"
 
 namespace driver {
 
@@ -24,8 +25,6 @@ constexpr unsigned RED_BOOK_MINUTE_SHIFT = 16;
 constexpr uint32_t RED_BOOK_FIELD = 0xFF;
 constexpr uint32_t RED_BOOK_UNUSED = 0xFF000000;
 constexpr uint32_t FRAMES_PER_MINUTE = FRAMES_PER_SECOND * SECONDS_PER_MINUTE;
-
-uint32_t head;
 
 uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address destination) {
     drive_command read{};
@@ -78,11 +77,11 @@ uint32_t address_of(uint8_t addressing_mode, uint32_t sector) {
 }
 
 uint32_t head_location() {
-    return head;
+    return current_unit().head;
 }
 
 void set_head_location(uint32_t sector) {
-    head = sector;
+    current_unit().head = sector;
 }
 
 uint16_t handle_read_long(request_copy& request) {

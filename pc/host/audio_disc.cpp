@@ -406,8 +406,7 @@ detail::audio_answer mode_sense(const uint8_t* packet) {
     if (page != PAGE_AUDIO_CONTROL && page != ALL_PAGES) {
         return check(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);
     }
-    const bool changeable =
-        (packet[PACKET_PAGE] & PAGE_CONTROL_BITS) == PAGE_CONTROL_CHANGEABLE;
+    const bool changeable = (packet[PACKET_PAGE] & PAGE_CONTROL_BITS) == PAGE_CONTROL_CHANGEABLE;
     return reply(audio_page(changeable), be(packet + PACKET_ALLOCATION, 2));
 }
 
@@ -474,8 +473,8 @@ void clear_cdrom_tracks() {
 }
 
 bool set_cdrom_catalog(const std::string& digits, std::string* error) {
-    const bool digits_only = std::all_of(digits.begin(), digits.end(),
-                                         [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits_only =
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits.empty() && (digits.size() != CATALOG_DIGITS || !digits_only)) {
         *error = detail::bad_setting_message("PC_CDROM_UPC", digits, "13 digits");
         return false;
