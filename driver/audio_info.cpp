@@ -119,10 +119,18 @@ uint16_t audio_disk_info(uint8_t* block) {
 uint16_t audio_track_info(uint8_t* block) {
     const uint8_t track = block[TRACK_NUMBER];
     atapi::toc_entry entry{};
-    if (track == 0 || track == atapi::TOC_LEAD_OUT_TRACK) {
+    // The header first: a track the disc lacks is no sector of it.
+    uint16_t outcome = toc_entry_of(0, &entry);
+    if (drive_failed(outcome)) {
+        return status_of(outcome);
+    }
+    uint8_t first = 0;
+    uint8_t last = 0;
+    atapi::decode_toc_header(drive_reply(), &first, &last);
+    if (track < first || track > last) {
         return error_status(ERROR_SECTOR_NOT_FOUND);
     }
-    const uint16_t outcome = toc_entry_of(track, &entry);
+    outcome = toc_entry_of(track, &entry);
     if (drive_failed(outcome)) {
         return status_of(outcome);
     }
