@@ -5,6 +5,10 @@
 namespace {
 
 constexpr uint16_t CDROM_INSTALLATION_CHECK = 0x1500;
+constexpr uint16_t CDROM_DEVICE_REQUEST = 0x1510;
+
+// What program_transfer_area hands out: in our own segment.
+uint8_t transfer_area[pc::PROGRAM_TRANSFER_BYTES];
 
 }  // namespace
 
@@ -18,6 +22,35 @@ uint16_t cdrom_extension_drive_count() {
     r.bx = 0;
     pc_dos::call_multiplex(r);
     return r.bx;
+}
+
+uint16_t cdrom_extension_first_drive() {
+    pc_dos::registers r;
+    r.ax = CDROM_INSTALLATION_CHECK;
+    r.bx = 0;
+    pc_dos::call_multiplex(r);
+    return r.cx;
+}
+
+bool cdrom_device_request(uint16_t drive, far_address request) {
+    // ES:BX is the request; ES is ours again afterwards.
+    bool carry;
+    uint16_t ax = CDROM_DEVICE_REQUEST;
+    uint16_t bx = far_offset(request);
+    uint16_t cx = drive;
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w[segment], %%es\n\t"
+        "int $0x2F\n\t"
+        "popw %%es"
+        : "+a"(ax), "+b"(bx), "+c"(cx), "=@ccc"(carry)
+        : [segment] "r"(far_segment(request))
+        : "dx", "si", "di", "memory", "cc");
+    return !carry;
+}
+
+far_address program_transfer_area() {
+    return make_far_address(pc_dos::program_segment(), pc_dos::offset_of(transfer_area));
 }
 
 }  // namespace pc
