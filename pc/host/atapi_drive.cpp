@@ -212,6 +212,9 @@ struct drive_state {
 };
 
 drive_state drive;
+// The other emulated drive's state while this one is the machine's current
+// drive (drive_pair.cpp swaps them).
+drive_state parked_drive;
 
 void raise_interrupt() {
     if (!current_ide_faults().no_interrupt) {
@@ -664,6 +667,10 @@ void set_drive_identity(const std::string& new_vendor, const std::string& new_pr
     vendor = new_vendor;
     product = new_product;
     revision = new_revision;
+}
+
+void swap_drive_model() {
+    std::swap(drive, parked_drive);
 }
 
 void drive_power_on() {

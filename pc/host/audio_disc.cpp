@@ -107,6 +107,9 @@ constexpr unsigned BYTE_BITS = 8;
 constexpr uint32_t LONGEST_TRACK_SECONDS = 80 * 60;
 constexpr size_t MOST_TRACKS = 99;
 
+constexpr char TRACKS_EXPECTED[] =
+    "up to 99 tracks separated by commas: data (first only), audio:M:SS or audio:SECONDS";
+
 enum class play_state : uint8_t { none, playing, paused, completed };
 
 struct audio_disc {
@@ -122,6 +125,7 @@ struct audio_disc {
 };
 
 audio_disc disc;
+audio_disc parked_disc;  // the other drive's, see drive_pair.cpp
 
 uint32_t track_sectors(const cdrom_track& track) {
     return track.audio ? track.sectors : cdrom_sector_count();
@@ -454,10 +458,7 @@ bool set_cdrom_tracks(const std::string& text, std::string* error) {
         cdrom_track track{};
         if (tracks.size() == MOST_TRACKS ||
             !parse_track(text.substr(at, comma - at), tracks.empty(), &track)) {
-            *error = detail::bad_setting_message(
-                "PC_CDROM_TRACKS", text,
-                "up to 99 tracks separated by commas: data (first only), audio:M:SS or "
-                "audio:SECONDS");
+            *error = detail::bad_setting_message("PC_CDROM_TRACKS", text, TRACKS_EXPECTED);
             return false;
         }
         tracks.push_back(track);
@@ -584,14 +585,27 @@ void stop_audio_play() {
 
 void reset_audio_disc() {
     disc = audio_disc{};
+    parked_disc = audio_disc{};
 }
 
-bool configure_audio_disc_from_environment(std::string* error) {
-    const std::string tracks = setting_value("PC_CDROM_TRACKS");
+void swap_audio_disc() {
+    std::swap(disc, parked_disc);
+}
+
+bool configure_audio_disc_from_environment(const std::string& prefix, std::string* error) {
+    const std::string tracks_name = prefix + "_TRACKS";
+    const std::string tracks = setting_value(tracks_name.c_str());
     if (!tracks.empty() && !set_cdrom_tracks(tracks, error)) {
+        *error = bad_setting_message(tracks_name.c_str(), tracks, TRACKS_EXPECTED);
         return false;
     }
-    return set_cdrom_catalog(setting_value("PC_CDROM_UPC"), error);
+    const std::string upc_name = prefix + "_UPC";
+    const std::string upc = setting_value(upc_name.c_str());
+    if (!set_cdrom_catalog(upc, error)) {
+        *error = bad_setting_message(upc_name.c_str(), upc, "13 digits");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace detail

@@ -45,6 +45,9 @@ uint32_t last_disc_lba();
 void stop_audio_play();
 
 void reset_audio_disc();
-bool configure_audio_disc_from_environment(std::string* error);
+// The other drive's disc becomes the current one (drive_pair.cpp).
+void swap_audio_disc();
+// The tracks and catalog number of prefix_TRACKS and prefix_UPC.
+bool configure_audio_disc_from_environment(const std::string& prefix, std::string* error);
 
 }  // namespace pc_host::detail
