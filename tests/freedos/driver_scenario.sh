@@ -9,6 +9,11 @@
 #   empty-position  /I:4 names the secondary slave, the drive is the
 #                   secondary master: one line, the boot goes on.
 #   no-drive        no CD-ROM drive at all: one line, the boot goes on.
+#   two-drives      a second drive at the secondary slave with a disc of its
+#                   own: two units, SHSUCDX gives D: and E:, each disc's
+#                   file byte-equal through its letter; ZKPLAY.COM lists the
+#                   data disc's table of contents and says in one line that
+#                   it has no audio to play.
 # KEEP=1 keeps the work folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -36,18 +41,27 @@ case $setup in
   read) ;;
   empty-position) options="/D:TORV_ZK0 /I:4" ;;
   no-drive) rig_cd=() ;;
+  two-drives)
+    mkdir -p "$work/cd2/OTHER"
+    head -c 150000 /dev/urandom >"$work/cd2/OTHER/SECOND.BIN"
+    rig_cd+=(--cd2 secondary-slave --cd2-folder "$work/cd2")
+    ;;
   *)
     echo "driver_scenario.sh: unknown setup $setup" >&2
     exit 2
     ;;
 esac
 
-cp "$driver" "$extension" "$work/scenario/C/"
+cp "$driver" "$extension" "$ZK_DOS_DIR/ZKPLAY.COM" "$work/scenario/C/"
 printf 'DEVICE=C:\\ZKCD_DRV.SYS %s\r\nLASTDRIVE=Z\r\n' "$options" >"$work/scenario/C/CONFIG.SYS"
 printf 'C:\\SHSUCDX.COM /D:TORV_ZK0\r\n' >"$work/scenario/C/AUTOEXEC.BAT"
 printf '%s\r\n' 'ECHO booted > C:\BOOTED.TXT' 'DIR D:\ > C:\DIR.TXT' \
   'COPY D:\BIG.BIN C:\BIG.BIN' 'COPY D:\SUB\DEEP\NESTED.TXT C:\NESTED.TXT' \
   >"$work/scenario/AFTER.BAT"
+if [ "$setup" = two-drives ]; then
+  printf '%s\r\n' 'COPY E:\OTHER\SECOND.BIN C:\SECOND.BIN' 'C:\ZKPLAY.COM D: > C:\TOC.TXT' \
+    'C:\ZKPLAY.COM E: PLAY > C:\PLAY.TXT' >>"$work/scenario/AFTER.BAT"
+fi
 rig_boot "$work/scenario" "$work/out" "${rig_cd[@]}"
 
 out="$work/out"
@@ -71,6 +85,22 @@ case $setup in
     grep -q 'SUB  *<DIR>' "$out/C/DIR.TXT" || fail "DIR D:\\ does not list the folder SUB"
     cmp "$work/cd/BIG.BIN" "$out/C/BIG.BIN" || fail "BIG.BIN differs from the disc"
     cmp "$work/cd/SUB/DEEP/NESTED.TXT" "$out/C/NESTED.TXT" || fail "NESTED.TXT differs from the disc"
+    ;;
+  two-drives)
+    grep -q 'ZKCD_DRV: Torv ZK CD-ROM driver, device TORV_ZK0 on secondary master, unit 0' \
+      <<<"$screen" || fail "no line of the driver for unit 0"
+    grep -q 'ZKCD_DRV: Torv ZK CD-ROM driver, device TORV_ZK0 on secondary slave, unit 1' \
+      <<<"$screen" || fail "no line of the driver for unit 1"
+    grep -q 'E: *TORV_ZK0' <<<"$screen" || fail "SHSUCDX gave the second unit no drive letter"
+    cmp "$work/cd/BIG.BIN" "$out/C/BIG.BIN" || fail "BIG.BIN differs from the first disc"
+    cmp "$work/cd2/OTHER/SECOND.BIN" "$out/C/SECOND.BIN" ||
+      fail "SECOND.BIN differs from the second disc"
+    toc=$(tr -d '\r' <"$out/C/TOC.TXT")
+    grep -q '^Drive D: tracks 1 to 1, ' <<<"$toc" || fail "ZKPLAY listed no tracks: $toc"
+    grep -q '^    1  00:02.00  .*data$' <<<"$toc" || fail "ZKPLAY listed no data track: $toc"
+    play=$(tr -d '\r' <"$out/C/PLAY.TXT")
+    [ "$play" = 'ZKPLAY: the disc in drive E: has no audio tracks' ] ||
+      fail "ZKPLAY's play line: $play"
     ;;
   empty-position | no-drive)
     if [ $setup = no-drive ]; then
