@@ -66,6 +66,13 @@ uint16_t toc_entry_of(uint8_t track, atapi::toc_entry* entry) {
     return DRIVE_OK;
 }
 
+// READ SUB-CHANNEL of that format, its reply of bytes in the buffer.
+uint16_t read_sub_channel(uint8_t format, uint16_t bytes) {
+    uint8_t packet[PACKET_BYTES];
+    atapi::fill_read_sub_channel(packet, format, bytes);
+    return run_audio_packet(packet, bytes);
+}
+
 uint16_t mode_sense(atapi::audio_control* control) {
     uint8_t packet[PACKET_BYTES];
     atapi::fill_mode_sense_audio(packet, atapi::AUDIO_MODE_DATA_BYTES);
@@ -143,10 +150,8 @@ uint16_t audio_track_info(uint8_t* block) {
 }
 
 uint16_t audio_q_channel(uint8_t* block) {
-    uint8_t packet[PACKET_BYTES];
-    atapi::fill_read_sub_channel(packet, atapi::SUB_CHANNEL_POSITION,
-                                 atapi::SUB_CHANNEL_POSITION_BYTES);
-    const uint16_t outcome = run_audio_packet(packet, atapi::SUB_CHANNEL_POSITION_BYTES);
+    const uint16_t outcome =
+        read_sub_channel(atapi::SUB_CHANNEL_POSITION, atapi::SUB_CHANNEL_POSITION_BYTES);
     if (drive_failed(outcome)) {
         return status_of(outcome);
     }
@@ -166,10 +171,8 @@ uint16_t audio_q_channel(uint8_t* block) {
 }
 
 uint16_t audio_upc(uint8_t* block) {
-    uint8_t packet[PACKET_BYTES];
-    atapi::fill_read_sub_channel(packet, atapi::SUB_CHANNEL_CATALOG,
-                                 atapi::SUB_CHANNEL_CATALOG_BYTES);
-    const uint16_t outcome = run_audio_packet(packet, atapi::SUB_CHANNEL_CATALOG_BYTES);
+    const uint16_t outcome =
+        read_sub_channel(atapi::SUB_CHANNEL_CATALOG, atapi::SUB_CHANNEL_CATALOG_BYTES);
     if (drive_failed(outcome)) {
         return status_of(outcome);
     }

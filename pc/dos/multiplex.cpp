@@ -10,6 +10,15 @@ constexpr uint16_t CDROM_DEVICE_REQUEST = 0x1510;
 // What program_transfer_area hands out: in our own segment.
 uint8_t transfer_area[pc::PROGRAM_TRANSFER_BYTES];
 
+// 1500h: BX the drive count, CX the first letter.
+pc_dos::registers installation_check() {
+    pc_dos::registers r;
+    r.ax = CDROM_INSTALLATION_CHECK;
+    r.bx = 0;
+    pc_dos::call_multiplex(r);
+    return r;
+}
+
 }  // namespace
 
 namespace pc {
@@ -17,19 +26,11 @@ namespace pc {
 uint16_t cdrom_extension_drive_count() {
     // AL comes back as FFh whether or not an extension answered, so only
     // the drive count in BX (preset to 0) tells.
-    pc_dos::registers r;
-    r.ax = CDROM_INSTALLATION_CHECK;
-    r.bx = 0;
-    pc_dos::call_multiplex(r);
-    return r.bx;
+    return installation_check().bx;
 }
 
 uint16_t cdrom_extension_first_drive() {
-    pc_dos::registers r;
-    r.ax = CDROM_INSTALLATION_CHECK;
-    r.bx = 0;
-    pc_dos::call_multiplex(r);
-    return r.cx;
+    return installation_check().cx;
 }
 
 bool cdrom_device_request(uint16_t drive, far_address request) {

@@ -267,19 +267,26 @@ detail::audio_answer read_toc(const uint8_t* packet) {
     return reply(std::move(bytes), be(packet + PACKET_ALLOCATION, 2));
 }
 
-uint8_t take_audio_status() {
-    catch_up_play();
-    switch (disc.state) {
+uint8_t audio_status_of(play_state state) {
+    switch (state) {
         case play_state::playing:
             return AUDIO_PLAYING;
         case play_state::paused:
             return AUDIO_PAUSED;
         case play_state::completed:
-            disc.state = play_state::none;  // reported once
             return AUDIO_COMPLETED;
         default:
             return AUDIO_NONE;
     }
+}
+
+uint8_t take_audio_status() {
+    catch_up_play();
+    const uint8_t status = audio_status_of(disc.state);
+    if (disc.state == play_state::completed) {
+        disc.state = play_state::none;  // reported once
+    }
+    return status;
 }
 
 detail::audio_answer read_sub_channel(const uint8_t* packet) {
@@ -498,16 +505,7 @@ uint32_t cdrom_lead_out_lba() {
 
 uint8_t cdrom_audio_status_now() {
     catch_up_play();
-    switch (disc.state) {
-        case play_state::playing:
-            return AUDIO_PLAYING;
-        case play_state::paused:
-            return AUDIO_PAUSED;
-        case play_state::completed:
-            return AUDIO_COMPLETED;
-        default:
-            return AUDIO_NONE;
-    }
+    return audio_status_of(disc.state);
 }
 
 uint32_t cdrom_play_position() {

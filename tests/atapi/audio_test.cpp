@@ -25,15 +25,6 @@ class AudioTest : public drive_test {
         ASSERT_TRUE(pc_host::set_cdrom_tracks(TRACKS, &error)) << error;
         pc_host::set_virtual_clock(0);
     }
-    static uint16_t run(std::vector<uint8_t> packet) {
-        set_packet(std::move(packet));
-        record().timeout = TIMEOUT_MS;
-        return atapi::issue_command(record());
-    }
-    static std::pair<int, int> sense() {
-        EXPECT_EQ(run({0x03, 0, 0, 0, 18}), atapi::RESULT_OK);
-        return {buffer()[2] & 0x0F, buffer()[12]};
-    }
     static atapi::sub_channel_position position() {
         atapi::sub_channel_position at{};
         EXPECT_EQ(atapi::read_sub_channel(atapi::SUB_CHANNEL_POSITION, TIMEOUT_MS),
