@@ -38,8 +38,6 @@ constexpr unsigned NIBBLE_BITS = 4;
 constexpr uint8_t NIBBLE = 0x0F;
 constexpr uint8_t DECIMAL_BASE = 10;
 constexpr uint8_t INPUT_CHANNEL_BITS = 0x03;
-constexpr unsigned RED_BOOK_SECOND_SHIFT = 8;
-constexpr unsigned RED_BOOK_MINUTE_SHIFT = 16;
 
 // MMC's byte holds ADR high and CONTROL low; the interface's the other way.
 uint8_t control_then_adr(uint8_t adr_control) {

@@ -196,5 +196,16 @@ constexpr uint32_t DEVICE_NO_DISC = 0x00000800;
 constexpr uint32_t FRAMES_PER_SECOND = 75;
 constexpr uint32_t SECONDS_PER_MINUTE = 60;
 constexpr uint32_t RED_BOOK_LEAD_IN_FRAMES = 150;
+constexpr unsigned RED_BOOK_SECOND_SHIFT = 8;
+constexpr unsigned RED_BOOK_MINUTE_SHIFT = 16;
+constexpr uint32_t RED_BOOK_FIELD = 0xFF;
+
+// The Red Book address of an HSG sector.
+constexpr uint32_t red_book_of_sector(uint32_t sector) {
+    const uint32_t frames = sector + RED_BOOK_LEAD_IN_FRAMES;
+    return frames / (FRAMES_PER_SECOND * SECONDS_PER_MINUTE) << RED_BOOK_MINUTE_SHIFT |
+           frames / FRAMES_PER_SECOND % SECONDS_PER_MINUTE << RED_BOOK_SECOND_SHIFT |
+           frames % FRAMES_PER_SECOND;
+}
 
 }  // namespace driver

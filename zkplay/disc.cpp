@@ -15,25 +15,15 @@ constexpr uint16_t TRACK_BLOCK = 7;
 constexpr size_t TRACK_NUMBER = 1, TRACK_START = 2, TRACK_CONTROL = 6;
 constexpr uint8_t CONTROL_DATA = 0x40;  // the control nibble's data bit, high in the byte
 
-constexpr unsigned SECOND_SHIFT = 8;
-constexpr unsigned MINUTE_SHIFT = 16;
-constexpr uint32_t FIELD = 0xFF;
-
 }  // namespace
 
 uint32_t sector_of_red_book(uint32_t address) {
-    const uint32_t frames =
-        (address >> MINUTE_SHIFT & FIELD) * driver::SECONDS_PER_MINUTE * driver::FRAMES_PER_SECOND +
-        (address >> SECOND_SHIFT & FIELD) * driver::FRAMES_PER_SECOND + (address & FIELD);
+    const uint32_t frames = (address >> driver::RED_BOOK_MINUTE_SHIFT & driver::RED_BOOK_FIELD) *
+                                driver::SECONDS_PER_MINUTE * driver::FRAMES_PER_SECOND +
+                            (address >> driver::RED_BOOK_SECOND_SHIFT & driver::RED_BOOK_FIELD) *
+                                driver::FRAMES_PER_SECOND +
+                            (address & driver::RED_BOOK_FIELD);
     return frames < driver::RED_BOOK_LEAD_IN_FRAMES ? 0 : frames - driver::RED_BOOK_LEAD_IN_FRAMES;
-}
-
-uint32_t red_book_of_sector(uint32_t sector) {
-    const uint32_t frames = sector + driver::RED_BOOK_LEAD_IN_FRAMES;
-    const uint32_t per_minute = driver::SECONDS_PER_MINUTE * driver::FRAMES_PER_SECOND;
-    return (frames / per_minute) << MINUTE_SHIFT |
-           (frames / driver::FRAMES_PER_SECOND % driver::SECONDS_PER_MINUTE) << SECOND_SHIFT |
-           frames % driver::FRAMES_PER_SECOND;
 }
 
 uint16_t read_disc(uint16_t drive, disc_info* disc) {

@@ -27,8 +27,7 @@ uint16_t read_disc(uint16_t drive, disc_info* disc);
 // The first sector of the track after this one (the lead-out after the last).
 uint32_t track_end(const disc_info& disc, uint8_t track);
 
-// An HSG sector of a Red Book address, and back.
+// An HSG sector of a Red Book address (00:00:00 to 00:01:74 give 0).
 uint32_t sector_of_red_book(uint32_t address);
-uint32_t red_book_of_sector(uint32_t sector);
 
 }  // namespace zkplay

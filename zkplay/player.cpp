@@ -96,7 +96,7 @@ int list(uint16_t drive, const disc_info& disc) {
     print_minutes(disc.lead_out - disc.tracks[disc.first].start);
     console::print(" in all\r\nTrack  Start     Length  Type\r\n");
     for (uint8_t track = disc.first; track <= disc.last; ++track) {
-        const uint32_t start = red_book_of_sector(disc.tracks[track].start);
+        const uint32_t start = driver::red_book_of_sector(disc.tracks[track].start);
         console::print_format("%5u  %2.2u:%2.2u.%2.2u  ", track, start >> 16 & 0xFF,
                               start >> 8 & 0xFF, start & 0xFF);
         print_minutes(track_end(disc, track) - disc.tracks[track].start);
