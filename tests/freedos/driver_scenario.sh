@@ -44,7 +44,8 @@ case $setup in
   two-drives)
     mkdir -p "$work/cd2/OTHER"
     head -c 150000 /dev/urandom >"$work/cd2/OTHER/SECOND.BIN"
-    rig_cd+=(--cd2 secondary-slave --cd2-folder "$work/cd2")
+    xorriso -as mkisofs -quiet -V ZK_TEST2 -o "$work/cd2.iso" "$work/cd2" 2>"$work/xorriso2.log"
+    rig_cd+=(--cd2 secondary-slave --cd2-image "$work/cd2.iso")
     ;;
   *)
     echo "driver_scenario.sh: unknown setup $setup" >&2
