@@ -72,7 +72,7 @@ TEST_F(UnitsTest, EveryDriveBecomesAUnitInTheOrderOfThePositions) {
     for (const order_case& c : cases) {
         TearDown();
         TearDown();
-    SetUp();
+        SetUp();
         pc_host::set_stdout_mode(pc_host::stdout_mode::screen);
         put_second_drive(c.second);
         ASSERT_EQ(init("ZKCD_DRV.SYS /D:TORV_ZK0"), driver::STATUS_DONE);
