@@ -15,23 +15,23 @@ namespace zkplay {
 namespace {
 
 constexpr char HELP[] =
-    "ZKPLAY plays audio CDs through the CD-ROM extension (MSCDEX, SHSUCDX, CORELCDX).\r\n"
-    "\r\n"
-    "ZKPLAY [d:] [LIST | PLAY [n[-m]] | PAUSE | RESUME | STOP | STATUS | EJECT | CLOSE]\r\n"
-    "\r\n"
-    "  d:      the CD-ROM drive (default: the extension's first)\r\n"
-    "  LIST    the tracks with their start and length (the default)\r\n"
-    "  PLAY    every audio track, track n, or tracks n to m\r\n"
-    "  PAUSE   pauses the play; RESUME goes on\r\n"
-    "  STOP    ends the play\r\n"
-    "  STATUS  where the drive plays\r\n"
-    "  EJECT   opens the tray; CLOSE closes it\r\n";
+    "ZKPLAY plays audio CDs through the CD-ROM extension (MSCDEX, SHSUCDX, CORELCDX).\n"
+    "\n"
+    "ZKPLAY [d:] [LIST | PLAY [n[-m]] | PAUSE | RESUME | STOP | STATUS | EJECT | CLOSE]\n"
+    "\n"
+    "  d:      the CD-ROM drive (default: the extension's first)\n"
+    "  LIST    the tracks with their start and length (the default)\n"
+    "  PLAY    every audio track, track n, or tracks n to m\n"
+    "  PAUSE   pauses the play; RESUME goes on\n"
+    "  STOP    ends the play\n"
+    "  STATUS  where the drive plays\n"
+    "  EJECT   opens the tray; CLOSE closes it\n";
 
 // DOS's command tail holds at most 126 characters.
 constexpr uint16_t COMMAND_LINE_SIZE = 128;
 
 constexpr char NO_EXTENSION[] =
-    "ZKPLAY: no CD-ROM extension is loaded (MSCDEX, SHSUCDX or CORELCDX)\r\n";
+    "ZKPLAY: no CD-ROM extension is loaded (MSCDEX, SHSUCDX or CORELCDX)\n";
 
 // IOCTL control blocks.
 constexpr uint16_t Q_BLOCK = 11;
@@ -69,13 +69,13 @@ const char* error_name(uint8_t code) {
 int fail(uint16_t drive, uint16_t status, const char* what) {
     const char letter = letter_of(drive);
     if (status == REQUEST_REFUSED) {
-        console::print_format("ZKPLAY: drive %c: is not a CD-ROM drive\r\n", letter);
+        console::print_format("ZKPLAY: drive %c: is not a CD-ROM drive\n", letter);
     } else if (request_error(status) == driver::ERROR_NOT_READY) {
-        console::print_format("ZKPLAY: no disc in drive %c: (or the drive is not ready)\r\n",
+        console::print_format("ZKPLAY: no disc in drive %c: (or the drive is not ready)\n",
                               letter);
     } else {
         const uint8_t code = request_error(status);
-        console::print_format("ZKPLAY: drive %c: %s (error %2.2X: %s)\r\n", letter, what, code,
+        console::print_format("ZKPLAY: drive %c: %s (error %2.2X: %s)\n", letter, what, code,
                               error_name(code));
     }
     return EXIT_FAILED;
@@ -94,13 +94,13 @@ uint8_t from_bcd(uint8_t value) {
 int list(uint16_t drive, const disc_info& disc) {
     console::print_format("Drive %c: tracks %u to %u, ", letter_of(drive), disc.first, disc.last);
     print_minutes(disc.lead_out - disc.tracks[disc.first].start);
-    console::print(" in all\r\nTrack  Start     Length  Type\r\n");
+    console::print(" in all\nTrack  Start     Length  Type\n");
     for (uint8_t track = disc.first; track <= disc.last; ++track) {
         const uint32_t start = driver::red_book_of_sector(disc.tracks[track].start);
         console::print_format("%5u  %2.2u:%2.2u.%2.2u  ", track, start >> 16 & 0xFF,
                               start >> 8 & 0xFF, start & 0xFF);
         print_minutes(track_end(disc, track) - disc.tracks[track].start);
-        console::print(disc.tracks[track].audio ? "   audio\r\n" : "   data\r\n");
+        console::print(disc.tracks[track].audio ? "   audio\n" : "   data\n");
     }
     return EXIT_DONE;
 }
@@ -120,7 +120,7 @@ int play(uint16_t drive, const disc_info& disc, const player_options& options) {
     const char letter = letter_of(drive);
     if (options.last_track > disc.last || options.first_track > disc.last ||
         (options.first_track != 0 && options.first_track < disc.first)) {
-        console::print_format("ZKPLAY: the disc in drive %c: has tracks %u to %u only\r\n", letter,
+        console::print_format("ZKPLAY: the disc in drive %c: has tracks %u to %u only\n", letter,
                               disc.first, disc.last);
         return EXIT_FAILED;
     }
@@ -128,10 +128,10 @@ int play(uint16_t drive, const disc_info& disc, const player_options& options) {
     uint8_t last = 0;
     if (!pick_tracks(disc, options, &first, &last)) {
         if (options.first_track != 0 && options.first_track == options.last_track) {
-            console::print_format("ZKPLAY: track %u of drive %c: is a data track\r\n",
+            console::print_format("ZKPLAY: track %u of drive %c: is a data track\n",
                                   options.first_track, letter);
         } else {
-            console::print_format("ZKPLAY: the disc in drive %c: has no audio tracks\r\n", letter);
+            console::print_format("ZKPLAY: the disc in drive %c: has no audio tracks\n", letter);
         }
         return EXIT_FAILED;
     }
@@ -147,7 +147,7 @@ int play(uint16_t drive, const disc_info& disc, const player_options& options) {
         console::print_format("Drive %c: playing tracks %u to %u (", letter, first, last);
     }
     print_minutes(end - start);
-    console::print(")\r\n");
+    console::print(")\n");
     return EXIT_DONE;
 }
 
@@ -173,7 +173,7 @@ int show_status(uint16_t drive) {
     }
     const char letter = letter_of(drive);
     if (!state.playing && !state.paused) {
-        console::print_format("Drive %c: stopped\r\n", letter);
+        console::print_format("Drive %c: stopped\n", letter);
         return EXIT_DONE;
     }
     uint8_t block[Q_BLOCK] = {driver::IOCTL_IN_Q_CHANNEL};
@@ -181,7 +181,7 @@ int show_status(uint16_t drive) {
     if (request_failed(status)) {
         return fail(drive, status, "gives no position");
     }
-    console::print_format("Drive %c: %s track %u at %2.2u:%2.2u (disc %2.2u:%2.2u)\r\n", letter,
+    console::print_format("Drive %c: %s track %u at %2.2u:%2.2u (disc %2.2u:%2.2u)\n", letter,
                           state.playing ? "playing" : "paused in", from_bcd(block[Q_TRACK]),
                           block[Q_RELATIVE], block[Q_RELATIVE + 1], block[Q_ABSOLUTE],
                           block[Q_ABSOLUTE + 1]);
@@ -195,28 +195,28 @@ int pause(uint16_t drive) {
         return fail(drive, status, "gives no audio status");
     }
     if (!state.playing) {
-        console::print_format("ZKPLAY: drive %c: plays nothing to pause\r\n", letter_of(drive));
+        console::print_format("ZKPLAY: drive %c: plays nothing to pause\n", letter_of(drive));
         return EXIT_FAILED;
     }
     status = stop_audio(drive);
     if (request_failed(status)) {
         return fail(drive, status, "cannot pause");
     }
-    console::print_format("Drive %c: paused\r\n", letter_of(drive));
+    console::print_format("Drive %c: paused\n", letter_of(drive));
     return EXIT_DONE;
 }
 
 int resume(uint16_t drive) {
     const uint16_t status = resume_audio(drive);
     if (request_failed(status) && request_error(status) == driver::ERROR_GENERAL_FAILURE) {
-        console::print_format("ZKPLAY: drive %c: has no paused play to resume\r\n",
+        console::print_format("ZKPLAY: drive %c: has no paused play to resume\n",
                               letter_of(drive));
         return EXIT_FAILED;
     }
     if (request_failed(status)) {
         return fail(drive, status, "cannot resume");
     }
-    console::print_format("Drive %c: playing again\r\n", letter_of(drive));
+    console::print_format("Drive %c: playing again\n", letter_of(drive));
     return EXIT_DONE;
 }
 
@@ -233,7 +233,7 @@ int stop(uint16_t drive) {
     if (request_failed(status)) {
         return fail(drive, status, "cannot stop");
     }
-    console::print_format("Drive %c: stopped\r\n", letter_of(drive));
+    console::print_format("Drive %c: stopped\n", letter_of(drive));
     return EXIT_DONE;
 }
 
@@ -242,7 +242,7 @@ int tray(uint16_t drive, const uint8_t* block, const char* done, const char* wha
     if (request_failed(status)) {
         return fail(drive, status, what);
     }
-    console::print_format("Drive %c: %s\r\n", letter_of(drive), done);
+    console::print_format("Drive %c: %s\n", letter_of(drive), done);
     return EXIT_DONE;
 }
 
@@ -279,7 +279,7 @@ int main(int, char**) {
     player_options options{};
     const char* bad = nullptr;
     if (!parse_options(line, &options, &bad)) {
-        console::print_format("ZKPLAY: unknown or misplaced \"%s\" (ZKPLAY /? for help)\r\n", bad);
+        console::print_format("ZKPLAY: unknown or misplaced \"%s\" (ZKPLAY /? for help)\n", bad);
         return EXIT_FAILED;
     }
     if (options.what == action::help) {

@@ -45,7 +45,9 @@ void load_driver() {
     *at(MARK_ADDRESS) = LOADED_MARK;
 }
 
-void driver_request(pc::far_address request) {
+}  // namespace
+
+void answer_driver_request(pc::far_address request) {
     // The machine's reset clears its memory, and the mark with it.
     if (*at(MARK_ADDRESS) != LOADED_MARK) {
         load_driver();
@@ -53,10 +55,8 @@ void driver_request(pc::far_address request) {
     driver::handle_request(request);
 }
 
-}  // namespace
-
 void serve_with_driver() {
-    pc_host::set_cdrom_request_handler(driver_request);
+    pc_host::set_cdrom_request_handler(answer_driver_request);
 }
 
 }  // namespace zkplay_host

@@ -2,6 +2,7 @@
 #include "pc/host/mscdex.h"
 
 #include "pc/host/machine.h"
+#include "pc/host/resident_machine.h"
 #include "pc/host/settings.h"
 #include "pc/pc.h"
 
@@ -16,6 +17,9 @@ pc_host::cdrom_request_handler request_handler = nullptr;
 // Where a program's transfer area lies in the virtual PC's memory: a
 // segment of its own, away from what the tests place.
 constexpr pc::far_address TRANSFER_AREA = pc::make_far_address(0x9F00, 0x0000);
+// The caller's stack a resident handler is shown, and 1510h's AX.
+constexpr pc::far_address CALLER_STACK = pc::make_far_address(0x9F00, 0x0400);
+constexpr uint16_t CDROM_DEVICE_REQUEST = 0x1510;
 
 }  // namespace
 
@@ -69,6 +73,16 @@ uint16_t cdrom_extension_first_drive() {
 
 bool cdrom_device_request(uint16_t drive, far_address request) {
     using namespace pc_host::detail;
+    if (pc_host::multiplex_hooked()) {
+        // A resident extension of the machine (CORELCDX in a test) answers.
+        interrupt_frame frame{};
+        frame.stack = CALLER_STACK;
+        frame.ax = CDROM_DEVICE_REQUEST;
+        frame.bx = far_offset(request);
+        frame.es = far_segment(request);
+        frame.cx = drive;
+        return pc_host::call_multiplex(frame) && !(frame.flags & FLAG_CARRY);
+    }
     if (drive < first_letter || drive >= first_letter + cdrom_letters || !request_handler) {
         return false;
     }

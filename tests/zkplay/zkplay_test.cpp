@@ -31,6 +31,7 @@ class ZkplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         pc_host::reset_machine();
+        pc_host::reset_resident();  // no resident extension: the machine's own answers
         // Each read of the clock moves it on by 1 ms, so the search for the
         // drives at INIT waits out its time-outs; a play moves on with it.
         pc_host::set_virtual_clock(1);
