@@ -71,8 +71,7 @@ int fail(uint16_t drive, uint16_t status, const char* what) {
     if (status == REQUEST_REFUSED) {
         console::print_format("ZKPLAY: drive %c: is not a CD-ROM drive\n", letter);
     } else if (request_error(status) == driver::ERROR_NOT_READY) {
-        console::print_format("ZKPLAY: no disc in drive %c: (or the drive is not ready)\n",
-                              letter);
+        console::print_format("ZKPLAY: no disc in drive %c: (or the drive is not ready)\n", letter);
     } else {
         const uint8_t code = request_error(status);
         console::print_format("ZKPLAY: drive %c: %s (error %2.2X: %s)\n", letter, what, code,
@@ -209,8 +208,7 @@ int pause(uint16_t drive) {
 int resume(uint16_t drive) {
     const uint16_t status = resume_audio(drive);
     if (request_failed(status) && request_error(status) == driver::ERROR_GENERAL_FAILURE) {
-        console::print_format("ZKPLAY: drive %c: has no paused play to resume\n",
-                              letter_of(drive));
+        console::print_format("ZKPLAY: drive %c: has no paused play to resume\n", letter_of(drive));
         return EXIT_FAILED;
     }
     if (request_failed(status)) {
