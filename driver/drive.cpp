@@ -118,6 +118,7 @@ uint16_t try_once(const drive_command& command, bool* unit_attention) {
     if (key == SENSE_UNIT_ATTENTION) {
         *unit_attention = true;
         current_unit().media_changed = true;
+        current_unit().play = audio_play{};  // the play was the old disc's
     }
     return failure(error_of_sense(key, sense_code()));
 }

@@ -160,6 +160,20 @@ TEST_F(AudioTest, TheBusyBitStandsOnEveryRequestUntilThePlayEnds) {
               driver::error_status(driver::ERROR_GENERAL_FAILURE));
 }
 
+TEST_F(AudioTest, AChangeOfDiscForgetsAPausedPlay) {
+    EXPECT_EQ(play(TRACK_2, 4500), BUSY_DONE);
+    pc_host::advance_clock_ms(1000);
+    EXPECT_EQ(command(driver::COMMAND_STOP_AUDIO), driver::STATUS_DONE);
+    EXPECT_EQ(status_info().word, driver::AUDIO_STATUS_PAUSED);
+    pc_host::change_cdrom_medium();
+    EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);
+    const audio_status after = status_info();
+    EXPECT_EQ(after.word, 0);
+    EXPECT_EQ(after.start, 0u);
+    EXPECT_EQ(command(driver::COMMAND_RESUME_AUDIO),
+              driver::error_status(driver::ERROR_GENERAL_FAILURE));
+}
+
 TEST_F(AudioTest, PlaysThatCannotBeDoneGiveTheInterfacesErrors) {
     const uint16_t not_found = driver::error_status(driver::ERROR_SECTOR_NOT_FOUND);
     struct play_case {
