@@ -16,6 +16,10 @@ constexpr size_t BLOCK_STATUS = 1;
 constexpr size_t BLOCK_START = 3;
 constexpr size_t BLOCK_END = 7;
 
+// The last sector an MSF address reaches (255:59:74).
+constexpr uint32_t LAST_MSF_SECTOR = 255 * FRAMES_PER_SECOND * SECONDS_PER_MINUTE +
+                                     59 * FRAMES_PER_SECOND + 74 - RED_BOOK_LEAD_IN_FRAMES;
+
 // READ SUB-CHANNEL's current position: the block the drive plays.
 bool play_position(uint32_t* sector, uint8_t* audio_status) {
     uint8_t packet[PACKET_BYTES];
@@ -65,8 +69,9 @@ void fill_resume(uint8_t* packet) {
 uint16_t handle_play_audio(request_copy& request) {
     const play_request& play = request.play;
     uint32_t start = 0;
-    if (!sector_of(play.addressing_mode, play.start_sector, &start) || play.sector_count > ~start) {
-        return error_status(ERROR_SECTOR_NOT_FOUND);
+    if (!sector_of(play.addressing_mode, play.start_sector, &start) || start > LAST_MSF_SECTOR ||
+        play.sector_count > LAST_MSF_SECTOR - start) {
+        return error_status(ERROR_SECTOR_NOT_FOUND);  // no place an MSF address names
     }
     const uint32_t end = start + play.sector_count;
     uint8_t packet[PACKET_BYTES];

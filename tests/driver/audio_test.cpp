@@ -188,6 +188,8 @@ TEST_F(AudioTest, PlaysThatCannotBeDoneGiveTheInterfacesErrors) {
          driver::error_status(driver::ERROR_UNKNOWN_MEDIA)},
         {"past the lead-out", TRACK_3, 2251, driver::ADDRESSING_HSG, not_found},
         {"far past the lead-out", 0xFFFFFF00, 0x200, driver::ADDRESSING_HSG, not_found},
+        // 256 minutes on: its MSF minute would wrap to track 2's place.
+        {"past any MSF address", 256 * 4500 + TRACK_2, 10, driver::ADDRESSING_HSG, not_found},
         {"frame 75", 0x0000024B, 10, driver::ADDRESSING_RED_BOOK, not_found},
         {"an addressing mode the interface lacks", TRACK_2, 10, 2, not_found},
     };
