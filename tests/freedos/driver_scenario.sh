@@ -9,6 +9,9 @@
 #   empty-position  /I:4 names the secondary slave, the drive is the
 #                   secondary master: one line, the boot goes on.
 #   no-drive        no CD-ROM drive at all: one line, the boot goes on.
+#   old-cpu         ZK286.SYS, the driver whose processor check reads the
+#                   flags an 80286 gives, in ZKCD_DRV.SYS's place: one line,
+#                   the driver stays out of memory, the boot goes on.
 #   two-drives      a second drive at the secondary slave with a disc of its
 #                   own: two units, SHSUCDX gives D: and E:, each disc's
 #                   file byte-equal through its letter; ZKPLAY.COM lists the
@@ -41,6 +44,7 @@ case $setup in
   read) ;;
   empty-position) options="/D:TORV_ZK0 /I:4" ;;
   no-drive) rig_cd=() ;;
+  old-cpu) driver="$ZK_DOS_DIR/ZK286.SYS" ;;
   two-drives)
     mkdir -p "$work/cd2/OTHER"
     head -c 150000 /dev/urandom >"$work/cd2/OTHER/SECOND.BIN"
@@ -53,7 +57,8 @@ case $setup in
     ;;
 esac
 
-cp "$driver" "$extension" "$ZK_DOS_DIR/ZKPLAY.COM" "$work/scenario/C/"
+cp "$driver" "$work/scenario/C/ZKCD_DRV.SYS"
+cp "$extension" "$ZK_DOS_DIR/ZKPLAY.COM" "$work/scenario/C/"
 printf 'DEVICE=C:\\ZKCD_DRV.SYS %s\r\nLASTDRIVE=Z\r\n' "$options" >"$work/scenario/C/CONFIG.SYS"
 printf 'C:\\SHSUCDX.COM /D:TORV_ZK0\r\n' >"$work/scenario/C/AUTOEXEC.BAT"
 printf '%s\r\n' 'ECHO booted > C:\BOOTED.TXT' 'DIR D:\ > C:\DIR.TXT' \
@@ -103,9 +108,11 @@ case $setup in
     [ "$play" = 'ZKPLAY: the disc in drive E: has no audio tracks' ] ||
       fail "ZKPLAY's play line: $play"
     ;;
-  empty-position | no-drive)
+  empty-position | no-drive | old-cpu)
     if [ $setup = no-drive ]; then
       line='ZKCD_DRV: no ATAPI CD-ROM drive found, driver not loaded'
+    elif [ $setup = old-cpu ]; then
+      line='ZKCD_DRV: requires an 80386 or later, driver not loaded'
     else
       line='ZKCD_DRV: no ATAPI CD-ROM drive at /I:4, driver not loaded'
     fi
