@@ -9,7 +9,7 @@
 # The build uses every core unless CMAKE_BUILD_PARALLEL_LEVEL says otherwise.
 
 set(test_programs host_tests console_tests startup_tests installer_tests unhook_tests atapi_tests
-                  extension_tests driver_tests screenshot_tests)
+                  extension_tests driver_tests zkplay_tests screenshot_tests)
 set(sanitizers "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -DZK_WERROR=ON
