@@ -13,7 +13,7 @@ namespace pc_host::detail {
 
 namespace {
 
-constexpr int CHANNEL_COUNT = 3;
+constexpr int CHANNEL_COUNT = sizeof IDE_COMMAND_BASES / sizeof IDE_COMMAND_BASES[0];
 constexpr uint16_t COMMAND_BLOCK_SIZE = 8;
 constexpr uint16_t CONTROL_ALTERNATE_STATUS = 6;  // Device Control when written
 constexpr uint16_t CONTROL_DRIVE_ADDRESS = 7;
@@ -46,7 +46,7 @@ int drive_channel() {
     return channel_of(current_cdrom_position());
 }
 
-// The state of the current drive's channel().
+// The state of the current drive's channel.
 channel_state& channel() {
     const int index = drive_channel();
     return channels[index < 0 ? 0 : index];
