@@ -74,7 +74,7 @@ int fail(uint16_t drive, uint16_t status, const char* what) {
         console::print_format("ZKPLAY: no disc in drive %c: (or the drive is not ready)\n", letter);
     } else {
         const uint8_t code = request_error(status);
-        console::print_format("ZKPLAY: drive %c: %s (error %2.2X: %s)\n", letter, what, code,
+        console::print_format("ZKPLAY: drive %c: %s (error %2.2Xh: %s)\n", letter, what, code,
                               error_name(code));
     }
     return EXIT_FAILED;

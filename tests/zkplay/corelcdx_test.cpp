@@ -63,4 +63,19 @@ TEST_F(CorelcdxTest, PlaysPausesResumesAndLocatesThroughTheExtensionsDeviceReque
     EXPECT_EQ(run("e: list"), "ZKPLAY: drive E: is not a CD-ROM drive\r\n");
 }
 
+TEST_F(CorelcdxTest, ADriverWithoutAudioGetsOneLineForPlay) {
+    // A driver of another make that answers audio with "unknown command".
+    pc_host::set_device_driver([](pc::far_address, pc::far_address request) {
+        uint8_t* header = pc_host::conventional_memory() + pc::linear_address(request);
+        if (header[2] == 0x84) {
+            header[3] = 0x03;  // status word 8103h: error, done, unknown command
+            header[4] = 0x81;
+            return;
+        }
+        zkplay_host::answer_driver_request(request);
+    });
+    EXPECT_EQ(run("play 2"), "ZKPLAY: drive D: cannot play audio (error 03h: unknown command)\r\n");
+    EXPECT_EQ(pc_host::cdrom_audio_status_now(), 0x15);
+}
+
 }  // namespace
