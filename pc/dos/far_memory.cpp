@@ -54,4 +54,18 @@ void port_in16_string_far(uint16_t port, far_address destination, uint16_t count
         : "memory");
 }
 
+void port_in32_string_far(uint16_t port, far_address destination, uint16_t count) {
+    uint32_t to = far_offset(destination);
+    uint32_t doublewords = count;
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w2, %%es\n\t"
+        "cld\n\t"
+        "rep insl\n\t"
+        "popw %%es"
+        : "+D"(to), "+c"(doublewords)
+        : "r"(far_segment(destination)), "d"(port)
+        : "memory");
+}
+
 }  // namespace pc

@@ -32,6 +32,12 @@ void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count) {
     asm volatile("cld\n\trep insw" : "+D"(destination), "+c"(words) : "d"(port) : "memory");
 }
 
+void port_in32_string(uint16_t port, void* destination, uint16_t count) {
+    // ECX and EDI whole, as above.
+    uint32_t doublewords = count;
+    asm volatile("cld\n\trep insl" : "+D"(destination), "+c"(doublewords) : "d"(port) : "memory");
+}
+
 void disable_interrupts() {
     asm volatile("cli" : : : "memory");
 }
