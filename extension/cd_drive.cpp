@@ -9,6 +9,13 @@ namespace cdx {
 
 cd_drive served_drive;
 
+// The BIOS data area's count of timer ticks since midnight (18.2 a second).
+constexpr pc::far_address BIOS_TICK_COUNT = pc::make_far_address(0x0040, 0x006C);
+
+static uint32_t bios_tick() {
+    return far_read32(BIOS_TICK_COUNT);
+}
+
 void send_to_driver(const cd_drive& cd, pc::far_address request) {
     uint16_t segment = pc::far_segment(cd.driver);
     uint16_t strategy = far_read16(pc::far_advance(cd.driver, dos::device::STRATEGY));
@@ -18,6 +25,7 @@ void send_to_driver(const cd_drive& cd, pc::far_address request) {
 }
 
 uint16_t refresh_volume(cd_drive& cd) {
+    cd.asked_at_tick = bios_tick();
     if (cd.cache.device->medium_changed()) {
         cache_drop(cd.cache);
         cd.mounted = false;
@@ -32,8 +40,16 @@ uint16_t refresh_volume(cd_drive& cd) {
 }
 
 uint16_t refresh_same_disc(cd_drive& cd, uint8_t generation) {
-    uint16_t result = refresh_volume(cd);
+    uint16_t result = pc::DOS_OK;
+    if (!cd.mounted || bios_tick() != cd.asked_at_tick) {
+        result = refresh_volume(cd);
+    }
     return generation != cd.disc_generation ? DOS_INVALID_DISK_CHANGE : result;
+}
+
+uint16_t read_failure(cd_drive& cd, uint8_t generation, uint16_t error) {
+    refresh_volume(cd);
+    return generation != cd.disc_generation ? DOS_INVALID_DISK_CHANGE : error;
 }
 
 }  // namespace cdx

@@ -104,6 +104,7 @@ uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address buffer) {
 }
 
 bool medium_changed() {
+    ++drive().questions;
     bool changed = drive().changed;
     drive().changed = false;
     return changed;
