@@ -1,7 +1,7 @@
 // DOS text-file streams: what the startup-file code reads and writes.
 //
 // Reading: CR LF (and a lone LF) reads as one "\n", a Ctrl-Z ends the file.
-// Writing: every "\n" is written as CR LF, into a 512-byte buffer that goes
+// Writing: every "\n" is written as CR LF, into a buffer that goes
 // to DOS when it is full, when the file is closed, before a command is
 // handed to the interpreter and before the program ends. Lines are counted
 // by length; a NUL byte in a line is carried through unchanged.
@@ -16,7 +16,18 @@ constexpr size_t LINE_BUFFER_SIZE = 256;  // one read: at most 255 characters
 constexpr size_t LINE_MAX_CHARS = LINE_BUFFER_SIZE - 1;
 constexpr uint8_t CTRL_Z = 0x1A;
 
-constexpr size_t TEXT_FILE_BUFFER_SIZE = 512;
+// Each file reads and writes through buffers of this many bytes: DOS's cost
+// is per call, so 8 KB reads and writes take a startup file in a sixteenth
+// of the calls of 512-byte ones (scripts/benchmark-zkinst measures it). Two
+// files are open at a time, four buffers of a 64 KB .COM; a build may set
+// another size (ZK_TEXT_FILE_BUFFER_SIZE).
+#ifdef ZK_TEXT_FILE_BUFFER_SIZE
+constexpr size_t TEXT_FILE_BUFFER_SIZE = ZK_TEXT_FILE_BUFFER_SIZE;
+#else
+constexpr size_t TEXT_FILE_BUFFER_SIZE = 8192;
+#endif
+static_assert(TEXT_FILE_BUFFER_SIZE >= 2 && TEXT_FILE_BUFFER_SIZE <= 0x8000,
+              "a DOS read or write moves at most 32 KB here");
 
 struct text_file {
     int16_t handle;

@@ -90,7 +90,7 @@ void append_driver_lines(startup::line_copy& files, bool ends_mid_line,
 }  // namespace
 
 void rewrite_config_sys() {
-    static startup::line_copy files;
+    startup::line_copy& files = rewrite_copy();
     config_blocks blocks;
     start_config_blocks(blocks);
     open_rewrite_files(files, CONFIG_PATHS);

@@ -28,6 +28,8 @@ constexpr uint8_t BANNER_COLUMN = 0;
 constexpr char TITLE_TEXT[] = "ZK Installer for the Torv ZK CD-ROM drive";
 constexpr char COPYRIGHT_TEXT[] = "Copyright (c) Torv ZK. All rights reserved.";
 
+constexpr char OLD_DRIVER_PATH[] = "C:\\TORV_ZK\\ZKCD_DRV.SYS";
+
 constexpr uint8_t KEY_YES = 'Y';
 constexpr uint8_t KEY_NO = 'N';
 
@@ -104,7 +106,11 @@ bool user_confirms() {
 [[noreturn]] void install() {
     reserved_drive_letters = RESERVED_DRIVE_LETTERS_FOR_CD;
     run_step("\nMD C:\\TORV_ZK\n", "md C:\\TORV_ZK");
-    run_step(nullptr, "del C:\\TORV_ZK\\zkcd_drv.sys");
+    // Each command starts the interpreter (about 0.08 s on FreeDOS): the
+    // old driver's delete is handed over only where there is one to delete.
+    if (pc::file_attributes(OLD_DRIVER_PATH) >= 0) {
+        run_step(nullptr, "del C:\\TORV_ZK\\zkcd_drv.sys");
+    }
     run_step("\nCopy \\torv_zk\\*.* C:\\TORV_ZK\\\n", "copy \\torv_zk\\*.* c:\\TORV_ZK");
     check_driver_files_copied();
     create_missing_startup_files();
