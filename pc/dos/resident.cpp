@@ -79,8 +79,10 @@ zk_resident_saved_ss:
 zk_resident_busy:
     .skip 1
     .balign 16
+    .globl zk_resident_stack
 zk_resident_stack:
     .skip RESIDENT_STACK_SIZE
+    .globl zk_resident_stack_top
 zk_resident_stack_top:
     .popsection
 
