@@ -6,18 +6,12 @@
 #include "driver/request.h"
 #include "pc/pc.h"
 #include "tests/bare/checks.h"
+#include "tests/bare/driver_requests.h"
 #include "tests/bare/report.h"
 
 namespace bare_tests {
 
 namespace {
-
-// Where the requests and the data go: free conventional memory below the
-// kernel.
-constexpr pc::far_address REQUEST = pc::make_far_address(0x3000, 0x0000);
-constexpr pc::far_address COMMAND_LINE = pc::make_far_address(0x3000, 0x0100);
-constexpr pc::far_address DATA = pc::make_far_address(0x4000, 0x0000);
-constexpr pc::far_address HEADER_ADDRESS = pc::make_far_address(0x0C00, 0x0000);
 
 constexpr uint32_t VOLUME_DESCRIPTOR_SECTOR = 16;
 constexpr uint8_t PRIMARY_VOLUME_DESCRIPTOR = 1;
@@ -36,50 +30,8 @@ constexpr char FOLDER_NAME[] = "TORV_ZK";
 constexpr char FILE_NAME[] = "README.TXT;1";
 constexpr char FILE_TEXT[] = "Medium of the QEMU tests of the atapi library.\n";
 
-driver::device_header header = {driver::NO_NEXT_DRIVER,
-                                driver::DEVICE_ATTRIBUTES,
-                                0,
-                                0,
-                                {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
-                                0,
-                                0,
-                                1};
-
-const uint8_t* bytes_at(pc::far_address address) {
-    return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(pc::linear_address(address)));
-}
-
 uint32_t dword_at(const uint8_t* bytes) {
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-template <typename Request>
-uint16_t send(Request& request) {
-    request.header.length = sizeof request;
-    pc::far_copy_out(REQUEST, &request, sizeof request);
-    driver::handle_request(REQUEST);
-    pc::far_copy_in(REQUEST, &request, sizeof request);
-    return request.header.status;
-}
-
-uint16_t init(uint8_t position) {
-    char line[] = "ZKCD_DRV.SYS /D:TORV_ZK0 /I:0\r\n";
-    line[sizeof line - 4] = static_cast<char>('0' + position);
-    pc::far_copy_out(COMMAND_LINE, line, sizeof line);
-    driver::init_request request{};
-    request.header.command = driver::COMMAND_INIT;
-    request.command_line = COMMAND_LINE;
-    return send(request);
-}
-
-uint16_t read_sectors(uint32_t sector, uint16_t count) {
-    driver::read_request request{};
-    request.header.command = driver::COMMAND_READ_LONG;
-    request.addressing_mode = driver::ADDRESSING_HSG;
-    request.transfer_address = DATA;
-    request.sector_count = count;
-    request.start_sector = sector;
-    return send(request);
 }
 
 bool same_text(const uint8_t* bytes, const char* text, size_t length) {
@@ -91,9 +43,9 @@ bool same_text(const uint8_t* bytes, const char* text, size_t length) {
     return true;
 }
 
-// The record of that name in the directory sector at DATA, or nullptr.
+// The record of that name in the directory sector at DRIVER_DATA, or nullptr.
 const uint8_t* find_record(const char* name, size_t name_length) {
-    const uint8_t* sector = bytes_at(DATA);
+    const uint8_t* sector = bytes_at(DRIVER_DATA);
     for (size_t at = 0; at < driver::COOKED_SECTOR_SIZE && sector[at + RECORD_LENGTH] != 0;
          at += sector[at + RECORD_LENGTH]) {
         const uint8_t* record = sector + at;
@@ -113,40 +65,39 @@ void check_driver(const machine_setup& setup) {
         note("no ISO 9660 disc in this set-up: nothing to read");
         return;
     }
-    driver::attach_image({&header, HEADER_ADDRESS, HEADER_ADDRESS});
     const uint8_t position = static_cast<uint8_t>(setup.drive_selector + 1);
-    if (!expect_equal(init(position), driver::STATUS_DONE,
+    if (!expect_equal(init_driver(position), driver::STATUS_DONE,
                       "INIT with /I: at the drive's position")) {
         return;
     }
-    expect(same_text(reinterpret_cast<const uint8_t*>(header.name), "TORV_ZK0", 8),
+    expect(same_text(reinterpret_cast<const uint8_t*>(driver_header().name), "TORV_ZK0", 8),
            "INIT names the device TORV_ZK0");
 
-    expect_equal(read_sectors(VOLUME_DESCRIPTOR_SECTOR, 1), driver::STATUS_DONE,
+    expect_equal(driver_read(VOLUME_DESCRIPTOR_SECTOR, 1), driver::STATUS_DONE,
                  "READ LONG of sector 16");
-    const uint8_t* descriptor = bytes_at(DATA);
+    const uint8_t* descriptor = bytes_at(DRIVER_DATA);
     expect(descriptor[0] == PRIMARY_VOLUME_DESCRIPTOR &&
                same_text(descriptor + 1, STANDARD_IDENTIFIER, 5),
            "sector 16 is the primary volume descriptor (1, \"CD001\")");
     const uint32_t root = dword_at(descriptor + ROOT_RECORD + RECORD_EXTENT);
 
-    expect_equal(read_sectors(root, 1), driver::STATUS_DONE, "READ LONG of the root directory");
+    expect_equal(driver_read(root, 1), driver::STATUS_DONE, "READ LONG of the root directory");
     const uint8_t* folder = find_record(FOLDER_NAME, sizeof FOLDER_NAME - 1);
     if (!expect(folder != nullptr, "the root directory holds TORV_ZK")) {
         return;
     }
-    expect_equal(read_sectors(dword_at(folder + RECORD_EXTENT), 1), driver::STATUS_DONE,
+    expect_equal(driver_read(dword_at(folder + RECORD_EXTENT), 1), driver::STATUS_DONE,
                  "READ LONG of \\TORV_ZK");
     const uint8_t* file = find_record(FILE_NAME, sizeof FILE_NAME - 1);
     if (!expect(file != nullptr, "\\TORV_ZK holds README.TXT")) {
         return;
     }
     expect_count(dword_at(file + RECORD_DATA_LENGTH), sizeof FILE_TEXT - 1, "its length");
-    expect_equal(read_sectors(dword_at(file + RECORD_EXTENT), 1), driver::STATUS_DONE,
+    expect_equal(driver_read(dword_at(file + RECORD_EXTENT), 1), driver::STATUS_DONE,
                  "READ LONG of README.TXT");
-    expect(same_text(bytes_at(DATA), FILE_TEXT, sizeof FILE_TEXT - 1),
+    expect(same_text(bytes_at(DRIVER_DATA), FILE_TEXT, sizeof FILE_TEXT - 1),
            "README.TXT's bytes are those put on the disc");
-    expect_equal(read_sectors(0x7FFFFFF0, 1), driver::error_status(driver::ERROR_SECTOR_NOT_FOUND),
+    expect_equal(driver_read(0x7FFFFFF0, 1), driver::error_status(driver::ERROR_SECTOR_NOT_FOUND),
                  "READ LONG far past the end: sector not found");
 }
 

@@ -33,9 +33,11 @@ struct machine_setup {
     // kernel's CPU exception report.
     bool fault_on_unused_vector;
     // A boot for the read benchmark (scripts/benchmark-driver): the library
-    // reads these sectors of the drive's disc, and nothing else is checked.
+    // and the driver core read these sectors of the drive's disc in turn,
+    // rounds times each, and nothing else is checked.
     uint16_t benchmark_lba;
     uint16_t benchmark_sectors;  // 0: no benchmark
+    uint16_t benchmark_rounds;
 };
 
 // Reads the words after argv[0]; false, with the bad word in *bad_word, for a
