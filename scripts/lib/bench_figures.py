@@ -69,7 +69,7 @@ def parse_result(words):
         seconds = int(fields["elapsed"], 16) / rate
         check = "files %s folders %s bytes %s sum %s" % (
             fields["files"], fields["folders"], fields["bytes"], fields["sum"])
-        return seconds, check
+        return seconds, check, "s"
     check = " ".join(words[words.index("check") + 1:])
     return int(fields["count"], 16) / float(fields["rate"]), check, fields.get("unit", "s")
 
