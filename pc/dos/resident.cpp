@@ -53,6 +53,12 @@ static_assert(offsetof(pc::interrupt_frame, flags) == 20);
 // was and the call goes on to the previous handler. A call that arrives
 // while the handler runs (from an interrupt) goes on to the previous
 // handler too: there is one frame and one stack.
+//
+// The stack is 1 KB: the deepest the handler went in scripts/
+// benchmark-extension (every file request of a DIR /S and a copy of 5,000
+// files, 16 MB in 2 KB and 32 KB reads, one buffer and twelve) was 578
+// bytes, MEMCHAIN.COM's count of the bytes still zero below it; the rest,
+// about 75 % more, is the margin for paths that run did not take.
 asm(R"(
     .set FRAME_STACK, 0
     .set FRAME_AX, 4
@@ -64,7 +70,7 @@ asm(R"(
     .set FRAME_DS, 16
     .set FRAME_ES, 18
     .set FRAME_FLAGS, 20
-    .set RESIDENT_STACK_SIZE, 2048
+    .set RESIDENT_STACK_SIZE, 1024
     .set REDIRECTOR, 0x11
     .set CDROM_SERVICES, 0x15
     .set CARRY, 1
