@@ -9,12 +9,11 @@
 // later; blank when none). Then "self SSSS": our own PSP segment, the first
 // memory past everything loaded before us.
 //
-// With "MEMCHAIN NAME OFFSET LENGTH" (hex numbers) it also prints
+// With "MEMCHAIN NAME OFFSET LENGTH PAINT" (hex numbers) it also prints
 // "untouched N": how many bytes from OFFSET on in the program NAME's
-// segment (its PSP's) are still zero, at most LENGTH. The benchmarks point
-// it at the bottom of a resident stack that started as zeros, so LENGTH - N
-// is the deepest the stack has been (a deepest word that happened to be
-// zero is missed, which the stack's margin covers).
+// segment (its PSP's) still hold the byte PAINT, at most LENGTH. The
+// benchmarks point it at the bottom of a resident stack painted at
+// installation, so LENGTH - N is the deepest the stack has been.
 //
 // Exit code 0, or 1 when the chain is broken (a header whose type is
 // neither 'M' nor 'Z') or the program NAME is not in it.
@@ -65,6 +64,7 @@ struct stack_question {
     char name[NAME_LENGTH + 1];
     uint16_t offset;
     uint16_t length;
+    uint16_t paint;
     uint16_t segment;  // the program's PSP, once found; 0 until then
 };
 stack_question question;
@@ -126,8 +126,12 @@ bool read_question() {
     if (!parse_hex(word, &question.offset)) {
         return false;
     }
+    rest = take_word(rest, word, sizeof word);
+    if (!parse_hex(word, &question.length)) {
+        return false;
+    }
     take_word(rest, word, sizeof word);
-    return parse_hex(word, &question.length);
+    return parse_hex(word, &question.paint) && question.paint <= 0xFF;
 }
 
 bool same_name(const char* a, const char* b) {
@@ -141,9 +145,10 @@ bool same_name(const char* a, const char* b) {
 
 void answer_question() {
     uint16_t untouched = 0;
-    while (untouched < question.length &&
-           pc_dos::far_read8(question.segment,
-                             static_cast<uint16_t>(question.offset + untouched)) == 0) {
+    while (
+        untouched < question.length &&
+        pc_dos::far_read8(question.segment, static_cast<uint16_t>(question.offset + untouched)) ==
+            question.paint) {
         ++untouched;
     }
     console::print_format("untouched %u\n", untouched);
@@ -188,7 +193,7 @@ int walk() {
 
 int memory_chain_main(int, char**) {
     if (!read_question()) {
-        console::print("usage: MEMCHAIN [NAME OFFSET LENGTH]\n");
+        console::print("usage: MEMCHAIN [NAME OFFSET LENGTH PAINT]\n");
         return EXIT_BROKEN;
     }
     return walk();
