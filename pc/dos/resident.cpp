@@ -64,7 +64,7 @@ static_assert(offsetof(pc::interrupt_frame, flags) == 20);
 // goes on to the previous handler.
 //
 // The stack is 1.5 KB: the deepest the handler went was 1,070 bytes, after
-// every MSCDEX service in freedos_corelcdx_services (578 over every file
+// every MSCDEX service in freedos_corelcdx_services (626 over every file
 // request of scripts/benchmark-extension: a DIR /S and a copy of 5,000
 // files, 16 MB in 2 KB and 32 KB reads), each counted from the paint left
 // below it; the other 466 bytes, 44 % more, are the margin for paths those
