@@ -17,14 +17,16 @@ constexpr size_t LINE_MAX_CHARS = LINE_BUFFER_SIZE - 1;
 constexpr uint8_t CTRL_Z = 0x1A;
 
 // Each file reads and writes through buffers of this many bytes: DOS's cost
-// is per call, so 8 KB reads and writes take a startup file in a sixteenth
-// of the calls of 512-byte ones (scripts/benchmark-zkinst measures it). Two
-// files are open at a time, four buffers of a 64 KB .COM; a build may set
-// another size (ZK_TEXT_FILE_BUFFER_SIZE).
+// is per call, so 4 KB reads and writes take a startup file in an eighth of
+// the calls of 512-byte ones (scripts/benchmark-zkinst measures it). Up to
+// three files are open at a time in a 64 KB .COM (the configuration file
+// read for its SHELL line, a startup file and its new copy), two buffers
+// each, which leaves no room for 8 KB ones; a build may set another size
+// (ZK_TEXT_FILE_BUFFER_SIZE).
 #ifdef ZK_TEXT_FILE_BUFFER_SIZE
 constexpr size_t TEXT_FILE_BUFFER_SIZE = ZK_TEXT_FILE_BUFFER_SIZE;
 #else
-constexpr size_t TEXT_FILE_BUFFER_SIZE = 8192;
+constexpr size_t TEXT_FILE_BUFFER_SIZE = 4096;
 #endif
 static_assert(TEXT_FILE_BUFFER_SIZE >= 2 && TEXT_FILE_BUFFER_SIZE <= 0x8000,
               "a DOS read or write moves at most 32 KB here");
@@ -49,6 +51,8 @@ constexpr size_t MAX_OPEN_TEXT_FILES = 4;
 // file does not open). Returns false when it does not open, also when
 // MAX_OPEN_TEXT_FILES are open already.
 bool open_for_update(text_file& file, const char* dos_path);
+// Mode "r": an existing file, read-only ones too; for reading only.
+bool open_for_reading(text_file& file, const char* dos_path);
 // Mode "w+": creates the file, or empties it when it exists.
 bool create_for_update(text_file& file, const char* dos_path);
 
