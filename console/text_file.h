@@ -16,17 +16,16 @@ constexpr size_t LINE_BUFFER_SIZE = 256;  // one read: at most 255 characters
 constexpr size_t LINE_MAX_CHARS = LINE_BUFFER_SIZE - 1;
 constexpr uint8_t CTRL_Z = 0x1A;
 
-// Each file reads and writes through buffers of this many bytes: DOS's cost
-// is per call, so 4 KB reads and writes take a startup file in an eighth of
-// the calls of 512-byte ones (scripts/benchmark-zkinst measures it). Up to
-// three files are open at a time in a 64 KB .COM (the configuration file
-// read for its SHELL line, a startup file and its new copy), two buffers
-// each, which leaves no room for 8 KB ones; a build may set another size
-// (ZK_TEXT_FILE_BUFFER_SIZE).
+// Each file reads and writes through buffers of this many bytes. DOS's cost
+// is per call, but on FreeDOS under QEMU larger buffers did not pay
+// reliably (scripts/benchmark-zkinst: 512 B took 2.9 s in three runs, 4 KB
+// 2.5 to 3.7 s, 2 KB 4.8 s), so the size stays 512; a build may set
+// another (ZK_TEXT_FILE_BUFFER_SIZE). Up to three files are open at a time,
+// two buffers each, in a 64 KB .COM: 8 KB ones do not fit.
 #ifdef ZK_TEXT_FILE_BUFFER_SIZE
 constexpr size_t TEXT_FILE_BUFFER_SIZE = ZK_TEXT_FILE_BUFFER_SIZE;
 #else
-constexpr size_t TEXT_FILE_BUFFER_SIZE = 4096;
+constexpr size_t TEXT_FILE_BUFFER_SIZE = 512;
 #endif
 static_assert(TEXT_FILE_BUFFER_SIZE >= 2 && TEXT_FILE_BUFFER_SIZE <= 0x8000,
               "a DOS read or write moves at most 32 KB here");
