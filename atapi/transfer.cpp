@@ -16,8 +16,6 @@ namespace {
 // The most words one string input into conventional memory moves: with the
 // offset below 16, 65520 bytes fit before it would wrap.
 constexpr uint16_t FAR_CHUNK_WORDS = 0x7FF8;
-constexpr uint16_t WORDS_PER_DOUBLEWORD = 2;
-constexpr uint32_t BYTES_PER_DOUBLEWORD = 4;
 // The bytes one segment spans.
 constexpr uint32_t SEGMENT_BYTES = 0x10000;
 
@@ -77,19 +75,11 @@ data_area input_area_of(const ata_command& record) {
             record.data_in_far_length};
 }
 
-// A data block's words through the 32-bit string input, two words a
-// doubleword, and an odd last word through the 16-bit form.
+// A data block's words: pairs through the 32-bit string input, an odd last
+// word through the 16-bit form.
 void input_words(uint16_t count, uint16_t* destination) {
-    if (!channel_is_bound()) {
-        return;
-    }
-    const uint16_t port = channel_registers().data;
-    const uint16_t doublewords = count / WORDS_PER_DOUBLEWORD;
-    if (doublewords > 0) {
-        pc::port_in32_string(port, destination, doublewords);
-    }
-    if (count % WORDS_PER_DOUBLEWORD != 0) {
-        pc::port_in16_string(port, destination + WORDS_PER_DOUBLEWORD * doublewords, 1);
+    if (channel_is_bound()) {
+        pc::port_in32_string_words(channel_registers().data, destination, count);
     }
 }
 
@@ -100,18 +90,6 @@ namespace {
 uint16_t words_before_wrap(pc::far_address address) {
     const uint32_t bytes = SEGMENT_BYTES - pc::far_offset(address);
     return bytes / 2 < FAR_CHUNK_WORDS ? static_cast<uint16_t>(bytes / 2) : FAR_CHUNK_WORDS;
-}
-
-// As input_words, into conventional memory.
-void input_words_far(uint16_t port, pc::far_address destination, uint16_t count) {
-    const uint16_t doublewords = count / WORDS_PER_DOUBLEWORD;
-    if (doublewords > 0) {
-        pc::port_in32_string_far(port, destination, doublewords);
-    }
-    if (count % WORDS_PER_DOUBLEWORD != 0) {
-        pc::port_in16_string_far(
-            port, pc::far_advance(destination, BYTES_PER_DOUBLEWORD * doublewords), 1);
-    }
 }
 
 // A block into conventional memory. The area's address is kept normalized,
@@ -134,7 +112,7 @@ bool read_far_block(data_area& area, uint16_t byte_count) {
             area.far_room = 0;  // nothing lies past FFFF:FFFF
             break;
         }
-        input_words_far(data_port, area.far_next, chunk);
+        pc::port_in32_string_words_far(data_port, area.far_next, chunk);
         area.far_next = pc::far_advance(area.far_next, 2u * chunk);
         area.far_room -= 2u * chunk;
         stored += 2u * chunk;

@@ -40,38 +40,37 @@ void far_copy_out(far_address destination, const void* source, uint16_t length) 
         : "memory");
 }
 
-namespace {
-
-// Repeated string input to ES:DI with ES the destination's segment: count
-// doublewords (rep insd) or words (rep insw).
-void string_input_far(uint16_t port, far_address destination, uint16_t count, bool doublewords) {
+void port_in16_string_far(uint16_t port, far_address destination, uint16_t count) {
     uint32_t to = far_offset(destination);
-    uint32_t units = count;
+    uint32_t words = count;
     asm volatile(
         "pushw %%es\n\t"
         "movw %w2, %%es\n\t"
         "cld\n\t"
-        "testb %b4, %b4\n\t"
-        "jz 1f\n\t"
+        "rep insw\n\t"
+        "popw %%es"
+        : "+D"(to), "+c"(words)
+        : "r"(far_segment(destination)), "d"(port)
+        : "memory");
+}
+
+void port_in32_string_words_far(uint16_t port, far_address destination, uint16_t count) {
+    uint32_t to = far_offset(destination);
+    uint32_t units = count;
+    // CF is the word shifted out of the count, an odd last one.
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w2, %%es\n\t"
+        "cld\n\t"
+        "shrl $1, %%ecx\n\t"
         "rep insl\n\t"
-        "jmp 2f\n"
+        "jnc 1f\n\t"
+        "insw\n"
         "1:\n\t"
-        "rep insw\n"
-        "2:\n\t"
         "popw %%es"
         : "+D"(to), "+c"(units)
-        : "r"(far_segment(destination)), "d"(port), "q"(doublewords)
+        : "r"(far_segment(destination)), "d"(port)
         : "memory", "cc");
-}
-
-}  // namespace
-
-void port_in16_string_far(uint16_t port, far_address destination, uint16_t count) {
-    string_input_far(port, destination, count, false);
-}
-
-void port_in32_string_far(uint16_t port, far_address destination, uint16_t count) {
-    string_input_far(port, destination, count, true);
 }
 
 }  // namespace pc

@@ -132,7 +132,18 @@ void store_words_far(uint16_t port, far_address destination, uint32_t words) {
     pc_host::detail::deliver_interrupts();
 }
 
-constexpr uint32_t WORDS_PER_DOUBLEWORD = 2;
+constexpr uint16_t WORDS_PER_DOUBLEWORD = 2;
+
+// The string inputs of count words by doublewords, as the recorder sees them.
+void record_doublewords(uint16_t port, uint16_t count) {
+    const uint16_t doublewords = count / WORDS_PER_DOUBLEWORD;
+    if (doublewords > 0) {
+        pc_host::record(pc_host::port_access_kind::in32_string, port, doublewords);
+    }
+    if (count % WORDS_PER_DOUBLEWORD != 0) {
+        pc_host::record(pc_host::port_access_kind::in16_string, port, 1);
+    }
+}
 
 }  // namespace
 
@@ -146,14 +157,16 @@ void port_in16_string_far(uint16_t port, far_address destination, uint16_t count
     store_words_far(port, destination, count);
 }
 
-void port_in32_string(uint16_t port, void* destination, uint16_t count) {
-    pc_host::record(pc_host::port_access_kind::in32_string, port, count);
-    store_words(port, static_cast<unsigned char*>(destination), WORDS_PER_DOUBLEWORD * count);
+// The doublewords first, recorded as one in32_string, then an odd last word
+// as one in16_string.
+void port_in32_string_words(uint16_t port, uint16_t* destination, uint16_t count) {
+    record_doublewords(port, count);
+    store_words(port, reinterpret_cast<unsigned char*>(destination), count);
 }
 
-void port_in32_string_far(uint16_t port, far_address destination, uint16_t count) {
-    pc_host::record(pc_host::port_access_kind::in32_string, port, count);
-    store_words_far(port, destination, WORDS_PER_DOUBLEWORD * count);
+void port_in32_string_words_far(uint16_t port, far_address destination, uint16_t count) {
+    record_doublewords(port, count);
+    store_words_far(port, destination, count);
 }
 
 }  // namespace pc
