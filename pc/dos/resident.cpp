@@ -19,12 +19,13 @@ constexpr uint8_t DOS_LIST_OF_LISTS = 0x52;
 constexpr uint16_t DOS_SWAPPABLE_DATA_AREA = 0x5D06;
 constexpr uint8_t DOS_FREE_MEMORY = 0x49;
 constexpr uint8_t DOS_KEEP_PROCESS = 0x31;
+constexpr uint8_t DOS_RESIZE_BLOCK = 0x4A;
 // The bytes of the entry compared to tell a resident copy of ours.
 constexpr uint16_t ENTRY_SIGNATURE_SIZE = 32;
 // The resident stack is painted with this before the program stays, so
 // that a test can read how deep the handler has gone.
 constexpr uint8_t STACK_PAINT = 0x5A;
-constexpr uint16_t RESIDENT_STACK_SIZE = 1536;  // as in the entry's text
+constexpr uint16_t RESIDENT_STACK_SIZE = 2048;  // as in the entry's text
 constexpr uint8_t PARAGRAPH_SHIFT = 4;
 
 }  // namespace
@@ -39,6 +40,8 @@ pc::far_address zk_resident_previous;
 pc::far_address zk_resident_strategy;
 pc::far_address zk_resident_interrupt;
 extern uint8_t zk_resident_end[];
+// The paragraphs the startup code left the block (from the link script).
+extern char zk_memory_paragraphs[];
 extern uint8_t zk_resident_stack[];
 void zk_resident_entry();
 
@@ -63,12 +66,13 @@ static_assert(offsetof(pc::interrupt_frame, flags) == 20);
 // carry and AX = 0001h, as MSCDEX answers a nested call, a redirector call
 // goes on to the previous handler.
 //
-// The stack is 1.5 KB: the deepest the handler went was 1,070 bytes, after
-// every MSCDEX service in freedos_corelcdx_services (626 over every file
-// request of scripts/benchmark-extension: a DIR /S and a copy of 5,000
-// files, 16 MB in 2 KB and 32 KB reads), each counted from the paint left
-// below it; the other 466 bytes, 44 % more, are the margin for paths those
-// runs did not take.
+// The stack is 2 KB: the deepest the handler has gone is 1,294 bytes,
+// after every MSCDEX service, DIR /S and a COPY in freedos_corelcdx_services
+// (626 over every file request of scripts/benchmark-extension: a DIR /S
+// and a copy of 5,000 files, 16 MB in 2 KB and 32 KB reads), each counted
+// from the paint left below it; the other 754 bytes, 58 % more, are the
+// margin for paths those runs did not take and the hardware interrupts
+// taken on it. (1.5 KB was enough before the reader's path checks.)
 asm(R"(
     .set FRAME_STACK, 0
     .set FRAME_AX, 4
@@ -80,7 +84,7 @@ asm(R"(
     .set FRAME_DS, 16
     .set FRAME_ES, 18
     .set FRAME_FLAGS, 20
-    .set RESIDENT_STACK_SIZE, 1536
+    .set RESIDENT_STACK_SIZE, 2048
     .set REDIRECTOR, 0x11
     .set CDROM_SERVICES, 0x15
     .set CARRY, 1
@@ -259,6 +263,29 @@ uint16_t resident_part_bytes() {
 
 uint8_t* resident_part_end() {
     return zk_resident_end;
+}
+
+// ES is the PSP's segment in a .COM, so the block resized is ours.
+static bool resize_program_block(uint16_t paragraphs, uint16_t* most) {
+    pc_dos::registers r;
+    r.ax = pc_dos::function(DOS_RESIZE_BLOCK);
+    r.bx = paragraphs;
+    const bool failed = pc_dos::call_dos(r);
+    *most = r.bx;
+    return !failed;
+}
+
+uint32_t grow_program_block(uint32_t bytes) {
+    const uint16_t paragraphs = uint16_t((bytes + 15) >> PARAGRAPH_SHIFT);
+    uint16_t most;
+    if (resize_program_block(paragraphs, &most)) {
+        return bytes;
+    }
+    if (resize_program_block(most, &most)) {
+        return uint32_t(most) << PARAGRAPH_SHIFT;
+    }
+    // The block stayed as the startup code left it.
+    return uint32_t(reinterpret_cast<uintptr_t>(zk_memory_paragraphs)) << PARAGRAPH_SHIFT;
 }
 
 uint16_t resident_copy_first() {
