@@ -9,7 +9,7 @@
 # The build uses every core unless CMAKE_BUILD_PARALLEL_LEVEL says otherwise.
 
 set(test_programs host_tests console_tests startup_tests installer_tests unhook_tests atapi_tests
-                  extension_tests driver_tests screenshot_tests)
+                  extension_tests driver_tests zkplay_tests screenshot_tests)
 # EXTRA_FLAGS: more flags for this compiler (clang's run leaves out its
 # alignment check, which flags the tests' references to the fields of the
 # packed DOS layouts; x86 and the DOS target read them anywhere).
