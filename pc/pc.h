@@ -74,6 +74,14 @@ struct dos_time {
 dos_date get_date();  // function 2Ah
 dos_time get_time();  // function 2Ch
 
+// ------------------------------------------------------ the running count
+
+// Milliseconds on a count that runs on at a steady rate and never jumps: not
+// back at midnight, not when the time of day is set. Every wait measures
+// with it; only the difference of two readings means anything, and that
+// difference is right modulo 2^32 ms (49 days), so a reading may wrap.
+uint32_t monotonic_ms();
+
 // --------------------------------------------------------- drives (21h)
 
 uint8_t current_drive();           // function 19h, 1 = A:

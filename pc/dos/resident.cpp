@@ -253,6 +253,22 @@ void call_device_driver(far_address strategy, far_address interrupt, far_address
         : "ecx", "edx", "esi", "edi", "memory", "cc");
 }
 
+uint8_t call_critical_error_handler(uint16_t ax, uint16_t di, far_address device) {
+    uint16_t segment = far_segment(device);
+    uint16_t offset = far_offset(device);
+    // BP:SI is the device header. A handler keeps every register but AL;
+    // BP is saved here all the same, since the compiler may use it.
+    asm volatile(
+        "pushl %%ebp\n\t"
+        "movw %w[segment], %%bp\n\t"
+        "int $0x24\n\t"
+        "popl %%ebp"
+        : "+a"(ax), "+D"(di), "+S"(offset), [segment] "+b"(segment)
+        :
+        : "ecx", "edx", "memory", "cc");
+    return static_cast<uint8_t>(ax);
+}
+
 far_address far_address_of(const void* object) {
     return make_far_address(pc_dos::program_segment(), pc_dos::offset_of(object));
 }

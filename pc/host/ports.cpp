@@ -31,15 +31,16 @@ void record(port_access_kind kind, uint16_t port, uint16_t value) {
 
 uint8_t read8(uint16_t port) {
     uint8_t value = FLOATING_BYTE;
+    uint16_t word = 0;
     if (!detail::pic_read(port, &value) && !detail::ide_read8(port, &value)) {
-        value = FLOATING_BYTE;
+        value = detail::disk_read(port, &word) ? static_cast<uint8_t>(word) : FLOATING_BYTE;
     }
     return value;
 }
 
 uint16_t read16(uint16_t port) {
     uint16_t value = FLOATING_WORD;
-    if (!detail::ide_read16(port, &value)) {
+    if (!detail::ide_read16(port, &value) && !detail::disk_read(port, &value)) {
         value = FLOATING_WORD;
     }
     return value;
@@ -89,15 +90,17 @@ uint16_t port_in16(uint16_t port) {
 
 void port_out8(uint16_t port, uint8_t value) {
     pc_host::record(pc_host::port_access_kind::out8, port, value);
-    if (!pc_host::detail::pic_write(port, value)) {
-        pc_host::detail::ide_write8(port, value);
+    if (!pc_host::detail::pic_write(port, value) && !pc_host::detail::ide_write8(port, value)) {
+        pc_host::detail::disk_write(port, value);
     }
     pc_host::detail::deliver_interrupts();
 }
 
 void port_out16(uint16_t port, uint16_t value) {
     pc_host::record(pc_host::port_access_kind::out16, port, value);
-    pc_host::detail::ide_write16(port, value);
+    if (!pc_host::detail::ide_write16(port, value)) {
+        pc_host::detail::disk_write(port, value);
+    }
     pc_host::detail::deliver_interrupts();
 }
 

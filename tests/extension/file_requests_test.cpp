@@ -508,6 +508,84 @@ TEST_F(FileRequestTest, ForeignDiscOrNoDiscGivesTheErrorNotGarbage) {
     EXPECT_EQ(open("D:\\README.TXT").frame.ax, cdx::DOS_NOT_READY);
 }
 
+// A drive without a disc asks DOS's critical error handler, as DOS does for
+// a disk: "Not ready reading drive D", Abort, Retry, Fail. Retry tries the
+// request again (the user has put a disc in); Fail and Abort leave it
+// failing with "not ready".
+TEST_F(FileRequestTest, NotReadyAsksTheCriticalErrorHandlerAndRetryGoesOn) {
+    constexpr uint16_t NOT_READY_CODE = 0x02;  // the driver's, in DI
+    constexpr uint8_t IN_DOS_DEPTH = 1;
+    cd_.driver = pc::make_far_address(0x0070, 0x0000);
+    cdx::far_write8(pc::far_advance(SDA, dos::sda::IN_DOS), IN_DOS_DEPTH);
+    drive().fail_with = cdx::DOS_NOT_READY;
+    drive().changed = true;
+    std::vector<uint8_t> answers = {pc::CRITICAL_FAIL};
+    std::vector<std::pair<int, int>> dos_state;  // error mode and InDOS during each call
+    pc_host::set_critical_error_handler([&](const pc_host::critical_error_call&) {
+        dos_state.emplace_back(cdx::far_read8(pc::far_advance(SDA, dos::sda::ERROR_MODE)),
+                               cdx::far_read8(pc::far_advance(SDA, dos::sda::IN_DOS)));
+        const uint8_t answer = answers.front();
+        answers.erase(answers.begin());
+        if (answer == pc::CRITICAL_RETRY && answers.empty()) {
+            drive().fail_with = 0;  // the disc is in before the last Retry
+            drive().changed = true;
+        }
+        return answer;
+    });
+
+    // Fail: the search fails with "not ready", after one question.
+    uint16_t first_error = 0;
+    EXPECT_TRUE(find_all("D:\\*.*", 0, &first_error).empty());
+    EXPECT_EQ(first_error, cdx::DOS_NOT_READY);
+    ASSERT_EQ(pc_host::critical_error_calls().size(), 1u);
+    const pc_host::critical_error_call call = pc_host::critical_error_calls()[0];
+    // AH: a read in the directory area, Retry and Fail allowed, not Ignore;
+    // AL: drive D:; DI: "drive not ready"; BP:SI: the driver's header.
+    EXPECT_EQ(call.ax, 0x1C00 | DRIVE_D);
+    EXPECT_EQ(call.di, NOT_READY_CODE);
+    EXPECT_EQ(call.device, cd_.driver);
+    EXPECT_EQ(dos_state[0], std::make_pair(1, IN_DOS_DEPTH - 1)) << "as DOS calls the handler";
+    EXPECT_EQ(cdx::far_read8(pc::far_advance(SDA, dos::sda::ERROR_MODE)), 0);
+    EXPECT_EQ(cdx::far_read8(pc::far_advance(SDA, dos::sda::IN_DOS)), IN_DOS_DEPTH);
+
+    // Abort cannot be carried out inside DOS's call: it fails as Fail does.
+    answers = {pc::CRITICAL_ABORT};
+    EXPECT_EQ(open("D:\\README.TXT").frame.ax, cdx::DOS_NOT_READY);
+    EXPECT_EQ(pc_host::critical_error_calls().size(), 2u);
+
+    // Retry twice, the disc put in before the second: the search finds the
+    // disc's names.
+    answers = {pc::CRITICAL_RETRY, pc::CRITICAL_RETRY};
+    EXPECT_EQ(find_all("D:\\*.*", 0),
+              (std::vector<std::string>{"BIG.BIN", "EMPTY.DAT", "HUGE.BIN", "README.TXT"}));
+    EXPECT_EQ(pc_host::critical_error_calls().size(), 4u);
+
+    // A read of an open file asks about the data area, and reads after Retry.
+    ASSERT_FALSE(open("D:\\README.TXT").carry);
+    drive().fail_with = cdx::DOS_NOT_READY;
+    const size_t calls_before = pc_host::critical_error_calls().size();
+    pc_host::set_critical_error_handler([&](const pc_host::critical_error_call&) {
+        drive().fail_with = 0;
+        return pc::CRITICAL_RETRY;
+    });
+    EXPECT_EQ(read(100), "hello, disc\r\n");
+    ASSERT_EQ(pc_host::critical_error_calls().size(), calls_before + 1);
+    EXPECT_EQ(pc_host::critical_error_calls().back().ax, 0x1E00 | DRIVE_D);
+}
+
+// Only "not ready" asks: another error of the driver, and a request that
+// writes, fail at once as before.
+TEST_F(FileRequestTest, OtherErrorsAskNoCriticalErrorHandler) {
+    constexpr uint16_t READ_FAULT = 0x13 + 0x0B;
+    drive().fail_with = READ_FAULT;
+    drive().changed = true;
+    EXPECT_EQ(open("D:\\README.TXT").frame.ax, READ_FAULT);
+    drive().fail_with = cdx::DOS_NOT_READY;
+    set_path("D:\\NEW.TXT");
+    EXPECT_EQ(request(cdx::REQUEST_CREATE).frame.ax, pc::DOS_ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(pc_host::critical_error_calls().empty());
+}
+
 // ---------------------------------------------------- discs laid out by hand
 
 constexpr uint32_t ROOT_BLOCK = 20;
