@@ -193,8 +193,10 @@ uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t blo
     return pc::DOS_OK;
 }
 
-uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
-                    dir_entry* entry) {
+// The next record that decodes to an entry DOS can name, whatever names
+// came before it.
+static uint16_t next_named_record(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
+                                  dir_entry* entry) {
     while (cursor->offset < cursor->size) {
         disc_place at = place_of(volume, cursor->block, cursor->offset);
         uint16_t error;
@@ -227,18 +229,50 @@ uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* c
     return DOS_NO_MORE_FILES;
 }
 
+static bool same_name(const char* one, const char* other) {
+    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+        if (one[at] != other[at]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when a record before the cursor's last one gives the same DOS name
+// ("r" and "R", "A.;1" and "A;2"): a lookup finds that earlier record, so
+// only it is listed.
+static bool named_earlier(sector_cache& cache, const iso_volume& volume, const dir_cursor& cursor,
+                          const char* name) {
+    dir_cursor earlier = {cursor.block, cursor.size, 0, 0};
+    dir_entry entry;
+    while (next_named_record(cache, volume, &earlier, &entry) == pc::DOS_OK &&
+           earlier.record < cursor.record) {
+        if (same_name(entry.name, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
+                    dir_entry* entry) {
+    uint16_t result;
+    while ((result = next_named_record(cache, volume, cursor, entry)) == pc::DOS_OK) {
+        if (is_link(*entry) || !named_earlier(cache, volume, *cursor, entry->name)) {
+            return pc::DOS_OK;
+        }
+    }
+    return result;
+}
+
 // Looks for the entry of that 11-byte name in a folder.
 static uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
                                   const dir_entry& directory, const char* name, dir_entry* entry,
                                   dir_cursor& cursor) {
     uint16_t result = open_folder(cache, volume, directory.layout.block, &cursor);
     while (result == pc::DOS_OK &&
-           (result = next_entry(cache, volume, &cursor, entry)) == pc::DOS_OK) {
-        bool same = true;
-        for (uint8_t at = 0; at < FCB_NAME_SIZE && same; ++at) {
-            same = entry->name[at] == name[at];
-        }
-        if (same) {
+           (result = next_named_record(cache, volume, &cursor, entry)) == pc::DOS_OK) {
+        if (same_name(entry->name, name)) {
             return pc::DOS_OK;
         }
     }

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -169,6 +170,56 @@ TEST(IsoNames, LongNamesWithoutAnEightThreeFormArePassedOver) {
     }
     // xorriso itself turns the second dot into '_'.
     EXPECT_EQ(names, (std::vector<std::string>{"SHORT.TXT", "TWO_DOTS.TXT"}));
+}
+
+// Records whose identifiers differ on the disc but give one DOS name: a
+// folder "R" with a file "r;1" after it, and "B.TXT;1" with "b.txt;1". A
+// lookup by the name finds the first record, so the listing shows that one
+// alone: every name listed opens as what it was listed as.
+TEST(IsoNames, ANameTwoRecordsGiveIsListedOnceAsTheFirst) {
+    temp_folder tree;
+    tree.write("R/INNER.TXT", "inner");
+    tree.write("B.TXT", "first");
+    tree.write("C.TXT", "second b");
+    tree.write("S.TXT", "a file");
+    std::vector<uint8_t> image = make_image(tree.path(), "TWINS");
+    cdx::sector_cache cache;
+    init_test_cache(cache, load_drive(image), 2);
+    cdx::iso_volume volume;
+    ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
+    size_t root = size_t(volume.root_block) * cdx::SECTOR_SIZE;
+    struct rename {
+        const char* from;
+        const char* to;  // as long as `from`, or shorter (the rest is left as system use)
+    };
+    for (const rename& r : {rename{"S.TXT;1", "r;1"}, rename{"C.TXT;1", "b.txt;1"}}) {
+        auto at =
+            std::search(image.begin() + long(root), image.begin() + long(root + cdx::SECTOR_SIZE),
+                        r.from, r.from + std::strlen(r.from));
+        ASSERT_NE(at, image.begin() + long(root + cdx::SECTOR_SIZE)) << r.from;
+        at[-1] = uint8_t(std::strlen(r.to));  // the identifier's length precedes it
+        std::memcpy(&*at, r.to, std::strlen(r.to));
+    }
+    init_test_cache(cache, load_drive(image), 2);
+    ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
+
+    cdx::dir_cursor cursor;
+    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), pc::DOS_OK);
+    std::vector<std::string> names;
+    cdx::dir_entry listed;
+    while (cdx::next_entry(cache, volume, &cursor, &listed) == pc::DOS_OK) {
+        names.push_back(text_name(listed));
+        cdx::dir_entry found;
+        ASSERT_EQ(cdx::find_path(cache, volume, ("\\" + names.back()).c_str(), &found), pc::DOS_OK)
+            << names.back();
+        EXPECT_EQ(found.attributes, listed.attributes) << names.back();
+        EXPECT_EQ(found.size, listed.size) << names.back();
+        EXPECT_EQ(found.layout.block, listed.layout.block) << names.back();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"B.TXT", "R"}));
+    cdx::dir_entry b;
+    ASSERT_EQ(cdx::find_path(cache, volume, "\\b.txt", &b), pc::DOS_OK);
+    EXPECT_EQ(b.size, 5u);  // "first"
 }
 
 TEST(IsoNames, DiscIdentifiersToDosNames) {
