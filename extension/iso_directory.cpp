@@ -238,27 +238,70 @@ static bool same_name(const char* one, const char* other) {
     return true;
 }
 
-// True when a record before the cursor's last one gives the same DOS name
-// ("r" and "R", "A.;1" and "A;2"): a lookup finds that earlier record, so
-// only it is listed.
-static bool named_earlier(sector_cache& cache, const iso_volume& volume, const dir_cursor& cursor,
-                          const char* name) {
-    dir_cursor earlier = {cursor.block, cursor.size, 0, 0};
-    dir_entry entry;
-    while (next_named_record(cache, volume, &earlier, &entry) == pc::DOS_OK &&
-           earlier.record < cursor.record) {
-        if (same_name(entry.name, name)) {
-            return true;
+// DOS names in the order of their bytes, as blank-padded name and
+// extension: the order the standard sorts identifiers in.
+static bool greater_name(const char* one, const char* other) {
+    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+        if (one[at] != other[at]) {
+            return uint8_t(one[at]) > uint8_t(other[at]);
         }
     }
     return false;
 }
 
-uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
-                    dir_entry* entry) {
+static void copy_greater(const char* name, char* greatest) {
+    if (greater_name(name, greatest)) {
+        copy_name(name, greatest);
+    }
+}
+
+// Looks at the records before the cursor's last one: true when one gives
+// the same DOS name ("r" and "R", "A.;1" and "A;2"), as a lookup finds
+// that earlier record, so only it is listed. Sets the listing's greatest
+// name before the cursor's record.
+static bool named_earlier(sector_cache& cache, const iso_volume& volume, const dir_cursor& cursor,
+                          const char* name, listing_state& listing) {
+    dir_cursor earlier = {cursor.block, cursor.size, 0, 0};
+    dir_entry entry;
+    bool repeated = false;
+    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+        listing.greatest[at] = 0;
+    }
+    while (next_named_record(cache, volume, &earlier, &entry) == pc::DOS_OK &&
+           earlier.record < cursor.record) {
+        repeated = repeated || same_name(entry.name, name);
+        copy_greater(entry.name, listing.greatest);
+    }
+    return repeated;
+}
+
+// Whether an earlier record gives the entry's name. A listing that goes on
+// from where it stopped compares with the greatest name before it first,
+// and looks at the earlier records only when that does not settle it.
+static bool repeats_a_name(sector_cache& cache, iso_volume& volume, const dir_cursor& cursor,
+                           uint32_t record_offset, const char* name) {
+    listing_state& listing = volume.listing;
+    bool goes_on =
+        listing.offset != 0 && listing.block == cursor.block && listing.offset == record_offset;
+    bool repeated = false;
+    if (!goes_on) {
+        repeated = named_earlier(cache, volume, cursor, name, listing);
+    } else if (!greater_name(name, listing.greatest)) {
+        repeated = named_earlier(cache, volume, cursor, name, listing);
+    }
+    copy_greater(name, listing.greatest);
+    listing.block = cursor.block;
+    listing.offset = cursor.offset;
+    return repeated;
+}
+
+uint16_t next_entry(sector_cache& cache, iso_volume& volume, dir_cursor* cursor, dir_entry* entry) {
     uint16_t result;
+    uint32_t from = cursor->offset;
     while ((result = next_named_record(cache, volume, cursor, entry)) == pc::DOS_OK) {
-        if (is_link(*entry) || !named_earlier(cache, volume, *cursor, entry->name)) {
+        bool repeated = repeats_a_name(cache, volume, *cursor, from, entry->name);
+        from = cursor->offset;
+        if (is_link(*entry) || !repeated) {
             return pc::DOS_OK;
         }
     }

@@ -217,6 +217,22 @@ TEST(IsoNames, ANameTwoRecordsGiveIsListedOnceAsTheFirst) {
         EXPECT_EQ(found.layout.block, listed.layout.block) << names.back();
     }
     EXPECT_EQ(names, (std::vector<std::string>{"B.TXT", "R"}));
+
+    // The same listing taken up again after each entry, with another
+    // folder listed in between, as DIR /S does.
+    cdx::dir_entry folder_r;
+    ASSERT_EQ(cdx::find_path(cache, volume, "\\R", &folder_r), pc::DOS_OK);
+    std::vector<std::string> again;
+    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), pc::DOS_OK);
+    while (cdx::next_entry(cache, volume, &cursor, &listed) == pc::DOS_OK) {
+        again.push_back(text_name(listed));
+        cdx::dir_cursor inner;
+        cdx::dir_entry link;
+        ASSERT_EQ(cdx::open_folder(cache, volume, folder_r.layout.block, &inner), pc::DOS_OK);
+        while (cdx::next_entry(cache, volume, &inner, &link) == pc::DOS_OK) {
+        }
+    }
+    EXPECT_EQ(again, names);
     cdx::dir_entry b;
     ASSERT_EQ(cdx::find_path(cache, volume, "\\b.txt", &b), pc::DOS_OK);
     EXPECT_EQ(b.size, 5u);  // "first"
