@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -236,6 +237,36 @@ TEST(IsoNames, ANameTwoRecordsGiveIsListedOnceAsTheFirst) {
     cdx::dir_entry b;
     ASSERT_EQ(cdx::find_path(cache, volume, "\\b.txt", &b), pc::DOS_OK);
     EXPECT_EQ(b.size, 5u);  // "first"
+}
+
+// The look back for a repeated name costs nothing on a folder sorted as
+// the standard sorts it: listing one that spans many sectors through two
+// buffers reads each of its sectors once.
+TEST(IsoNames, ListingASortedFolderReadsEachSectorOnce) {
+    constexpr int FILES = 600;
+    temp_folder tree;
+    for (int at = 0; at < FILES; ++at) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.TXT", at);
+        tree.write(name, "x");
+    }
+    cdx::sector_cache cache;
+    init_test_cache(cache, load_drive(make_image(tree.path(), "MANY")), 2);
+    cdx::iso_volume volume;
+    ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
+    cdx::dir_cursor cursor;
+    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), pc::DOS_OK);
+    int before = drive().sectors_read;
+    uint32_t folder_sectors = (cursor.size + cdx::SECTOR_SIZE - 1) / cdx::SECTOR_SIZE;
+    ASSERT_GT(folder_sectors, 8u);
+    int listed = 0;
+    cdx::dir_entry entry;
+    while (cdx::next_entry(cache, volume, &cursor, &entry) == pc::DOS_OK) {
+        ++listed;
+    }
+    EXPECT_EQ(listed, FILES);
+    // The first sector is still in the cache from open_folder.
+    EXPECT_EQ(drive().sectors_read - before, int(folder_sectors) - 1);
 }
 
 TEST(IsoNames, DiscIdentifiersToDosNames) {
