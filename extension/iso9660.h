@@ -45,18 +45,6 @@ constexpr uint32_t VOLUME_BLOCKS_LIMIT = uint32_t(1) << 24;
 // Logical blocks of 512, 1024 and 2048 bytes; a sector holds one or more.
 constexpr uint8_t SMALLEST_BLOCK_SHIFT = 9;
 
-// Where the last listing of a folder stands, so that the next entry of the
-// same listing need not compare its name with every earlier record's: the
-// greatest DOS name of the records before `offset` in the folder at
-// `block`. Records sorted as the standard sorts them give ever greater
-// names, and an entry whose name is greater than all before it cannot
-// repeat one.
-struct listing_state {
-    uint32_t block;
-    uint32_t offset;  // 0: no listing
-    char greatest[FCB_NAME_SIZE];
-};
-
 struct iso_volume {
     // The volume space size in logical blocks, VOLUME_BLOCKS_LIMIT when
     // the disc records none that holds its root (the drive's own end then
@@ -67,7 +55,6 @@ struct iso_volume {
     uint32_t root_block;  // where the root directory's records begin
     char label[LABEL_SIZE + 1];
     uint32_t descriptor_sector;  // where the primary volume descriptor lies
-    listing_state listing;       // forgotten with the disc
 };
 
 // Reads the primary volume descriptor, however many other descriptors
@@ -134,7 +121,12 @@ uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t blo
 // lookup by that name finds the earlier one).
 // DOS_NO_MORE_FILES at the end, DOS_UNKNOWN_MEDIA for a record that runs
 // past its sector or points past the volume.
-uint16_t next_entry(sector_cache& cache, iso_volume& volume, dir_cursor* cursor, dir_entry* entry);
+uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
+                    dir_entry* entry);
+
+// Forgets where the last listing stood; a disc read anew may hold other
+// folders at the same places.
+void forget_listing();
 
 // DOS's current directory holds 66 characters with the drive ("D:\A\B");
 // deeper folders are not served, as under MS-DOS.

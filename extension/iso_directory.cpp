@@ -229,6 +229,26 @@ static uint16_t next_named_record(sector_cache& cache, const iso_volume& volume,
     return DOS_NO_MORE_FILES;
 }
 
+// Where the last listing of a folder stands, so that the next entry of the
+// same listing need not compare its name with every earlier record's: the
+// greatest DOS name of the records before `offset` in the folder at
+// `block` of that volume. Records sorted as the standard sorts them give
+// ever greater names, and an entry whose name is greater than all before
+// it cannot repeat one. One for all drives: a listing of another drive or
+// folder looks back once and takes it over.
+struct listing_state {
+    const iso_volume* volume;
+    uint32_t block;
+    uint32_t offset;  // 0: no listing
+    char greatest[FCB_NAME_SIZE];
+};
+
+static listing_state last_listing;
+
+void forget_listing() {
+    last_listing.offset = 0;
+}
+
 static bool same_name(const char* one, const char* other) {
     for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
         if (one[at] != other[at]) {
@@ -278,24 +298,24 @@ static bool named_earlier(sector_cache& cache, const iso_volume& volume, const d
 // Whether an earlier record gives the entry's name. A listing that goes on
 // from where it stopped compares with the greatest name before it first,
 // and looks at the earlier records only when that does not settle it.
-static bool repeats_a_name(sector_cache& cache, iso_volume& volume, const dir_cursor& cursor,
+static bool repeats_a_name(sector_cache& cache, const iso_volume& volume, const dir_cursor& cursor,
                            uint32_t record_offset, const char* name) {
-    listing_state& listing = volume.listing;
-    bool goes_on =
-        listing.offset != 0 && listing.block == cursor.block && listing.offset == record_offset;
+    listing_state& listing = last_listing;
+    bool goes_on = listing.offset != 0 && listing.volume == &volume &&
+                   listing.block == cursor.block && listing.offset == record_offset;
     bool repeated = false;
-    if (!goes_on) {
-        repeated = named_earlier(cache, volume, cursor, name, listing);
-    } else if (!greater_name(name, listing.greatest)) {
+    if (!goes_on || !greater_name(name, listing.greatest)) {
         repeated = named_earlier(cache, volume, cursor, name, listing);
     }
     copy_greater(name, listing.greatest);
+    listing.volume = &volume;
     listing.block = cursor.block;
     listing.offset = cursor.offset;
     return repeated;
 }
 
-uint16_t next_entry(sector_cache& cache, iso_volume& volume, dir_cursor* cursor, dir_entry* entry) {
+uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
+                    dir_entry* entry) {
     uint16_t result;
     uint32_t from = cursor->offset;
     while ((result = next_named_record(cache, volume, cursor, entry)) == pc::DOS_OK) {
