@@ -131,7 +131,8 @@ wait_result wait_irq();
 // both controllers. Reads no device register.
 void irq_handler();
 
-// count words from the Data register with one repeated string input.
+// count words from the Data register: pairs of them through one repeated
+// 32-bit string input, an odd last word through the 16-bit one.
 void input_words(uint16_t count, uint16_t* destination);
 
 }  // namespace atapi

@@ -189,6 +189,15 @@ void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count);
 // leave room for all of them before it would wrap (see normalized).
 void port_in16_string_far(uint16_t port, far_address destination, uint16_t count);
 
+// count words from the port, stored in ascending order from destination, as
+// pairs through repeated 32-bit string input (rep insd, a 386 or later) and
+// an odd last word through the 16-bit form. The IDE data register hands
+// over two words per doubleword, the first in the low half, so a data block
+// moves in half the instructions. The far form follows
+// port_in16_string_far's rule.
+void port_in32_string_words(uint16_t port, uint16_t* destination, uint16_t count);
+void port_in32_string_words_far(uint16_t port, far_address destination, uint16_t count);
+
 // ------------------------------------------------- conventional memory
 
 // DOS hands a driver its request header and transfer addresses as real-mode

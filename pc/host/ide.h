@@ -166,12 +166,12 @@ uint32_t irq_entry_vector_value();
 
 // ---------------------------------------------------------- the recorder
 
-enum class port_access_kind : uint8_t { in8, in16, out8, out16, in16_string };
+enum class port_access_kind : uint8_t { in8, in16, out8, out16, in16_string, in32_string };
 
 struct port_access {
     port_access_kind kind;
     uint16_t port;
-    uint16_t value;  // the byte or word moved; for in16_string the word count
+    uint16_t value;  // the byte or word moved; for a string input its count
     bool operator==(const port_access&) const = default;
 };
 

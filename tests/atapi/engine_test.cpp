@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <vector>
 
 #include "console/clock.h"
 #include "drive_fixture.h"
@@ -128,6 +130,7 @@ TEST_F(EngineTest, IdentifyPacketDeviceReadsTheBlockWordByWord) {
     EXPECT_EQ(atapi::issue_command(record()), atapi::RESULT_OK);
     EXPECT_EQ(count_of(port_access_kind::in16), 256u);
     EXPECT_EQ(count_of(port_access_kind::in16_string), 0u);
+    EXPECT_EQ(count_of(port_access_kind::in32_string), 0u);
     EXPECT_EQ(record().bytes_in, 0u);
     EXPECT_EQ(record().bytes_out, 0u);
     EXPECT_EQ(record().elapsed, 777u);
@@ -209,13 +212,21 @@ TEST_F(EngineTest, DataInBlocksMoveEveryWordTheDriveHolds) {
         if (c.flags & atapi::WORD_INPUT) {
             EXPECT_EQ(count_of(port_access_kind::in16), c.words);
         } else {
-            ASSERT_EQ(count_of(port_access_kind::in16_string), 1u);
+            // Pairs of words as doublewords, an odd last word on its own.
             const auto& a = pc_host::recorded_port_accesses();
-            const auto string_input =
-                std::find_if(a.begin(), a.end(), [](const pc_host::port_access& x) {
-                    return x.kind == port_access_kind::in16_string;
-                });
-            EXPECT_EQ(string_input->value, c.words);
+            std::vector<pc_host::port_access> strings;
+            std::copy_if(a.begin(), a.end(), std::back_inserter(strings),
+                         [](const pc_host::port_access& x) {
+                             return x.kind == port_access_kind::in32_string ||
+                                    x.kind == port_access_kind::in16_string;
+                         });
+            ASSERT_EQ(strings.size(), c.words % 2 == 0 ? 1u : 2u);
+            EXPECT_EQ(strings[0].kind, port_access_kind::in32_string);
+            EXPECT_EQ(strings[0].value, c.words / 2);
+            if (c.words % 2 != 0) {
+                EXPECT_EQ(strings[1].kind, port_access_kind::in16_string);
+                EXPECT_EQ(strings[1].value, 1u);
+            }
             EXPECT_EQ(count_of(port_access_kind::in16), 0u);
         }
         pc_host::stop_port_recording();

@@ -22,6 +22,7 @@ namespace {
 
 namespace dos = cdx::dos;
 
+constexpr pc::far_address BIOS_TICK_COUNT = pc::make_far_address(0x0040, 0x006C);
 constexpr size_t OVER_64K = 70000;
 constexpr size_t OVER_1M = 1200 * 1024 + 3;
 
@@ -88,6 +89,11 @@ class FileRequestTest : public ::testing::Test {
             bytes += piece;
         }
         return bytes;
+    }
+
+    // The BIOS's timer moves on (a change of disc takes many of its ticks).
+    static void next_tick() {
+        cdx::far_write32(BIOS_TICK_COUNT, cdx::far_read32(BIOS_TICK_COUNT) + 1);
     }
 
     uint32_t sft32(uint16_t field) { return cdx::far_read32(pc::far_advance(SFT, field)); }
@@ -409,6 +415,7 @@ TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange
     other.write("ZZZ.TXT", "after README.TXT");
     drive().image = make_image(other.path(), "OTHER");
     drive().changed = true;
+    next_tick();
 
     cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), BUFFER);
     for (int ask = 0; ask < 2; ++ask) {
@@ -425,6 +432,46 @@ TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange
     EXPECT_EQ(find_all("D:\\*.TXT", 0), (std::vector<std::string>{"README.TXT", "ZZZ.TXT"}));
     ASSERT_FALSE(open("D:\\README.TXT").carry);
     EXPECT_EQ(read(100), "bytes of the other disc");
+}
+
+// The drive answers the medium-changed question with a command of its own:
+// reads of an open file and find next ask at most once per timer tick, a
+// request that names a path asks every time, and a read that fails asks at
+// once, so a change of disc still gives "invalid disk change".
+TEST_F(FileRequestTest, ReadsAskAboutAChangeOfDiscAtMostOncePerTick) {
+    set_path("D:\\*.*");
+    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), 0);
+    ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
+    ASSERT_FALSE(open("D:\\HUGE.BIN").carry);
+    const int after_open = drive().questions;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(read(cdx::SECTOR_SIZE).size(), cdx::SECTOR_SIZE);
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(request(cdx::REQUEST_FIND_NEXT, DTA).carry);
+    }
+    EXPECT_EQ(drive().questions, after_open) << "reads and finds in the tick of the open";
+
+    next_tick();
+    EXPECT_EQ(read(cdx::SECTOR_SIZE).size(), cdx::SECTOR_SIZE);
+    EXPECT_EQ(read(cdx::SECTOR_SIZE).size(), cdx::SECTOR_SIZE);
+    EXPECT_EQ(drive().questions, after_open + 1) << "once in the next tick";
+    set_path("D:\\README.TXT");
+    EXPECT_FALSE(request(cdx::REQUEST_GET_ATTRIBUTES).carry);
+    EXPECT_FALSE(request(cdx::REQUEST_GET_ATTRIBUTES).carry);
+    EXPECT_EQ(drive().questions, after_open + 3) << "every request that names a path";
+
+    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), BUFFER);
+    drive().fail_with = cdx::DOS_NOT_READY;
+    answer failed = request(cdx::REQUEST_READ, SFT, cdx::SECTOR_SIZE);
+    EXPECT_EQ(failed.frame.ax, cdx::DOS_NOT_READY) << "the same disc: the drive's error";
+    EXPECT_EQ(drive().questions, after_open + 4);
+    drive().changed = true;
+    failed = request(cdx::REQUEST_READ, SFT, cdx::SECTOR_SIZE);
+    EXPECT_TRUE(failed.carry);
+    EXPECT_EQ(failed.frame.ax, cdx::DOS_INVALID_DISK_CHANGE) << "in the same tick";
+    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), DTA);
+    EXPECT_EQ(sft32(dos::sft::POSITION), 10u * cdx::SECTOR_SIZE);
 }
 
 // The search block lies in the caller's memory: a folder sector it names
