@@ -116,11 +116,17 @@ uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t blo
                      dir_cursor* cursor);
 
 // The next entry DOS can name (records whose identifier has no 8.3 form,
-// associated files and interleaved folders are passed over).
+// associated files and interleaved folders are passed over, and so is a
+// record whose DOS name an earlier record of the folder gives already: a
+// lookup by that name finds the earlier one).
 // DOS_NO_MORE_FILES at the end, DOS_UNKNOWN_MEDIA for a record that runs
 // past its sector or points past the volume.
 uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
                     dir_entry* entry);
+
+// Forgets where the last listing stood; a disc read anew may hold other
+// folders at the same places.
+void forget_listing();
 
 // DOS's current directory holds 66 characters with the drive ("D:\A\B");
 // deeper folders are not served, as under MS-DOS.

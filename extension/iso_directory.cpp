@@ -193,8 +193,10 @@ uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t blo
     return pc::DOS_OK;
 }
 
-uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
-                    dir_entry* entry) {
+// The next record that decodes to an entry DOS can name, whatever names
+// came before it.
+static uint16_t next_named_record(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
+                                  dir_entry* entry) {
     while (cursor->offset < cursor->size) {
         disc_place at = place_of(volume, cursor->block, cursor->offset);
         uint16_t error;
@@ -227,18 +229,113 @@ uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* c
     return DOS_NO_MORE_FILES;
 }
 
+// Where the last listing of a folder stands, so that the next entry of the
+// same listing need not compare its name with every earlier record's: the
+// greatest DOS name of the records before `offset` in the folder at
+// `block` of that volume. Records sorted as the standard sorts them give
+// ever greater names, and an entry whose name is greater than all before
+// it cannot repeat one. One for all drives: a listing of another drive or
+// folder looks back once and takes it over.
+struct listing_state {
+    const iso_volume* volume;
+    uint32_t block;
+    uint32_t offset;  // 0: no listing
+    char greatest[FCB_NAME_SIZE];
+};
+
+static listing_state last_listing;
+
+void forget_listing() {
+    last_listing.offset = 0;
+}
+
+static bool same_name(const char* one, const char* other) {
+    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+        if (one[at] != other[at]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// DOS names in the order of their bytes, as blank-padded name and
+// extension: the order the standard sorts identifiers in.
+static bool greater_name(const char* one, const char* other) {
+    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+        if (one[at] != other[at]) {
+            return uint8_t(one[at]) > uint8_t(other[at]);
+        }
+    }
+    return false;
+}
+
+static void copy_greater(const char* name, char* greatest) {
+    if (greater_name(name, greatest)) {
+        copy_name(name, greatest);
+    }
+}
+
+// Looks at the records before the cursor's last one: true when one gives
+// the same DOS name ("r" and "R", "A.;1" and "A;2"), as a lookup finds
+// that earlier record, so only it is listed. Sets the listing's greatest
+// name before the cursor's record.
+static bool named_earlier(sector_cache& cache, const iso_volume& volume, const dir_cursor& cursor,
+                          const char* name, listing_state& listing) {
+    dir_cursor earlier = {cursor.block, cursor.size, 0, 0};
+    dir_entry entry;
+    bool repeated = false;
+    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+        listing.greatest[at] = 0;
+    }
+    while (next_named_record(cache, volume, &earlier, &entry) == pc::DOS_OK &&
+           earlier.record < cursor.record) {
+        repeated = repeated || same_name(entry.name, name);
+        copy_greater(entry.name, listing.greatest);
+    }
+    return repeated;
+}
+
+// Whether an earlier record gives the entry's name. A listing that goes on
+// from where it stopped compares with the greatest name before it first,
+// and looks at the earlier records only when that does not settle it.
+static bool repeats_a_name(sector_cache& cache, const iso_volume& volume, const dir_cursor& cursor,
+                           uint32_t record_offset, const char* name) {
+    listing_state& listing = last_listing;
+    bool goes_on = listing.offset != 0 && listing.volume == &volume &&
+                   listing.block == cursor.block && listing.offset == record_offset;
+    bool repeated = false;
+    if (!goes_on || !greater_name(name, listing.greatest)) {
+        repeated = named_earlier(cache, volume, cursor, name, listing);
+    }
+    copy_greater(name, listing.greatest);
+    listing.volume = &volume;
+    listing.block = cursor.block;
+    listing.offset = cursor.offset;
+    return repeated;
+}
+
+uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
+                    dir_entry* entry) {
+    uint16_t result;
+    uint32_t from = cursor->offset;
+    while ((result = next_named_record(cache, volume, cursor, entry)) == pc::DOS_OK) {
+        bool repeated = repeats_a_name(cache, volume, *cursor, from, entry->name);
+        from = cursor->offset;
+        if (is_link(*entry) || !repeated) {
+            return pc::DOS_OK;
+        }
+    }
+    return result;
+}
+
 // Looks for the entry of that 11-byte name in a folder.
 static uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
                                   const dir_entry& directory, const char* name, dir_entry* entry,
                                   dir_cursor& cursor) {
     uint16_t result = open_folder(cache, volume, directory.layout.block, &cursor);
     while (result == pc::DOS_OK &&
-           (result = next_entry(cache, volume, &cursor, entry)) == pc::DOS_OK) {
-        bool same = true;
-        for (uint8_t at = 0; at < FCB_NAME_SIZE && same; ++at) {
-            same = entry->name[at] == name[at];
-        }
-        if (same) {
+           (result = next_named_record(cache, volume, &cursor, entry)) == pc::DOS_OK) {
+        if (same_name(entry->name, name)) {
             return pc::DOS_OK;
         }
     }

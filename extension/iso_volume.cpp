@@ -74,6 +74,7 @@ static uint16_t decode_primary(const uint8_t* sector, iso_volume* volume) {
 // sets no number of descriptors before the primary one. A sector that is no
 // descriptor ends the search, and so does the disc's end (a read error).
 uint16_t read_volume(sector_cache& cache, iso_volume* volume) {
+    forget_listing();
     for (uint32_t index = FIRST_DESCRIPTOR_SECTOR; index < VOLUME_BLOCKS_LIMIT; ++index) {
         uint16_t error;
         const uint8_t* sector = cache_sector(cache, index, &error);

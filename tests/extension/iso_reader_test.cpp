@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <utime.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -169,6 +171,102 @@ TEST(IsoNames, LongNamesWithoutAnEightThreeFormArePassedOver) {
     }
     // xorriso itself turns the second dot into '_'.
     EXPECT_EQ(names, (std::vector<std::string>{"SHORT.TXT", "TWO_DOTS.TXT"}));
+}
+
+// Records whose identifiers differ on the disc but give one DOS name: a
+// folder "R" with a file "r;1" after it, and "B.TXT;1" with "b.txt;1". A
+// lookup by the name finds the first record, so the listing shows that one
+// alone: every name listed opens as what it was listed as.
+TEST(IsoNames, ANameTwoRecordsGiveIsListedOnceAsTheFirst) {
+    temp_folder tree;
+    tree.write("R/INNER.TXT", "inner");
+    tree.write("B.TXT", "first");
+    tree.write("C.TXT", "second b");
+    tree.write("S.TXT", "a file");
+    std::vector<uint8_t> image = make_image(tree.path(), "TWINS");
+    cdx::sector_cache cache;
+    init_test_cache(cache, load_drive(image), 2);
+    cdx::iso_volume volume;
+    ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
+    size_t root = size_t(volume.root_block) * cdx::SECTOR_SIZE;
+    struct rename {
+        const char* from;
+        const char* to;  // as long as `from`, or shorter (the rest is left as system use)
+    };
+    for (const rename& r : {rename{"S.TXT;1", "r;1"}, rename{"C.TXT;1", "b.txt;1"}}) {
+        auto at =
+            std::search(image.begin() + long(root), image.begin() + long(root + cdx::SECTOR_SIZE),
+                        r.from, r.from + std::strlen(r.from));
+        ASSERT_NE(at, image.begin() + long(root + cdx::SECTOR_SIZE)) << r.from;
+        at[-1] = uint8_t(std::strlen(r.to));  // the identifier's length precedes it
+        std::memcpy(&*at, r.to, std::strlen(r.to));
+    }
+    init_test_cache(cache, load_drive(image), 2);
+    ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
+
+    cdx::dir_cursor cursor;
+    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), pc::DOS_OK);
+    std::vector<std::string> names;
+    cdx::dir_entry listed;
+    while (cdx::next_entry(cache, volume, &cursor, &listed) == pc::DOS_OK) {
+        names.push_back(text_name(listed));
+        cdx::dir_entry found;
+        ASSERT_EQ(cdx::find_path(cache, volume, ("\\" + names.back()).c_str(), &found), pc::DOS_OK)
+            << names.back();
+        EXPECT_EQ(found.attributes, listed.attributes) << names.back();
+        EXPECT_EQ(found.size, listed.size) << names.back();
+        EXPECT_EQ(found.layout.block, listed.layout.block) << names.back();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"B.TXT", "R"}));
+
+    // The same listing taken up again after each entry, with another
+    // folder listed in between, as DIR /S does.
+    cdx::dir_entry folder_r;
+    ASSERT_EQ(cdx::find_path(cache, volume, "\\R", &folder_r), pc::DOS_OK);
+    std::vector<std::string> again;
+    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), pc::DOS_OK);
+    while (cdx::next_entry(cache, volume, &cursor, &listed) == pc::DOS_OK) {
+        again.push_back(text_name(listed));
+        cdx::dir_cursor inner;
+        cdx::dir_entry link;
+        ASSERT_EQ(cdx::open_folder(cache, volume, folder_r.layout.block, &inner), pc::DOS_OK);
+        while (cdx::next_entry(cache, volume, &inner, &link) == pc::DOS_OK) {
+        }
+    }
+    EXPECT_EQ(again, names);
+    cdx::dir_entry b;
+    ASSERT_EQ(cdx::find_path(cache, volume, "\\b.txt", &b), pc::DOS_OK);
+    EXPECT_EQ(b.size, 5u);  // "first"
+}
+
+// The look back for a repeated name costs nothing on a folder sorted as
+// the standard sorts it: listing one that spans many sectors through two
+// buffers reads each of its sectors once.
+TEST(IsoNames, ListingASortedFolderReadsEachSectorOnce) {
+    constexpr int FILES = 600;
+    temp_folder tree;
+    for (int at = 0; at < FILES; ++at) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.TXT", at);
+        tree.write(name, "x");
+    }
+    cdx::sector_cache cache;
+    init_test_cache(cache, load_drive(make_image(tree.path(), "MANY")), 2);
+    cdx::iso_volume volume;
+    ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
+    cdx::dir_cursor cursor;
+    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), pc::DOS_OK);
+    int before = drive().sectors_read;
+    uint32_t folder_sectors = (cursor.size + cdx::SECTOR_SIZE - 1) / cdx::SECTOR_SIZE;
+    ASSERT_GT(folder_sectors, 8u);
+    int listed = 0;
+    cdx::dir_entry entry;
+    while (cdx::next_entry(cache, volume, &cursor, &entry) == pc::DOS_OK) {
+        ++listed;
+    }
+    EXPECT_EQ(listed, FILES);
+    // The first sector is still in the cache from open_folder.
+    EXPECT_EQ(drive().sectors_read - before, int(folder_sectors) - 1);
 }
 
 TEST(IsoNames, DiscIdentifiersToDosNames) {

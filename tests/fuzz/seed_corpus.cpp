@@ -143,6 +143,16 @@ void discs() {
     }
     write_disc("deep_and_looping_folders", deep);
 
+    // "R" the folder and "r;1" the file give DOS one name; "B.TXT;1" and
+    // "b.txt;2" too.
+    iso_builder twins = with_root(
+        {{"B.TXT;1", 21, 5}, {"R", 22, 2048, RECORD_FOLDER}, {"b.txt;2", 23, 6}, {"r;1", 24, 4}});
+    twins.folder(22, 2048, ROOT, {});
+    twins.data(21, "first");
+    twins.data(23, "second");
+    twins.data(24, "file");
+    write_disc("two_records_one_name", twins);
+
     iso_builder dvd = with_root({{"BIG", 21, 0xFFFFFFFF, RECORD_FOLDER}}, (1u << 21) + 64);
     dvd.folder(21, 0xFFFFFFFF, ROOT, {{"FILE.TXT;1", 22, 4}});
     write_disc("folder_of_4_gb_on_a_dvd", dvd);
