@@ -5,6 +5,7 @@
 #include "console/output.h"
 #include "console/process_end.h"
 #include "console/screen.h"
+#include "console/usage.h"
 #include "deinstaller/commit_state.h"
 #include "deinstaller/result_screen.h"
 #include "deinstaller/review.h"
@@ -40,6 +41,13 @@ constexpr banner_line BANNER[] = {
     {10, 0, console::ATTR_GREY, "Press Esc key to exit whenever you want."},
 };
 
+constexpr char USAGE[] =
+    "UNHOOK: disables the lines of other CD-ROM drivers and extensions in\n"
+    "C:\\AUTOEXEC.BAT and C:\\CONFIG.SYS, asking about each one (Y, N, Esc).\n"
+    "Usage: UNHOOK [/?]\n"
+    "A changed file is saved first as C:\\AUTOEXEC.KQ0 or C:\\CONFIG.KQ0 (the first\n"
+    "free of .KQ0 to .KQ9, else .KQY). Exit code (ERRORLEVEL) always 0.\n";
+
 constexpr const char CLEAR_SCREEN_COMMAND[] = "cls";
 constexpr const char NO_EXTENSION_NOTE[] = "MSCDEX not installed.";
 
@@ -58,6 +66,10 @@ void show_no_extension_note() {
 }  // namespace
 
 int main(int, char**) {
+    if (console::usage_requested()) {
+        console::print(USAGE);
+        return EXIT_CODE;
+    }
     // A program run starts with an empty commit state, also when the same
     // process runs main again.
     reset_commit_state();

@@ -13,6 +13,7 @@
 #include "pc/host/internal.h"
 #include "pc/host/keys.h"
 #include "pc/host/machine.h"
+#include "pc/host/resident_machine.h"
 #include "pc/host/screen_dump_file.h"
 #include "pc/host/terminal.h"
 
@@ -28,6 +29,17 @@ std::string host_program_name(char** argv) {
     const std::string path = argv[0];
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The words after the program's name, as DOS's command tail holds them:
+// each after one blank.
+std::string command_tail(int argc, char** argv) {
+    std::string tail;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        tail += ' ';
+        tail += argv[i];
+    }
+    return tail;
 }
 
 // Opens the drawing when stdin or stdout is a terminal. A run with neither
@@ -67,9 +79,10 @@ void finish_run(const std::string& name, bool undrawn_terminal) {
 
 namespace pc {
 
-int run_program(program_entry entry, int, char** argv) {
+int run_program(program_entry entry, int argc, char** argv) {
     const std::string name = host_program_name(argv);
     pc_host::reset_machine();
+    pc_host::set_program_options(command_tail(argc, argv));
     std::string error;
     if (!pc_host::configure_from_environment(&error)) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());

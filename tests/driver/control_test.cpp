@@ -8,6 +8,10 @@ namespace {
 
 using ControlTest = driver_test;
 
+// The usage line, at the start of the screen row below the refusal.
+const std::string USAGE_LINE =
+    "ZKCD_DRV: usage DEVICE=ZKCD_DRV.SYS /D:name [/Q] [/I:0-6] (/I: as ZKPROBE says)";
+
 std::string screen_text() {
     std::string text;
     for (int row = 0; row < 25; ++row) {
@@ -18,25 +22,28 @@ std::string screen_text() {
     return text;
 }
 
-TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemoryWithOneLine) {
+TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemorySayingWhy) {
     struct init_case {
         const char* line;
         bool loads;
+        bool usage;         // the usage line follows the refusal
         const char* shown;  // on the screen, "" for nothing
     };
     const init_case cases[] = {
-        {"C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\r\n", true, ""},
-        {"ZKCD_DRV.SYS /d:mscd001 /i:3", true,
+        {"C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\r\n", true, false, ""},
+        {"ZKCD_DRV.SYS /d:mscd001 /i:3", true, false,
          "ZKCD_DRV: Torv ZK CD-ROM driver, device MSCD001 on secondary master"},
-        {"ZKCD_DRV.SYS/D:TORV_ZK0 /Q", true, ""},
-        {"ZKCD_DRV.SYS /D:TORV_ZK0 /X", false,
+        {"ZKCD_DRV.SYS/D:TORV_ZK0 /Q", true, false, ""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /X", false, true,
          "ZKCD_DRV: invalid option \"/X\" (options: /D:name /Q /I:0-6), driver not loaded"},
-        {"ZKCD_DRV.SYS /D:TOOLONGNAME", false, "invalid option \"/D:TOOLONGNAME\""},
-        {"ZKCD_DRV.SYS /D: /Q", false, "invalid option \"/D:\""},
-        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:7", false, "invalid option \"/I:7\""},
-        {"ZKCD_DRV.SYS /Q", false, "ZKCD_DRV: no device name given (/D:name), driver not loaded"},
-        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:4", false,
+        {"ZKCD_DRV.SYS /D:TOOLONGNAME", false, true, "invalid option \"/D:TOOLONGNAME\""},
+        {"ZKCD_DRV.SYS /D: /Q", false, true, "invalid option \"/D:\""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:7", false, true, "invalid option \"/I:7\""},
+        {"ZKCD_DRV.SYS /Q", false, true,
+         "ZKCD_DRV: no device name given (/D:name), driver not loaded"},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:4", false, false,
          "ZKCD_DRV: no ATAPI CD-ROM drive at /I:4, driver not loaded"},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /?", false, true, "invalid option \"/?\""},
     };
     for (const init_case& c : cases) {
         pc_host::reset_machine();
@@ -56,6 +63,8 @@ TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemoryWithOneLine) {
                       driver::error_status(driver::ERROR_NOT_READY));
         }
         EXPECT_NE(screen.find(c.shown), std::string::npos) << c.line << "\n" << screen;
+        EXPECT_EQ(screen.find(USAGE_LINE) != std::string::npos, c.usage) << c.line << "\n"
+                                                                         << screen;
         if (*c.shown == '\0') {
             EXPECT_EQ(screen, std::string(2000, ' ')) << c.line;
         }
