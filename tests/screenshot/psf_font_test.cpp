@@ -85,8 +85,8 @@ TEST_P(PsfLayout, TableGivesEachSingleCharacterItsGlyph) {
 
 // Named by version: the default name would print the whole font.
 INSTANTIATE_TEST_SUITE_P(Versions, PsfLayout, ::testing::Values(psf1_fixture(), psf2_fixture()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return info.index == 0 ? std::string("psf1") : std::string("psf2");
+                         [](const ::testing::TestParamInfo<std::string>& version) {
+                             return version.index == 0 ? std::string("psf1") : std::string("psf2");
                          });
 
 TEST(PsfFont, Psf1With512GlyphsReadsTheTableAfterAllOfThem) {
