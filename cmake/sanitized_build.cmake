@@ -47,6 +47,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
+# Without the host tests (no GoogleTest here) there is nothing to build.
+if(NOT TARGET host_tests)
+  return()
+endif()
 set(zk_sanitized_dir ${CMAKE_BINARY_DIR}/sanitized)
 add_custom_target(sanitized_host_tests ALL
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${zk_sanitized_dir}
