@@ -13,6 +13,7 @@
 #include "pc/host/internal.h"
 #include "pc/host/keys.h"
 #include "pc/host/machine.h"
+#include "pc/host/plain_terminal.h"
 #include "pc/host/resident_machine.h"
 #include "pc/host/screen_dump_file.h"
 #include "pc/host/terminal.h"
@@ -55,10 +56,20 @@ bool open_drawing(const std::string& name) {
         !pc_host::detail::stdout_is_screen()) {
         return false;
     }
-    std::fprintf(stderr,
-                 "%s: cannot draw the screen on this terminal (TERM is unset or dumb, or "
-                 "/dev/tty does not open); the final screen is printed at the end\n",
-                 name.c_str());
+    // Keys typed there then come one at a time, and the screen's text is
+    // printed as it changes; with the keys redirected, the final screen at
+    // the end.
+    if (pc_host::detail::open_plain_terminal()) {
+        std::fprintf(stderr,
+                     "%s: cannot draw the screen on this terminal (TERM is unset or dumb, or "
+                     "/dev/tty does not open); its text is printed as it changes\n",
+                     name.c_str());
+    } else {
+        std::fprintf(stderr,
+                     "%s: cannot draw the screen on this terminal (TERM is unset or dumb, or "
+                     "/dev/tty does not open); the final screen is printed at the end\n",
+                     name.c_str());
+    }
     return true;
 }
 
@@ -66,7 +77,7 @@ bool open_drawing(const std::string& name) {
 // final screen shown on a terminal that was not drawn on.
 void finish_run(const std::string& name, bool undrawn_terminal) {
     pc_host::detail::close_terminal();
-    if (undrawn_terminal) {
+    if (undrawn_terminal && !pc_host::detail::close_plain_terminal()) {
         pc_host::detail::print_screen_text(stdout);
     }
     std::string error;
