@@ -37,7 +37,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
     cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
     set(parallel --parallel ${cores})
   endif()
-  # The build's own progress lines go to the terminal as they come.
+  # A build of its own beside the outer one (whose make cannot share its
+  # job slots with a custom step): its own job count, its progress lines to
+  # the terminal as they come.
+  set(ENV{MAKEFLAGS} "")
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${ZK_SANITIZED_PROGRAMS}
                           ${parallel}
                   RESULT_VARIABLE result)
