@@ -9,13 +9,7 @@ image=$1
 dos=$2
 readme=$3
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
+source "$(dirname "$0")/../check_helpers.sh"
 
 [ "$(stat -c %s "$image")" = 1474560 ] || fail "the image is not 1,474,560 bytes"
 info=$(minfo -i "$image" ::)

@@ -9,13 +9,7 @@
 set -euo pipefail
 template=$1
 zkinst=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
+source "$(dirname "$0")/../check_helpers.sh"
 fresh_machine() {
   rm -rf "$work/pc" "$work/before"
   cp -r "$template" "$work/pc"

@@ -7,13 +7,7 @@
 set -euo pipefail
 template=$1
 shift
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
+source "$(dirname "$0")/../check_helpers.sh"
 
 # run PROGRAM ARGS...: one run on a fresh copy of the template, with keys
 # that would install or disable everything if the program read them.
