@@ -28,7 +28,7 @@ const char BANNER[] = "CorelCDX CD-ROM extension for the Torv ZK CD-ROM drive\n"
 const char DRIVE_LINE[] = "Drive %c: = Driver %s unit 0\n";
 const char SIZE_LINE[] = "Resident size: %u bytes (code and data %u, %u buffers of 2048 bytes)\n";
 const char USAGE[] =
-    "CORELCDX: the CD-ROM extension for the Torv ZK CD-ROM drive (needs DOS 4 or later)\n"
+    "CORELCDX: the CD-ROM extension of the Torv ZK CD-ROM drive (DOS 4 or later)\n"
     "Usage: CORELCDX /D:name [/L:x] [/M:n] [/V] [/Q]\n"
     "  /D:name  the CD-ROM driver's device name, e.g. /D:TORV_ZK0 (required)\n"
     "  /L:x     the drive letter (else the first free one within LASTDRIVE)\n"

@@ -138,6 +138,11 @@ TEST_F(InstallTest, UsageOnQuestionMarkInstallsNothing) {
         EXPECT_EQ(result.exit_code, cdx_setup::EXIT_USAGE) << options;
         const std::string output = pc_host::redirected_output();
         EXPECT_EQ(output.rfind("CORELCDX: the CD-ROM extension", 0), 0u) << options << output;
+        // Every line fits the 80 columns of DOS's screen without wrapping.
+        for (size_t start = 0, end; (end = output.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+            EXPECT_LT(end - start, 80u) << output.substr(start, end - start);
+        }
         EXPECT_NE(output.find("Usage: CORELCDX /D:name [/L:x] [/M:n] [/V] [/Q]\r\n"),
                   std::string::npos)
             << output;

@@ -38,6 +38,8 @@ for program in "$@"; do
     [ $status = 0 ] || fail "$name $args ended with exit code $status"
     grep -q "^Usage: $name \[/?\]" "$work/out.txt" || fail "$name $args printed no usage line: $(cat "$work/out.txt")"
     [ ! -s "$work/err.txt" ] || fail "$name $args wrote to stderr: $(cat "$work/err.txt")"
+    long=$(tr -d '\r' <"$work/out.txt" | awk 'length($0) > 79')
+    [ -z "$long" ] || fail "$name $args: a usage line wraps on DOS's 80 columns: $long"
     untouched "$name $args"
   done
 done
