@@ -1,15 +1,31 @@
-// The served drive and its volume.
+// The served drives and their volumes.
 #include "extension/cd_drive.h"
 
+#include <cstddef>
+
+#include "driver/request.h"
 #include "extension/dos_structures.h"
 #include "extension/far_fields.h"
 #include "pc/resident.h"
 
 namespace cdx {
 
-cd_drive served_drive;
+drive_table served;
+pc::far_address dos_sda;
+
+constexpr uint16_t SUBUNIT_OFFSET = offsetof(driver::request_header, subunit);
+
+cd_drive* served_drive_number(uint16_t drive) {
+    for (uint8_t at = 0; at < served.count; ++at) {
+        if (served.drives[at].drive == drive) {
+            return &served.drives[at];
+        }
+    }
+    return nullptr;
+}
 
 void send_to_driver(const cd_drive& cd, pc::far_address request) {
+    far_write8(pc::far_advance(request, SUBUNIT_OFFSET), cd.subunit);
     uint16_t segment = pc::far_segment(cd.driver);
     uint16_t strategy = far_read16(pc::far_advance(cd.driver, dos::device::STRATEGY));
     uint16_t interrupt = far_read16(pc::far_advance(cd.driver, dos::device::INTERRUPT));
@@ -17,12 +33,16 @@ void send_to_driver(const cd_drive& cd, pc::far_address request) {
                            pc::make_far_address(segment, interrupt), request);
 }
 
-uint16_t refresh_volume(cd_drive& cd) {
-    if (cd.cache.device->medium_changed()) {
+void check_medium(cd_drive& cd) {
+    if (device_medium_changed(cd.cache)) {
         cache_drop(cd.cache);
         cd.mounted = false;
         ++cd.disc_generation;
     }
+}
+
+uint16_t refresh_volume(cd_drive& cd) {
+    check_medium(cd);
     if (cd.mounted) {
         return pc::DOS_OK;
     }

@@ -1,5 +1,5 @@
-// The one CD-ROM drive letter the extension serves, and what it knows of
-// the disc in it.
+// The CD-ROM drive letters the extension serves, one for every unit of
+// every driver named, and what each knows of the disc in it.
 #pragma once
 
 #include <cstdint>
@@ -10,28 +10,50 @@
 
 namespace cdx {
 
-struct device_requests;
+// The drivers /D: may name, and the drives served at the most: each has a
+// sector buffer of its own, and all of them share the program's segment
+// with the sector cache's limit of buffers.
+constexpr uint8_t MAX_DRIVERS = 8;
+constexpr uint8_t MAX_DRIVES = CACHE_BUFFERS_MAX;
 
+// Each additional drive costs this and a buffer's slot (8 bytes), its
+// buffer apart: the fields are ordered so that nothing pads them.
 struct cd_drive {
-    uint8_t drive;              // 0 = A:
-    pc::far_address sda;        // DOS's swappable data area
-    pc::far_address driver;     // the device driver's header
-    device_requests* requests;  // what is sent to it
-    sector_cache cache;
-    iso_volume volume;
-    bool mounted;  // volume holds the disc's descriptor
+    uint8_t drive;    // 0 = A:
+    uint8_t subunit;  // the unit of its driver
+    bool mounted;     // volume holds the disc's descriptor
     // Moves on with every change of disc the drive reports; an open file
     // and a search carry the value of their disc, so that nothing of an
     // earlier disc is read from the new one.
     uint8_t disc_generation;
+    pc::far_address driver;  // the device driver's header
+    iso_volume volume;
+    sector_cache cache;
 };
 
-// The drive the resident handler serves.
-extern cd_drive served_drive;
+// DOS's swappable data area, where DOS hands over a request's path.
+extern pc::far_address dos_sda;
+
+// The drives the resident handler serves, in the order of their letters
+// (they lie behind the resident code, before the sector buffers).
+struct drive_table {
+    cd_drive* drives;
+    uint8_t count;
+};
+extern drive_table served;
+
+// The served drive of that drive number (0 = A:), nullptr when it is not
+// one of ours.
+cd_drive* served_drive_number(uint16_t drive);
 
 // Hands the request to the drive's device driver: its strategy entry, then
-// its interrupt entry, as DOS calls a driver.
+// its interrupt entry, as DOS calls a driver. The request's subunit is set
+// to the drive's unit first.
 void send_to_driver(const cd_drive& cd, pc::far_address request);
+
+// Asks the driver whether the disc changed: when it did, the drive's cache
+// and volume are dropped and its generation moves on.
+void check_medium(cd_drive& cd);
 
 // The disc's volume, read again when the drive reports a new medium or
 // none has been read yet. 0 or the DOS error (no disc, not ISO 9660).

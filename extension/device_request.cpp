@@ -1,12 +1,14 @@
 // Requests to the served drive's device driver.
 #include "extension/device_request.h"
 
+#include <cstddef>
+
 #include "extension/cd_drive.h"
 #include "pc/resident.h"
 
 namespace cdx {
 
-device_requests resident_requests;
+device_requests* driver_requests;
 
 static void start_request(driver::request_header& header, uint8_t length, uint8_t command) {
     header = driver::request_header{};
@@ -15,16 +17,24 @@ static void start_request(driver::request_header& header, uint8_t length, uint8_
 }
 
 // Sends a request that lies in our memory; 0 or the DOS error.
-static uint16_t send_request(driver::request_header& header) {
-    send_to_driver(served_drive, pc::far_address_of(&header));
+static uint16_t send_request(const cd_drive& cd, driver::request_header& header) {
+    send_to_driver(cd, pc::far_address_of(&header));
     if ((header.status & driver::STATUS_ERROR) == 0) {
         return pc::DOS_OK;
     }
     return uint16_t(FIRST_CRITICAL_ERROR + (header.status & driver::STATUS_ERROR_CODE));
 }
 
-static uint16_t read_long(uint32_t sector, uint16_t count, pc::far_address buffer) {
-    driver::read_request& request = served_drive.requests->read;
+// The drive whose cache asks: the cache is a member of it.
+static const cd_drive& drive_of(const sector_cache& cache) {
+    return *reinterpret_cast<const cd_drive*>(reinterpret_cast<const uint8_t*>(&cache) -
+                                              offsetof(cd_drive, cache));
+}
+
+static uint16_t read_long(const sector_cache& cache, uint32_t sector, uint16_t count,
+                          pc::far_address buffer) {
+    const cd_drive& cd = drive_of(cache);
+    driver::read_request& request = driver_requests->read;
     start_request(request.header, sizeof request, driver::COMMAND_READ_LONG);
     request.addressing_mode = driver::ADDRESSING_HSG;
     request.transfer_address = buffer;
@@ -33,23 +43,25 @@ static uint16_t read_long(uint32_t sector, uint16_t count, pc::far_address buffe
     request.read_mode = driver::READ_MODE_COOKED;
     request.interleave_size = 0;
     request.interleave_skip = 0;
-    return send_request(request.header);
+    return send_request(cd, request.header);
 }
 
 // A drive that cannot answer, or does not know, counts as changed: the
 // volume descriptor is then read again, which tells the truth.
-static bool medium_changed() {
-    driver::ioctl_request& request = served_drive.requests->ioctl;
-    uint8_t* control = served_drive.requests->control_block;
+static bool medium_changed(const sector_cache& cache) {
+    const cd_drive& cd = drive_of(cache);
+    driver::ioctl_request& request = driver_requests->ioctl;
+    uint8_t* control = driver_requests->control_block;
     start_request(request.header, sizeof request, driver::COMMAND_IOCTL_INPUT);
     control[0] = driver::IOCTL_IN_MEDIA_CHANGED;
     control[1] = driver::MEDIA_DONT_KNOW;
     request.media_descriptor = 0;
     request.transfer_address = pc::far_address_of(control);
-    request.length = sizeof served_drive.requests->control_block;
+    request.length = sizeof driver_requests->control_block;
     request.start_sector = 0;
     request.volume_id = 0;
-    return send_request(request.header) != pc::DOS_OK || control[1] != driver::MEDIA_NOT_CHANGED;
+    return send_request(cd, request.header) != pc::DOS_OK ||
+           control[1] != driver::MEDIA_NOT_CHANGED;
 }
 
 const sector_device driver_device = {read_long, medium_changed};

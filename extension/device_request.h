@@ -18,14 +18,14 @@ struct device_requests {
     uint8_t control_block[2];  // media changed: code, answer
 };
 
-// The resident requests, for the served drive.
-extern device_requests resident_requests;
+// Where the requests lie (in the resident part, beside the drive table).
+extern device_requests* driver_requests;
 
 // A driver's error code n is DOS's critical error n, extended error 13h + n.
 constexpr uint16_t FIRST_CRITICAL_ERROR = 0x13;
 
-// The served drive's driver (served_drive.driver) as the cache's drive,
-// sending served_drive.requests.
+// A served drive's driver as its cache's drive: the cache's owner is the
+// cd_drive, whose driver gets its requests.
 extern const sector_device driver_device;
 
 }  // namespace cdx

@@ -112,6 +112,7 @@ constexpr uint16_t NAME = offsetof(driver::device_header, name);
 constexpr uint8_t NAME_SIZE = driver::DEVICE_NAME_SIZE;
 // The extension writes its letter there (1 = A:).
 constexpr uint16_t DRIVE_LETTER = offsetof(driver::device_header, drive_letter);
+constexpr uint16_t UNITS = offsetof(driver::device_header, units);  // BYTE: its drives
 
 constexpr uint16_t ATTRIBUTE_CHARACTER = 0x8000;
 constexpr uint16_t END_OF_CHAIN = 0xFFFF;

@@ -29,7 +29,7 @@ uint16_t change_directory(cd_drive& cd, pc::interrupt_frame&) {
     if (length >= dos::cds::PATH_SIZE) {
         return pc::DOS_ERROR_PATH_NOT_FOUND;
     }
-    pc::far_address cds = cdx::far_read32(pc::far_advance(cd.sda, dos::sda::CURRENT_CDS));
+    pc::far_address cds = cdx::far_read32(pc::far_advance(dos_sda, dos::sda::CURRENT_CDS));
     pc::far_copy_out(pc::far_advance(cds, dos::cds::PATH), path, uint16_t(length + 1));
     return pc::DOS_OK;
 }

@@ -52,8 +52,8 @@ uint16_t open_file(cd_drive& cd, pc::interrupt_frame& frame) {
 }
 
 uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame) {
-    uint16_t action = cdx::far_read16(pc::far_advance(cd.sda, dos::sda::EXTENDED_ACTION));
-    uint16_t open_mode = cdx::far_read16(pc::far_advance(cd.sda, dos::sda::EXTENDED_MODE));
+    uint16_t action = cdx::far_read16(pc::far_advance(dos_sda, dos::sda::EXTENDED_ACTION));
+    uint16_t open_mode = cdx::far_read16(pc::far_advance(dos_sda, dos::sda::EXTENDED_MODE));
     char path[dos::sda::NAME_SIZE];
     dir_entry entry;
     uint16_t found = find_request_path(cd, path, &entry);
@@ -94,7 +94,7 @@ static uint16_t copy_out(cd_drive& cd, uint32_t first_sector, uint32_t position,
         if (in_sector == 0 && length >= SECTOR_SIZE) {
             uint16_t whole = uint16_t(length >> SECTOR_SHIFT);
             piece = uint32_t(whole) << SECTOR_SHIFT;
-            error = cd.cache.device->read(sector, whole, to);
+            error = device_read(cd.cache, sector, whole, to);
         } else {
             const uint8_t* bytes = cache_sector(cd.cache, sector, &error);
             piece = SECTOR_SIZE - in_sector;
@@ -130,7 +130,7 @@ uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
     }
     // Normalised, so that no piece wraps inside the segment.
     pc::far_address to =
-        pc::far_advance(cdx::far_read32(pc::far_advance(cd.sda, dos::sda::DTA)), 0);
+        pc::far_advance(cdx::far_read32(pc::far_advance(dos_sda, dos::sda::DTA)), 0);
     uint32_t first_sector = cdx::far_read32(pc::far_advance(sft, dos::sft::EXTENT));
     uint16_t result = copy_out(cd, first_sector, position, length, to);
     if (result != pc::DOS_OK) {

@@ -69,7 +69,7 @@ static bool is_ours(const cd_drive& cd, names_drive how, const pc::interrupt_fra
     pc::far_address given = pc::make_far_address(frame.es, frame.di);
     switch (how) {
         case names_drive::by_path:
-            return is_our_letter(cd, pc::far_advance(cd.sda, dos::sda::FIRST_NAME));
+            return is_our_letter(cd, pc::far_advance(dos_sda, dos::sda::FIRST_NAME));
         case names_drive::by_cds:
             return is_our_letter(cd, pc::far_advance(given, dos::cds::PATH));
         case names_drive::by_sft: {
@@ -108,8 +108,8 @@ bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame) {
     return false;
 }
 
-void request_path(const cd_drive& cd, char* path) {
-    pc::far_copy_in(pc::far_advance(cd.sda, dos::sda::FIRST_NAME), path, dos::sda::NAME_SIZE);
+void request_path(const cd_drive&, char* path) {
+    pc::far_copy_in(pc::far_advance(dos_sda, dos::sda::FIRST_NAME), path, dos::sda::NAME_SIZE);
     path[dos::sda::NAME_SIZE - 1] = 0;
 }
 

@@ -75,7 +75,7 @@ static void write_found(const cd_drive& cd, pc::far_address block, const search_
     console::store_le16(directory_entry + dos::entry::TIME, entry.dos_time);
     console::store_le16(directory_entry + dos::entry::DATE, entry.dos_date);
     console::store_le32(directory_entry + dos::entry::SIZE, entry.size);
-    pc::far_copy_out(pc::far_advance(cd.sda, dos::sda::FOUND_ENTRY), directory_entry,
+    pc::far_copy_out(pc::far_advance(dos_sda, dos::sda::FOUND_ENTRY), directory_entry,
                      dos::entry::ENTRY_SIZE);
 }
 
@@ -139,7 +139,7 @@ uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
     char path[dos::sda::NAME_SIZE];
     request_path(cd, path);
     search_state search;
-    search.attributes = cdx::far_read8(pc::far_advance(cd.sda, dos::sda::SEARCH_ATTRIBUTES));
+    search.attributes = cdx::far_read8(pc::far_advance(dos_sda, dos::sda::SEARCH_ATTRIBUTES));
     char* pattern_text;
     result = split_search_path(path, &pattern_text, search);
     dir_entry folder;
@@ -154,7 +154,7 @@ uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
         return result;
     }
     open_directory(&search.cursor, folder.sector, folder.size);
-    pc::far_address block = cdx::far_read32(pc::far_advance(cd.sda, dos::sda::DTA));
+    pc::far_address block = cdx::far_read32(pc::far_advance(dos_sda, dos::sda::DTA));
     if (search.attributes == ATTRIBUTE_VOLUME_LABEL) {
         return find_label(cd, block, search);
     }

@@ -25,16 +25,17 @@ constexpr char DRIVE_ROOT[] = "?:\\";
 constexpr uint16_t OPTIONS_SIZE = 128;
 
 const char BANNER[] = "CorelCDX CD-ROM extension for the Torv ZK CD-ROM drive\n";
-const char DRIVE_LINE[] = "Drive %c: = Driver %s unit 0\n";
+const char DRIVE_LINE[] = "Drive %c: = Driver %s unit %u\n";
 const char SIZE_LINE[] = "Resident size: %u bytes (code and data %u, %u buffers of 2048 bytes)\n";
 const char USAGE[] =
     "CORELCDX: the CD-ROM extension of the Torv ZK CD-ROM drive (DOS 4 or later)\n"
-    "Usage: CORELCDX /D:name [/L:x] [/M:n] [/V] [/Q]\n"
-    "  /D:name  the CD-ROM driver's device name, e.g. /D:TORV_ZK0 (required)\n"
-    "  /L:x     the drive letter (else the first free one within LASTDRIVE)\n"
-    "  /M:n     sector buffers of 2048 bytes, 1 to 24 (default 8)\n"
+    "Usage: CORELCDX /D:name [/D:name...] [/L:x] [/M:n] [/V] [/Q]   or   CORELCDX /U\n"
+    "  /D:name  a CD-ROM driver's device name, e.g. /D:TORV_ZK0 (one to eight)\n"
+    "  /L:x     the first drive letter (else the first free one within LASTDRIVE)\n"
+    "  /M:n     the first drive's sector buffers of 2048 bytes, 1 to 24 (default 8)\n"
     "  /V       print the resident size;  /Q  print only errors\n"
-    "Exit code (ERRORLEVEL) 0: installed and resident; 1: not installed.\n";
+    "  /U       unload the resident copy and give its drive letters back\n"
+    "Exit code (ERRORLEVEL) 0: installed (or unloaded); 1: nothing done.\n";
 const char UNKNOWN_OPTION[] = "CORELCDX: unknown option %s\n";
 const char MALFORMED_OPTION[] = "CORELCDX: malformed option %s\n";
 const char NO_DEVICE_NAMED[] = "CORELCDX: no device driver named (/D:name)\n";
@@ -46,6 +47,9 @@ const char NOT_A_CDROM_DRIVER[] = "CORELCDX: device %s is not a CD-ROM driver\n"
 const char LETTER_PAST_LASTDRIVE[] = "CORELCDX: drive %c: lies past LASTDRIVE=%c\n";
 const char LETTER_NOT_FREE[] = "CORELCDX: drive %c: is not free within LASTDRIVE\n";
 const char NO_FREE_LETTER[] = "CORELCDX: no free drive letter within LASTDRIVE\n";
+const char NO_LETTER_FOR_UNIT[] = "CORELCDX: no free drive letter for driver %s unit %u\n";
+const char TOO_MANY_DRIVES[] =
+    "CORELCDX: no more than %u drives; driver %s unit %u is not served\n";
 
 bool same_device_name(pc::far_address header, const char* name) {
     char found[dos::device::NAME_SIZE];
@@ -62,11 +66,6 @@ bool same_device_name(pc::far_address header, const char* name) {
         }
     }
     return true;
-}
-
-pc::far_address cds_entry(pc::far_address list_of_lists, int index) {
-    pc::far_address array = cdx::far_read32(pc::far_advance(list_of_lists, dos::lol::CDS_ARRAY));
-    return pc::far_advance(array, uint32_t(index) * dos::cds::ENTRY_SIZE);
 }
 
 // The number of CDS entries, one for each letter up to LASTDRIVE.
@@ -117,22 +116,135 @@ void claim_drive(pc::far_address cds, int index) {
     cdx::far_write16(pc::far_advance(cds, dos::cds::FLAGS), dos::cds::FLAGS_IN_USE);
 }
 
-// Sets the served drive up and hooks the handler; what stays resident.
-uint32_t install(const options& chosen, pc::far_address sda, pc::far_address driver,
-                 pc::far_address list_of_lists, int index) {
-    cdx::cd_drive& cd = cdx::served_drive;
+// A driver found in the device chain, with its units.
+struct found_driver {
+    pc::far_address header;
+    const char* name;
+    uint8_t units;
+};
+
+// The drivers the options name that are there and are CD-ROM drivers; a
+// name that is not is one line, and the others are still served.
+uint8_t find_drivers(const options& chosen, pc::far_address list_of_lists, found_driver* found) {
+    uint8_t count = 0;
+    for (uint8_t at = 0; at < chosen.devices; ++at) {
+        const char* name = chosen.device[at];
+        pc::far_address header = find_device_driver(list_of_lists, name);
+        if (header == 0) {
+            console::print_format(DRIVER_NOT_FOUND, name);
+        } else if (!is_cdrom_driver(header)) {
+            console::print_format(NOT_A_CDROM_DRIVER, name);
+        } else {
+            uint8_t units = cdx::far_read8(pc::far_advance(header, dos::device::UNITS));
+            found[count++] = {header, name, uint8_t(units == 0 ? 1 : units)};
+        }
+    }
+    return count;
+}
+
+// The next free letter after `index` within LASTDRIVE, -1 when none.
+int next_free_drive(pc::far_address list_of_lists, int index) {
+    for (++index; index < drive_count(list_of_lists); ++index) {
+        if (drive_is_free(list_of_lists, index)) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+// The served drives and their caches lie behind the resident code: the
+// drive table, the buffers' slots, the requests sent to the drivers, then
+// (paragraph-aligned) the buffers.
+// The first drive gets the buffers asked for, every other one a buffer of
+// its own; all of them share the program's 64 KB segment.
+struct resident_layout {
+    cdx::cd_drive* drives;
+    cdx::cache_slot* slots;
+    cdx::device_requests* requests;  // shared by the drives
+    uint8_t* buffers;
+    uint8_t first_buffers;
+    uint8_t buffer_count;
+    uint32_t bytes;  // from the PSP to the end of the buffers
+};
+
+constexpr uint16_t PARAGRAPH = 16;
+
+resident_layout lay_out(uint8_t drives, uint8_t asked_buffers) {
+    resident_layout layout;
+    uint8_t others = uint8_t(drives - 1);
+    layout.first_buffers = asked_buffers + others <= cdx::CACHE_BUFFERS_MAX
+                               ? asked_buffers
+                               : uint8_t(cdx::CACHE_BUFFERS_MAX - others);
+    layout.buffer_count = uint8_t(layout.first_buffers + others);
+    uint8_t* end = pc::resident_part_end();
+    layout.drives = reinterpret_cast<cdx::cd_drive*>(end);
+    layout.slots = reinterpret_cast<cdx::cache_slot*>(layout.drives + drives);
+    layout.requests = reinterpret_cast<cdx::device_requests*>(layout.slots + layout.buffer_count);
+    uint16_t tables = uint16_t(reinterpret_cast<uint8_t*>(layout.requests + 1) - end);
+    tables = uint16_t((tables + PARAGRAPH - 1) & ~(PARAGRAPH - 1));
+    layout.buffers = end + tables;
+    layout.bytes = uint32_t(pc::resident_part_bytes()) + tables +
+                   uint32_t(layout.buffer_count) * cdx::SECTOR_SIZE;
+    return layout;
+}
+
+// Sets one served drive up and gives DOS its letter.
+void set_up_drive(cdx::cd_drive& cd, const found_driver& driver, uint8_t unit,
+                  const cdx::cache_memory& memory, pc::far_address list_of_lists, int index) {
+    cd = cdx::cd_drive{};
     cd.drive = uint8_t(index);
-    cd.sda = sda;
-    cd.driver = driver;
-    cd.requests = &cdx::resident_requests;
-    cd.mounted = false;
-    uint8_t* buffers = pc::resident_part_end();
-    cdx::cache_init(cd.cache, &cdx::driver_device, buffers, pc::far_address_of(buffers),
-                    chosen.buffers);
+    cd.subunit = unit;
+    cd.driver = driver.header;
+    cdx::cache_init(cd.cache, &cdx::driver_device, memory);
     claim_drive(cds_entry(list_of_lists, index), index);
-    cdx::far_write8(pc::far_advance(driver, dos::device::DRIVE_LETTER), uint8_t(index + 1));
-    pc::hook_multiplex(cdx::serve_multiplex);
-    return pc::resident_part_bytes() + uint32_t(chosen.buffers) * cdx::SECTOR_SIZE;
+    if (unit == 0) {
+        cdx::far_write8(pc::far_advance(driver.header, dos::device::DRIVE_LETTER),
+                        uint8_t(index + 1));
+    }
+}
+
+// A drive letter for every unit of every driver found, consecutive free
+// letters from the first; a unit past the last free letter is one line.
+// Answers the drives set up.
+uint8_t set_up_drives(const resident_layout& layout, const found_driver* found,
+                      uint8_t driver_count, pc::far_address list_of_lists, int index) {
+    uint8_t served = 0;
+    uint8_t* buffers = layout.buffers;
+    cdx::cache_slot* slots = layout.slots;
+    for (uint8_t d = 0; d < driver_count; ++d) {
+        for (uint8_t unit = 0; unit < found[d].units; ++unit) {
+            if (served == cdx::MAX_DRIVES) {
+                console::print_format(TOO_MANY_DRIVES, uint32_t(cdx::MAX_DRIVES), found[d].name,
+                                      uint32_t(unit));
+                continue;
+            }
+            if (index < 0) {
+                console::print_format(NO_LETTER_FOR_UNIT, found[d].name, uint32_t(unit));
+                continue;
+            }
+            uint8_t count = served == 0 ? layout.first_buffers : 1;
+            cdx::cache_memory memory = {buffers, slots, count};
+            set_up_drive(layout.drives[served], found[d], unit, memory, list_of_lists, index);
+            buffers += uint16_t(count) * cdx::SECTOR_SIZE;
+            slots += count;
+            ++served;
+            index = next_free_drive(list_of_lists, index);
+        }
+    }
+    return served;
+}
+
+void print_drives(const found_driver* found, uint8_t driver_count) {
+    const cdx::cd_drive* cd = cdx::served.drives;
+    for (uint8_t at = 0; at < cdx::served.count; ++at, ++cd) {
+        const char* name = "";
+        for (uint8_t d = 0; d < driver_count; ++d) {
+            if (found[d].header == cd->driver) {
+                name = found[d].name;
+            }
+        }
+        console::print_format(DRIVE_LINE, char('A' + cd->drive), name, uint32_t(cd->subunit));
+    }
 }
 
 // The message of a failed option; false when the options are good.
@@ -154,6 +266,11 @@ bool report_option_error(const option_result& result) {
 }
 
 }  // namespace
+
+pc::far_address cds_entry(pc::far_address list_of_lists, int index) {
+    pc::far_address array = cdx::far_read32(pc::far_advance(list_of_lists, dos::lol::CDS_ARRAY));
+    return pc::far_advance(array, uint32_t(index) * dos::cds::ENTRY_SIZE);
+}
 
 pc::far_address find_device_driver(pc::far_address list_of_lists, const char* name) {
     pc::far_address header = pc::far_advance(list_of_lists, dos::lol::NUL_DEVICE);
@@ -205,17 +322,16 @@ int main(int, char**) {
         console::print(NO_REDIRECTOR);
         return EXIT_FAILED;
     }
+    if (chosen.unload) {
+        return unload(list_of_lists);
+    }
     if (pc::cdrom_extension_drive_count() != 0) {
         console::print(ALREADY_ACTIVE);
         return EXIT_FAILED;
     }
-    pc::far_address driver = find_device_driver(list_of_lists, chosen.device);
-    if (driver == 0) {
-        console::print_format(DRIVER_NOT_FOUND, chosen.device);
-        return EXIT_FAILED;
-    }
-    if (!is_cdrom_driver(driver)) {
-        console::print_format(NOT_A_CDROM_DRIVER, chosen.device);
+    found_driver found[MAX_DEVICES];
+    uint8_t driver_count = find_drivers(chosen, list_of_lists, found);
+    if (driver_count == 0) {
         return EXIT_FAILED;
     }
     int index = choose_drive(list_of_lists, chosen.letter);
@@ -227,16 +343,31 @@ int main(int, char**) {
         }
         return EXIT_FAILED;
     }
-    uint32_t resident = install(chosen, sda, driver, list_of_lists, index);
+    uint8_t units = 0;
+    for (uint8_t d = 0; d < driver_count; ++d) {
+        units = uint8_t(units + found[d].units);
+    }
+    resident_layout layout =
+        lay_out(units < cdx::MAX_DRIVES ? units : cdx::MAX_DRIVES, chosen.buffers);
+    cdx::served.drives = layout.drives;
+    cdx::dos_sda = sda;
+    cdx::driver_requests = layout.requests;
+    cdx::served.count = set_up_drives(layout, found, driver_count, list_of_lists, index);
+    // Units past the last free letter leave their buffer unused.
+    uint8_t unused = uint8_t(layout.buffer_count - (layout.first_buffers + cdx::served.count - 1));
+    layout.buffer_count = uint8_t(layout.buffer_count - unused);
+    layout.bytes -= uint32_t(unused) * cdx::SECTOR_SIZE;
+    pc::hook_multiplex(cdx::serve_multiplex);
     if (!chosen.quiet) {
         console::print(BANNER);
-        console::print_format(DRIVE_LINE, char('A' + index), chosen.device);
+        print_drives(found, driver_count);
     }
     if (chosen.verbose) {
-        console::print_format(SIZE_LINE, resident, uint32_t(pc::resident_part_bytes()),
-                              uint32_t(chosen.buffers));
+        uint32_t buffer_bytes = uint32_t(layout.buffer_count) * cdx::SECTOR_SIZE;
+        console::print_format(SIZE_LINE, layout.bytes, layout.bytes - buffer_bytes,
+                              uint32_t(layout.buffer_count));
     }
-    pc::end_resident(resident, EXIT_INSTALLED);
+    pc::end_resident(layout.bytes, EXIT_INSTALLED);
 }
 
 }  // namespace cdx_setup

@@ -25,4 +25,11 @@ pc::far_address find_device_driver(pc::far_address list_of_lists, const char* na
 // block devices; -1 when none.
 int choose_drive(pc::far_address list_of_lists, char asked_for);
 
+// The current directory structure of the drive (0 = A:).
+pc::far_address cds_entry(pc::far_address list_of_lists, int index);
+
+// /U: gives the resident copy's letters and memory back when its handler
+// is still the first on INT 2Fh; else one line, and nothing changes.
+int unload(pc::far_address list_of_lists);
+
 }  // namespace cdx_setup

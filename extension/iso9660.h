@@ -52,6 +52,7 @@ struct iso_volume {
     uint32_t root_sector;  // the root directory's extent
     uint32_t root_size;    // and its length in bytes
     char label[LABEL_SIZE + 1];
+    uint32_t descriptor_sector;  // where the primary volume descriptor lies
 };
 
 // Reads the primary volume descriptor. DOS_UNKNOWN_MEDIA when the disc
@@ -76,6 +77,7 @@ struct dir_cursor {
     uint32_t sector;  // the directory's extent
     uint32_t size;    // its length in bytes
     uint32_t offset;  // the next record's byte offset in it
+    uint32_t record;  // the byte offset of the last entry's record
 };
 
 // True when an extent of size bytes from the sector lies inside the volume
@@ -97,7 +99,10 @@ uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* c
 // The entry of a path below the root ("\DIR\FILE.TXT", "\" for the root
 // itself; components in any case). pc::DOS_ERROR_PATH_NOT_FOUND when a folder on the
 // way is missing, pc::DOS_ERROR_FILE_NOT_FOUND when the last component is.
+// With `where`, the entry's record is where->record in the folder of
+// where->sector; where->size is 0 for the root, which has no record in a
+// folder.
 uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* path,
-                   dir_entry* entry);
+                   dir_entry* entry, dir_cursor* where = nullptr);
 
 }  // namespace cdx

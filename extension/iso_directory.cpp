@@ -83,10 +83,10 @@ static record_use decode_record(const uint8_t* record, const iso_volume& volume,
     if ((flags & iso::FLAG_ASSOCIATED) != 0 || !decode_name(record, entry)) {
         return record_use::pass_over;
     }
-    entry->attributes = ATTRIBUTE_READ_ONLY;
-    if ((flags & iso::FLAG_DIRECTORY) != 0) {
-        entry->attributes |= ATTRIBUTE_DIRECTORY;
-    }
+    // Files are read only; a folder carries the folder bit alone, as DOS
+    // programs of the time expect of a CD-ROM (MSCDEX's own answer).
+    entry->attributes =
+        (flags & iso::FLAG_DIRECTORY) != 0 ? ATTRIBUTE_DIRECTORY : ATTRIBUTE_READ_ONLY;
     if ((flags & iso::FLAG_HIDDEN) != 0) {
         entry->attributes |= ATTRIBUTE_HIDDEN;
     }
@@ -102,6 +102,7 @@ void open_directory(dir_cursor* cursor, uint32_t sector, uint32_t size) {
     cursor->sector = sector;
     cursor->size = size;
     cursor->offset = 0;
+    cursor->record = 0;
 }
 
 uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
@@ -125,6 +126,7 @@ uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* c
             iso::RECORD_ID + record[iso::RECORD_ID_LENGTH] > length) {
             return DOS_UNKNOWN_MEDIA;
         }
+        cursor->record = cursor->offset;
         cursor->offset += length;
         record_use use = decode_record(record, volume, entry);
         if (use == record_use::damaged) {
@@ -141,8 +143,8 @@ uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* c
 
 // Looks for the entry of that 11-byte name in a directory.
 static uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
-                                  const dir_entry& directory, const char* name, dir_entry* entry) {
-    dir_cursor cursor;
+                                  const dir_entry& directory, const char* name, dir_entry* entry,
+                                  dir_cursor& cursor) {
     open_directory(&cursor, directory.sector, directory.size);
     uint16_t result;
     while ((result = next_entry(cache, volume, &cursor, entry)) == pc::DOS_OK) {
@@ -159,7 +161,7 @@ static uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
 
 static void root_entry(const iso_volume& volume, dir_entry* entry) {
     copy_name(SELF_NAME, entry->name);
-    entry->attributes = ATTRIBUTE_READ_ONLY | ATTRIBUTE_DIRECTORY;
+    entry->attributes = ATTRIBUTE_DIRECTORY;
     entry->dos_time = 0;
     entry->dos_date = 0;
     entry->sector = volume.root_sector;
@@ -167,7 +169,9 @@ static void root_entry(const iso_volume& volume, dir_entry* entry) {
 }
 
 uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* path,
-                   dir_entry* entry) {
+                   dir_entry* entry, dir_cursor* where) {
+    dir_cursor cursor;
+    open_directory(&cursor, 0, 0);
     root_entry(volume, entry);
     while (*path == PATH_SEPARATOR) {
         ++path;
@@ -184,7 +188,7 @@ uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* pa
         }
         dir_entry directory = *entry;
         uint16_t result = text_to_fcb(path, length, name)
-                              ? find_in_directory(cache, volume, directory, name, entry)
+                              ? find_in_directory(cache, volume, directory, name, entry, cursor)
                               : pc::DOS_ERROR_FILE_NOT_FOUND;
         if (result != pc::DOS_OK) {
             return result == pc::DOS_ERROR_FILE_NOT_FOUND && !last ? pc::DOS_ERROR_PATH_NOT_FOUND
@@ -194,6 +198,9 @@ uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* pa
         while (*path == PATH_SEPARATOR) {
             ++path;
         }
+    }
+    if (where != nullptr) {
+        *where = cursor;
     }
     return pc::DOS_OK;
 }

@@ -61,6 +61,7 @@ uint16_t read_volume(sector_cache& cache, iso_volume* volume) {
             return DOS_UNKNOWN_MEDIA;
         }
         if (sector[iso::DESCRIPTOR_TYPE] == iso::TYPE_PRIMARY) {
+            volume->descriptor_sector = FIRST_DESCRIPTOR_SECTOR + index;
             return decode_primary(sector, volume);
         }
     }

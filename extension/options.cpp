@@ -22,13 +22,15 @@ struct option_text {
 };
 
 bool parse_device(const option_text& value, options* out) {
-    if (value.length == 0 || value.length > cdx::dos::device::NAME_SIZE) {
+    if (value.length == 0 || value.length > cdx::dos::device::NAME_SIZE ||
+        out->devices == MAX_DEVICES) {
         return false;
     }
+    char* name = out->device[out->devices++];
     for (uint8_t at = 0; at < value.length; ++at) {
-        out->device[at] = char(console::to_upper_ascii(uint8_t(value.text[at])));
+        name[at] = char(console::to_upper_ascii(uint8_t(value.text[at])));
     }
-    out->device[value.length] = 0;
+    name[value.length] = 0;
     return true;
 }
 
@@ -93,6 +95,10 @@ option_error parse_one(const option_text& option, options* out) {
             parsed = !has_value && no_value(value);
             out->quiet = true;
             break;
+        case 'U':
+            parsed = !has_value && no_value(value);
+            out->unload = true;
+            break;
         default:
             return option_error::unknown;
     }
@@ -134,7 +140,7 @@ option_result parse_options(const char* text, options* out) {
         }
         text += option.length;
     }
-    if (out->device[0] == 0) {
+    if (out->devices == 0 && !out->unload) {
         result.error = option_error::no_device;
     }
     return result;

@@ -1,8 +1,9 @@
 // The command line of CORELCDX.COM:
-//   CORELCDX /D:name [/L:x] [/M:n] [/V] [/Q]
-// /D: the CD-ROM device driver's name (required), /L: the drive letter
-// (else the first free one), /M: sector buffers, /V: report the resident
-// size, /Q: no banner.
+//   CORELCDX /D:name [/D:name ...] [/L:x] [/M:n] [/V] [/Q]
+//   CORELCDX /U
+// /D: a CD-ROM device driver's name (at least one, up to 8), /L: the first
+// drive letter (else the first free one), /M: sector buffers, /V: report
+// the resident size, /Q: no banner; /U: unload the resident copy.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +14,17 @@ namespace cdx_setup {
 
 constexpr char NO_LETTER = 0;
 
+constexpr uint8_t MAX_DEVICES = 8;
+
 struct options {
-    char device[cdx::dos::device::NAME_SIZE + 1];  // upper case, NUL-terminated
-    char letter;                                   // 'A'-'Z', or NO_LETTER
+    // Upper case, NUL-terminated, in the order given.
+    char device[MAX_DEVICES][cdx::dos::device::NAME_SIZE + 1];
+    uint8_t devices;
+    char letter;  // 'A'-'Z', or NO_LETTER
     uint8_t buffers;
     bool verbose;
     bool quiet;
+    bool unload;
 };
 
 enum class option_error : uint8_t { none, unknown, malformed, no_device };

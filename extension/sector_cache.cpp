@@ -1,29 +1,30 @@
 // The sector cache: least recently used buffers over the drive's reads.
 #include "extension/sector_cache.h"
 
+#include "pc/resident.h"
+
 namespace cdx {
 
-void cache_init(sector_cache& cache, const sector_device* device, uint8_t* buffers,
-                pc::far_address buffers_far, uint8_t count) {
+void cache_init(sector_cache& cache, const sector_device* device, const cache_memory& memory) {
     cache.device = device;
-    cache.buffers = buffers;
-    cache.buffers_far = buffers_far;
-    cache.count = count;
+    cache.buffers = memory.buffers;
+    cache.slots = memory.slots;
+    cache.count = memory.count;
     cache_drop(cache);
 }
 
 void cache_drop(sector_cache& cache) {
     cache.clock = 0;
-    for (uint8_t at = 0; at < CACHE_BUFFERS_MAX; ++at) {
-        cache.valid[at] = false;
-        cache.last_use[at] = 0;
+    for (uint8_t at = 0; at < cache.count; ++at) {
+        cache.slots[at].valid = false;
+        cache.slots[at].last_use = 0;
     }
 }
 
 // The buffer that holds the sector, or CACHE_BUFFERS_MAX.
 static uint8_t find_buffer(const sector_cache& cache, uint32_t sector) {
     for (uint8_t at = 0; at < cache.count; ++at) {
-        if (cache.valid[at] && cache.sector[at] == sector) {
+        if (cache.slots[at].valid && cache.slots[at].sector == sector) {
             return at;
         }
     }
@@ -34,12 +35,12 @@ static uint8_t find_buffer(const sector_cache& cache, uint32_t sector) {
 static uint8_t victim_buffer(const sector_cache& cache) {
     uint8_t oldest = 0;
     for (uint8_t at = 0; at < cache.count; ++at) {
-        if (!cache.valid[at]) {
+        if (!cache.slots[at].valid) {
             return at;
         }
         // Ages are counted from now, so the wrap of the clock does no harm.
-        if (uint16_t(cache.clock - cache.last_use[at]) >
-            uint16_t(cache.clock - cache.last_use[oldest])) {
+        if (uint16_t(cache.clock - cache.slots[at].last_use) >
+            uint16_t(cache.clock - cache.slots[oldest].last_use)) {
             oldest = at;
         }
     }
@@ -50,16 +51,17 @@ const uint8_t* cache_sector(sector_cache& cache, uint32_t sector, uint16_t* erro
     uint8_t at = find_buffer(cache, sector);
     if (at == CACHE_BUFFERS_MAX) {
         at = victim_buffer(cache);
-        cache.valid[at] = false;
-        *error = cache.device->read(sector, 1,
-                                    pc::far_advance(cache.buffers_far, uint32_t(at) * SECTOR_SIZE));
+        cache_slot& slot = cache.slots[at];
+        slot.valid = false;
+        *error = device_read(cache, sector, 1,
+                             pc::far_address_of(cache.buffers + uint16_t(at) * SECTOR_SIZE));
         if (*error != 0) {
             return nullptr;
         }
-        cache.sector[at] = sector;
-        cache.valid[at] = true;
+        slot.sector = sector;
+        slot.valid = true;
     }
-    cache.last_use[at] = ++cache.clock;
+    cache.slots[at].last_use = ++cache.clock;
     *error = 0;
     return cache.buffers + uint16_t(at) * SECTOR_SIZE;
 }

@@ -19,26 +19,48 @@ constexpr uint8_t CACHE_BUFFERS_DEFAULT = 8;
 
 // The drive as the cache sees it: reads of whole sectors into memory at a
 // far address (a cache buffer, or straight into the caller's), and the
-// medium-changed question. Reads answer 0 or a DOS error code.
+// medium-changed question. Reads answer 0 or a DOS error code. Each gets
+// the cache it serves, which tells the drive (the cache is part of it).
+struct sector_cache;
 struct sector_device {
-    uint16_t (*read)(uint32_t sector, uint16_t count, pc::far_address buffer);
+    uint16_t (*read)(const sector_cache& cache, uint32_t sector, uint16_t count,
+                     pc::far_address buffer);
     // True when the drive reports a new medium since the last question.
-    bool (*medium_changed)();
+    bool (*medium_changed)(const sector_cache& cache);
+};
+
+// What the cache knows of one buffer.
+struct cache_slot {
+    uint32_t sector;
+    uint16_t last_use;
+    bool valid;
 };
 
 struct sector_cache {
     const sector_device* device;
-    uint8_t* buffers;             // count * SECTOR_SIZE bytes
-    pc::far_address buffers_far;  // the same bytes as the drive reaches them
+    uint8_t* buffers;   // count * SECTOR_SIZE bytes, where the drive reaches them too
+    cache_slot* slots;  // count of them, one per buffer
     uint8_t count;
     uint16_t clock;  // bumped on every use, for the least recently used
-    uint32_t sector[CACHE_BUFFERS_MAX];
-    uint16_t last_use[CACHE_BUFFERS_MAX];
-    bool valid[CACHE_BUFFERS_MAX];
 };
 
-void cache_init(sector_cache& cache, const sector_device* device, uint8_t* buffers,
-                pc::far_address buffers_far, uint8_t count);
+// The memory of a cache of `count` buffers: the buffers' bytes and their
+// slots, which the caller lays out (each drive has a cache of its own).
+struct cache_memory {
+    uint8_t* buffers;  // in the program's memory (pc::far_address_of reaches them)
+    cache_slot* slots;
+    uint8_t count;
+};
+
+void cache_init(sector_cache& cache, const sector_device* device, const cache_memory& memory);
+
+inline uint16_t device_read(const sector_cache& cache, uint32_t sector, uint16_t count,
+                            pc::far_address buffer) {
+    return cache.device->read(cache, sector, count, buffer);
+}
+inline bool device_medium_changed(const sector_cache& cache) {
+    return cache.device->medium_changed(cache);
+}
 
 // Forgets every buffer (after a change of medium).
 void cache_drop(sector_cache& cache);

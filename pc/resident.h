@@ -51,6 +51,18 @@ far_address far_address_of(const void* object);
 uint16_t resident_part_bytes();
 uint8_t* resident_part_end();
 
+// ---- unloading a resident copy of this program
+
+// The PSP segment of the resident copy of this program whose multiplex
+// entry INT 2Fh now calls first, 0 when the vector leads elsewhere.
+uint16_t resident_copy_first();
+// The bytes of one of our objects (or of the place a pointer of ours
+// names) as that copy holds them, its data being laid out as ours.
+void resident_copy_in(uint16_t copy, const void* object, void* into, uint16_t size);
+// Puts INT 2Fh back to the handler that was there before the copy hooked
+// it and gives the copy's memory back to DOS; false when DOS refused.
+bool unload_resident_copy(uint16_t copy);
+
 // INT 21h function 31h: ends the program and keeps its first bytes (the
 // PSP included) in memory; its environment is given back first.
 [[noreturn]] void end_resident(uint32_t resident_bytes, uint8_t exit_code);

@@ -19,6 +19,12 @@ constexpr uint8_t DOS_LIST_OF_LISTS = 0x52;
 constexpr uint16_t DOS_SWAPPABLE_DATA_AREA = 0x5D06;
 constexpr uint8_t DOS_FREE_MEMORY = 0x49;
 constexpr uint8_t DOS_KEEP_PROCESS = 0x31;
+// The bytes of the entry compared to tell a resident copy of ours.
+constexpr uint16_t ENTRY_SIGNATURE_SIZE = 32;
+// The resident stack is painted with this before the program stays, so
+// that a test can read how deep the handler has gone.
+constexpr uint8_t STACK_PAINT = 0x5A;
+constexpr uint16_t RESIDENT_STACK_SIZE = 2048;  // as in the entry's text
 constexpr uint8_t PARAGRAPH_SHIFT = 4;
 
 }  // namespace
@@ -33,6 +39,7 @@ pc::far_address zk_resident_previous;
 pc::far_address zk_resident_strategy;
 pc::far_address zk_resident_interrupt;
 extern uint8_t zk_resident_end[];
+extern uint8_t zk_resident_stack[];
 void zk_resident_entry();
 
 bool zk_resident_dispatch() {
@@ -51,8 +58,10 @@ static_assert(offsetof(pc::interrupt_frame, flags) == 20);
 // handler runs on our stack with DS = ES = SS = CS; when it answered, the
 // frame's registers and carry go back, else everything is put back as it
 // was and the call goes on to the previous handler. A call that arrives
-// while the handler runs (from an interrupt) goes on to the previous
-// handler too: there is one frame and one stack.
+// while the handler runs (from an interrupt, or a driver's request) cannot
+// be served, there being one frame and one stack: a CD-ROM service gets
+// carry and AX = 0001h, as MSCDEX answers a nested call, a redirector call
+// goes on to the previous handler.
 asm(R"(
     .set FRAME_STACK, 0
     .set FRAME_AX, 4
@@ -68,6 +77,7 @@ asm(R"(
     .set REDIRECTOR, 0x11
     .set CDROM_SERVICES, 0x15
     .set CARRY, 1
+    .set INVALID_FUNCTION, 1
     .set FLAGS_ABOVE_BP, 6
 
     .pushsection .bss.zk_resident_stack, "aw", @nobits
@@ -79,6 +89,7 @@ zk_resident_saved_ss:
 zk_resident_busy:
     .skip 1
     .balign 16
+    .globl zk_resident_stack
 zk_resident_stack:
     .skip RESIDENT_STACK_SIZE
 zk_resident_stack_top:
@@ -95,7 +106,7 @@ zk_resident_entry:
     ljmp *%cs:zk_resident_previous
 zk_resident_ours:
     cmpb $0, %cs:zk_resident_busy
-    jne zk_resident_pass_on
+    jne zk_resident_nested
     movb $1, %cs:zk_resident_busy
     movw %ax, %cs:zk_resident_frame+FRAME_AX
     movw %bx, %cs:zk_resident_frame+FRAME_BX
@@ -149,6 +160,15 @@ zk_resident_ours:
 zk_resident_no_carry:
     popw %bp
     iret
+zk_resident_nested:
+    cmpb $CDROM_SERVICES, %ah
+    jne zk_resident_pass_on
+    movw $INVALID_FUNCTION, %ax
+    pushw %bp
+    movw %sp, %bp
+    orw $CARRY, FLAGS_ABOVE_BP(%bp)
+    popw %bp
+    iret
 zk_resident_pass_on:
     ljmp *%cs:zk_resident_previous
     .code16gcc
@@ -188,6 +208,9 @@ far_address dos_swappable_data_area() {
 }
 
 void hook_multiplex(multiplex_handler handler) {
+    for (uint16_t at = 0; at < RESIDENT_STACK_SIZE; ++at) {
+        zk_resident_stack[at] = STACK_PAINT;
+    }
     zk_resident_handler = handler;
     zk_resident_previous = get_interrupt_vector(pc_dos::INT_MULTIPLEX);
     set_interrupt_vector(
@@ -228,6 +251,47 @@ uint16_t resident_part_bytes() {
 
 uint8_t* resident_part_end() {
     return zk_resident_end;
+}
+
+uint16_t resident_copy_first() {
+    far_address vector = get_interrupt_vector(pc_dos::INT_MULTIPLEX);
+    const void* entry = reinterpret_cast<const void*>(&zk_resident_entry);
+    if (far_offset(vector) != pc_dos::offset_of(entry) ||
+        far_segment(vector) == pc_dos::program_segment()) {
+        return 0;
+    }
+    uint8_t code[ENTRY_SIGNATURE_SIZE];
+    far_copy_in(vector, code, sizeof code);
+    const uint8_t* ours = static_cast<const uint8_t*>(entry);
+    for (uint16_t at = 0; at < ENTRY_SIGNATURE_SIZE; ++at) {
+        if (code[at] != ours[at]) {
+            return 0;
+        }
+    }
+    return far_segment(vector);
+}
+
+void resident_copy_in(uint16_t copy, const void* object, void* into, uint16_t size) {
+    far_copy_in(make_far_address(copy, pc_dos::offset_of(object)), into, size);
+}
+
+bool unload_resident_copy(uint16_t copy) {
+    far_address previous;
+    resident_copy_in(copy, &zk_resident_previous, &previous, sizeof previous);
+    bool carry;
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w[copy], %%es\n\t"
+        "int %[dos]\n\t"
+        "popw %%es"
+        : "=@ccc"(carry)
+        : "a"(pc_dos::function(DOS_FREE_MEMORY)), [copy] "r"(copy), [dos] "i"(pc_dos::INT_DOS)
+        : "memory");
+    if (carry) {
+        return false;
+    }
+    set_interrupt_vector(pc_dos::INT_MULTIPLEX, previous);
+    return true;
 }
 
 void end_resident(uint32_t resident_bytes, uint8_t exit_code) {

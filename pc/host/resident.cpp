@@ -24,7 +24,11 @@ struct resident_state {
     pc::multiplex_handler handler = nullptr;
     pc_host::device_driver driver;
     uint32_t resident_bytes = 0;
+    pc::interrupt_vector previous_multiplex = 0;
+    bool unloaded = false;
 };
+
+constexpr uint8_t INT_MULTIPLEX = 0x2F;
 
 resident_state& state() {
     static resident_state the_state;
@@ -69,6 +73,10 @@ uint32_t resident_bytes() {
     return state().resident_bytes;
 }
 
+bool resident_unloaded() {
+    return state().unloaded;
+}
+
 }  // namespace pc_host
 
 namespace pc {
@@ -94,6 +102,26 @@ far_address dos_swappable_data_area() {
 
 void hook_multiplex(multiplex_handler handler) {
     state().handler = handler;
+    state().previous_multiplex = get_interrupt_vector(INT_MULTIPLEX);
+    set_interrupt_vector(INT_MULTIPLEX, pc_host::HOST_MULTIPLEX_ENTRY);
+}
+
+uint16_t resident_copy_first() {
+    bool first = state().handler != nullptr &&
+                 get_interrupt_vector(INT_MULTIPLEX) == pc_host::HOST_MULTIPLEX_ENTRY;
+    return first ? pc_host::HOST_PROGRAM_SEGMENT : 0;
+}
+
+// The program's resident state is this process's own.
+void resident_copy_in(uint16_t, const void* object, void* into, uint16_t size) {
+    std::memcpy(into, object, size);
+}
+
+bool unload_resident_copy(uint16_t) {
+    set_interrupt_vector(INT_MULTIPLEX, state().previous_multiplex);
+    state().handler = nullptr;
+    state().unloaded = true;
+    return true;
 }
 
 void call_device_driver(far_address strategy, far_address, far_address request) {

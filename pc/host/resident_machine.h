@@ -39,4 +39,9 @@ bool multiplex_hooked();
 // The bytes the program kept with pc::end_resident, 0 when it did not.
 uint32_t resident_bytes();
 
+// Where INT 2Fh points once the program hooked it, and whether a later
+// run gave the resident copy back (pc::unload_resident_copy).
+constexpr pc::far_address HOST_MULTIPLEX_ENTRY = pc::make_far_address(HOST_PROGRAM_SEGMENT, 0x0100);
+bool resident_unloaded();
+
 }  // namespace pc_host

@@ -36,8 +36,9 @@ class DeviceRequestTest : public ::testing::Test {
         pc_host::reset_machine();
         pc_host::reset_resident();
         cdx::far_write16(pc::far_advance(DRIVER, cdx::dos::device::STRATEGY), STRATEGY);
-        cdx::served_drive.driver = DRIVER;
-        cdx::served_drive.requests = reinterpret_cast<cdx::device_requests*>(
+        cd_.driver = DRIVER;
+        cd_.subunit = 0;
+        cdx::driver_requests = reinterpret_cast<cdx::device_requests*>(
             pc_host::conventional_memory() + (uint32_t(REQUESTS_SEGMENT) << 4));
         pc_host::set_device_driver([this](pc::far_address strategy, pc::far_address request) {
             EXPECT_EQ(strategy, pc::make_far_address(pc::far_segment(DRIVER), STRATEGY));
@@ -73,10 +74,11 @@ class DeviceRequestTest : public ::testing::Test {
     }
 
     played_driver played_;
+    cdx::cd_drive cd_{};
 };
 
 TEST_F(DeviceRequestTest, ReadLongAsksForCookedHsgSectorsStraightIntoTheTarget) {
-    ASSERT_EQ(cdx::driver_device.read(1234, 3, TARGET), pc::DOS_OK);
+    ASSERT_EQ(cdx::driver_device.read(cd_.cache, 1234, 3, TARGET), pc::DOS_OK);
     ASSERT_EQ(played_.reads.size(), 1u);
     const driver::read_request& read = played_.reads[0];
     EXPECT_EQ(read.header.length, sizeof(driver::read_request));
@@ -104,7 +106,7 @@ TEST_F(DeviceRequestTest, DriverErrorsBecomeDosCriticalErrors) {
     };
     for (const error_case& c : cases) {
         played_.status = driver::error_status(c.code);
-        EXPECT_EQ(cdx::driver_device.read(16, 1, TARGET), c.dos) << int(c.code);
+        EXPECT_EQ(cdx::driver_device.read(cd_.cache, 16, 1, TARGET), c.dos) << int(c.code);
     }
 }
 
@@ -123,7 +125,7 @@ TEST_F(DeviceRequestTest, OnlyANotChangedAnswerCountsAsTheSameMedium) {
     for (const media_case& c : cases) {
         played_.media_answer = c.answer;
         played_.status = c.status;
-        EXPECT_EQ(cdx::driver_device.medium_changed(), c.changed) << int(c.answer);
+        EXPECT_EQ(cdx::driver_device.medium_changed(cd_.cache), c.changed) << int(c.answer);
     }
     ASSERT_EQ(played_.ioctls.size(), 4u);
     EXPECT_EQ(played_.ioctls[0].header.length, sizeof(driver::ioctl_request));

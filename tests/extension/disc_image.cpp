@@ -85,7 +85,8 @@ fake_drive& drive() {
 
 namespace {
 
-uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address buffer) {
+uint16_t read_sectors(const cdx::sector_cache&, uint32_t sector, uint16_t count,
+                      pc::far_address buffer) {
     fake_drive& d = drive();
     ++d.reads;
     d.sectors_read += count;
@@ -103,7 +104,7 @@ uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address buffer) {
     return 0;
 }
 
-bool medium_changed() {
+bool medium_changed(const cdx::sector_cache&) {
     bool changed = drive().changed;
     drive().changed = false;
     return changed;
@@ -115,8 +116,9 @@ const cdx::sector_device fake_device = {read_sectors, medium_changed};
 
 void init_test_cache(cdx::sector_cache& cache, const cdx::sector_device* device, uint8_t count) {
     uint8_t* memory = pc_host::conventional_memory();
-    cdx::cache_init(cache, device, memory + (uint32_t(CACHE_SEGMENT) << 4),
-                    pc::make_far_address(CACHE_SEGMENT, 0), count);
+    static cdx::cache_slot slots[cdx::CACHE_BUFFERS_MAX];
+    cdx::cache_memory buffers = {memory + (uint32_t(CACHE_SEGMENT) << 4), slots, count};
+    cdx::cache_init(cache, device, buffers);
 }
 
 const cdx::sector_device* load_drive(std::vector<uint8_t> image) {

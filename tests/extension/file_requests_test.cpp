@@ -52,7 +52,7 @@ class FileRequestTest : public ::testing::Test {
 
     void insert(std::vector<uint8_t> image) {
         cd_.drive = DRIVE_D;
-        cd_.sda = SDA;
+        cdx::dos_sda = SDA;
         cd_.mounted = false;
         init_test_cache(cd_.cache, load_drive(std::move(image)), 4);
     }
@@ -299,7 +299,7 @@ TEST_F(FileRequestTest, AttributesOfFilesAndFolders) {
     set_path("D:\\A\\B");
     answer folder = request(cdx::REQUEST_GET_ATTRIBUTES);
     ASSERT_FALSE(folder.carry);
-    EXPECT_EQ(folder.frame.ax, cdx::ATTRIBUTE_READ_ONLY | cdx::ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(folder.frame.ax, cdx::ATTRIBUTE_DIRECTORY);  // 10h, as MSCDEX and SHSUCDX give
     set_path("D:\\A\\GONE");
     EXPECT_EQ(request(cdx::REQUEST_GET_ATTRIBUTES).frame.ax, pc::DOS_ERROR_FILE_NOT_FOUND);
 }
@@ -351,10 +351,12 @@ TEST_F(FileRequestTest, FoundDirectoryEntryInTheSdaSurvivesATransferAddressInsid
         char name[cdx::FCB_NAME_SIZE];
         pc::far_copy_in(pc::far_advance(found, dos::entry::NAME), name, sizeof name);
         names.push_back(std::string(name, sizeof name));
+        uint8_t attribute = cdx::far_read8(pc::far_advance(found, dos::entry::ATTRIBUTE));
         if (names.back() == "NOTE    TXT") {
             EXPECT_EQ(cdx::far_read32(pc::far_advance(found, dos::entry::SIZE)), 6u);
-            EXPECT_EQ(cdx::far_read8(pc::far_advance(found, dos::entry::ATTRIBUTE)),
-                      cdx::ATTRIBUTE_READ_ONLY);
+            EXPECT_EQ(attribute, cdx::ATTRIBUTE_READ_ONLY);
+        } else {
+            EXPECT_EQ(attribute, cdx::ATTRIBUTE_DIRECTORY) << names.back();
         }
     }
     EXPECT_EQ(names, (std::vector<std::string>{".          ", "..         ", "B          ",

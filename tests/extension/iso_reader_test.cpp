@@ -89,7 +89,7 @@ TEST_F(IsoReaderTest, RootListsEightThreeNamesInUpperCaseWithoutVersions) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"A", "ABCDEFGH.XYZ", "BIG.BIN", "EMPTY.DAT",
                                                "HUGE.BIN", "MIXED.TXT", "NOEXT", "README.TXT"}));
-    EXPECT_EQ(root["A"].attributes, cdx::ATTRIBUTE_DIRECTORY | cdx::ATTRIBUTE_READ_ONLY);
+    EXPECT_EQ(root["A"].attributes, cdx::ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(root["README.TXT"].attributes, cdx::ATTRIBUTE_READ_ONLY);
     EXPECT_EQ(contents(root["NOEXT"]), "no extension");
 }

@@ -1,0 +1,262 @@
+// The MSCDEX services that read the disc: the primary descriptor's file
+// names, a volume descriptor, absolute sectors and a file's directory
+// record.
+#include "console/byte_order.h"
+#include "extension/cdrom_services.h"
+#include "extension/dos_structures.h"
+#include "extension/far_fields.h"
+#include "extension/iso_layout.h"
+
+namespace cdx {
+
+namespace {
+
+// Where the primary descriptor keeps the three file names.
+constexpr uint16_t COPYRIGHT_FILE = 702;
+constexpr uint16_t ABSTRACT_FILE = 739;
+constexpr uint16_t BIBLIOGRAPHIC_FILE = 776;
+
+// A READ LONG of at most this many sectors fits in the segment of a
+// normalised address (offset below 16).
+constexpr uint16_t LARGEST_READ = 31;
+
+constexpr char DRIVE_COLON = ':';
+constexpr char PATH_SEPARATOR = '\\';
+constexpr char VERSION_MARK = ';';
+constexpr uint8_t ROOT_RECORD_SIZE = 34;
+
+// Fields of a directory record beside those of iso_layout.h.
+constexpr uint8_t RECORD_XAR_LENGTH = 1;
+constexpr uint8_t RECORD_UNIT_SIZE = 26;
+constexpr uint8_t RECORD_GAP = 27;
+constexpr uint8_t RECORD_VOLUME_SEQUENCE = 28;  // both orders, 16 bits
+constexpr uint8_t RECORD_DATE_SIZE = 7;
+
+// The canonical form of a directory record (150Fh, CH bit 0 set).
+namespace canonical {
+constexpr uint16_t XAR_LENGTH = 0x00;
+constexpr uint16_t EXTENT = 0x01;
+constexpr uint16_t BLOCK_SIZE = 0x05;
+constexpr uint16_t DATA_LENGTH = 0x07;
+constexpr uint16_t DATE = 0x0B;
+constexpr uint16_t FLAGS = 0x12;
+constexpr uint16_t UNIT_SIZE = 0x13;
+constexpr uint16_t GAP = 0x14;
+constexpr uint16_t VOLUME_SEQUENCE = 0x15;
+constexpr uint16_t NAME_LENGTH = 0x17;
+constexpr uint16_t NAME = 0x18;
+constexpr uint8_t NAME_SIZE = 38;  // NUL included
+constexpr uint16_t VERSION = 0x3E;
+constexpr uint16_t SYSTEM_USE_LENGTH = 0x40;
+constexpr uint16_t SYSTEM_USE = 0x41;
+constexpr uint8_t SYSTEM_USE_SIZE = 220;
+constexpr uint16_t SIZE = SYSTEM_USE + SYSTEM_USE_SIZE;
+}  // namespace canonical
+
+constexpr uint16_t LARGEST_RECORD = 255;
+
+// The interface names two errors for the reads of 1505h and 1508h:
+// invalid drive and not ready; every failure of the driver is the second.
+uint16_t read_error(uint16_t result) {
+    return result == pc::DOS_OK ? result : DOS_NOT_READY;
+}
+
+uint16_t name_offset(uint8_t function) {
+    switch (function) {
+        case SERVICE_COPYRIGHT_NAME:
+            return COPYRIGHT_FILE;
+        case SERVICE_ABSTRACT_NAME:
+            return ABSTRACT_FILE;
+    }
+    return BIBLIOGRAPHIC_FILE;
+}
+
+bool is_descriptor(pc::far_address sector) {
+    char id[iso::DESCRIPTOR_ID_SIZE];
+    pc::far_copy_in(pc::far_advance(sector, iso::DESCRIPTOR_ID), id, sizeof id);
+    for (uint8_t at = 0; at < iso::DESCRIPTOR_ID_SIZE; ++at) {
+        if (id[at] != iso::STANDARD_ID[at]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The path of ES:BX, without a drive in front, into path.
+void caller_path(const pc::interrupt_frame& frame, char* path) {
+    pc::far_copy_in(pc::make_far_address(frame.es, frame.bx), path, dos::sda::NAME_SIZE);
+    path[dos::sda::NAME_SIZE - 1] = 0;
+    if (path[0] != 0 && path[1] == DRIVE_COLON) {
+        uint8_t at = 0;
+        for (; path[at + 2] != 0; ++at) {
+            path[at] = path[at + 2];
+        }
+        path[at] = 0;
+    }
+}
+
+void canonical_name(const uint8_t* record, uint8_t* out) {
+    uint8_t length = record[iso::RECORD_ID_LENGTH];
+    const uint8_t* id = record + iso::RECORD_ID;
+    uint8_t name = 0;
+    while (name < length && id[name] != uint8_t(VERSION_MARK)) {
+        ++name;
+    }
+    uint16_t version = 0;
+    for (uint8_t at = uint8_t(name + 1); at < length; ++at) {
+        version = uint16_t(version * 10 + (id[at] - '0'));
+    }
+    uint8_t kept = name < canonical::NAME_SIZE - 1 ? name : uint8_t(canonical::NAME_SIZE - 1);
+    out[canonical::NAME_LENGTH] = kept;
+    for (uint8_t at = 0; at < kept; ++at) {
+        out[canonical::NAME + at] = id[at];
+    }
+    console::store_le16(out + canonical::VERSION, version);
+}
+
+// The record in the form that is the same for ISO 9660 and High Sierra.
+uint16_t to_canonical(const uint8_t* record, uint8_t* out) {
+    for (uint16_t at = 0; at < canonical::SIZE; ++at) {
+        out[at] = 0;
+    }
+    out[canonical::XAR_LENGTH] = record[RECORD_XAR_LENGTH];
+    console::store_le32(out + canonical::EXTENT, console::load_le32(record + iso::RECORD_EXTENT));
+    console::store_le16(out + canonical::BLOCK_SIZE, SECTOR_SIZE);
+    console::store_le32(out + canonical::DATA_LENGTH,
+                        console::load_le32(record + iso::RECORD_DATA_LENGTH));
+    for (uint8_t at = 0; at < RECORD_DATE_SIZE; ++at) {
+        out[canonical::DATE + at] = record[iso::RECORD_DATE + at];
+    }
+    out[canonical::FLAGS] = record[iso::RECORD_FLAGS];
+    out[canonical::UNIT_SIZE] = record[RECORD_UNIT_SIZE];
+    out[canonical::GAP] = record[RECORD_GAP];
+    console::store_le16(out + canonical::VOLUME_SEQUENCE,
+                        console::load_le16(record + RECORD_VOLUME_SEQUENCE));
+    canonical_name(record, out);
+    // System use data follows the identifier and its pad byte.
+    uint8_t id_length = record[iso::RECORD_ID_LENGTH];
+    uint16_t system_use = uint16_t(iso::RECORD_ID + id_length + ((id_length & 1) == 0 ? 1 : 0));
+    uint16_t length = record[iso::RECORD_LENGTH];
+    uint16_t used = system_use < length ? uint16_t(length - system_use) : 0;
+    if (used > canonical::SYSTEM_USE_SIZE) {
+        used = canonical::SYSTEM_USE_SIZE;
+    }
+    out[canonical::SYSTEM_USE_LENGTH] = uint8_t(used);
+    for (uint16_t at = 0; at < used; ++at) {
+        out[canonical::SYSTEM_USE + at] = record[system_use + at];
+    }
+    return canonical::SIZE;
+}
+
+// The directory record of the path, copied into record (LARGEST_RECORD
+// bytes); the root's comes from the primary descriptor.
+uint16_t find_record(cd_drive& cd, const char* path, uint8_t* record) {
+    dir_entry entry;
+    dir_cursor where;
+    uint16_t result = find_path(cd.cache, cd.volume, path, &entry, &where);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    uint32_t sector = cd.volume.descriptor_sector;
+    uint16_t in_sector = iso::ROOT_RECORD;
+    if (where.size != 0) {
+        sector = where.sector + (where.record >> SECTOR_SHIFT);
+        in_sector = uint16_t(where.record & (SECTOR_SIZE - 1));
+    }
+    const uint8_t* bytes = cache_sector(cd.cache, sector, &result);
+    if (bytes == nullptr) {
+        return result;
+    }
+    uint8_t length = where.size != 0 ? bytes[in_sector + iso::RECORD_LENGTH] : ROOT_RECORD_SIZE;
+    for (uint16_t at = 0; at < LARGEST_RECORD; ++at) {
+        record[at] = at < length ? bytes[in_sector + at] : 0;
+    }
+    return pc::DOS_OK;
+}
+
+}  // namespace
+
+uint16_t descriptor_name(cd_drive* cd, pc::interrupt_frame& frame) {
+    uint16_t result = refresh_volume(*cd);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    const uint8_t* sector = cache_sector(cd->cache, cd->volume.descriptor_sector, &result);
+    if (sector == nullptr) {
+        return result;
+    }
+    // The name without the blanks that pad it, and its NUL, as SHSUCDX
+    // gives it: a program compares it with a file name.
+    uint8_t name[DESCRIPTOR_NAME_SIZE + 1];
+    const uint8_t* field = sector + name_offset(uint8_t(frame.ax));
+    uint8_t used = 0;
+    for (uint8_t at = 0; at < DESCRIPTOR_NAME_SIZE; ++at) {
+        name[at] = field[at];
+        if (field[at] != ' ') {
+            used = uint8_t(at + 1);
+        }
+    }
+    name[used] = 0;
+    pc::far_copy_out(pc::make_far_address(frame.es, frame.bx), name, uint16_t(used + 1));
+    return pc::DOS_OK;
+}
+
+uint16_t read_descriptor(cd_drive* cd, pc::interrupt_frame& frame) {
+    pc::far_address to = pc::far_advance(pc::make_far_address(frame.es, frame.bx), 0);
+    uint16_t result = read_error(device_read(cd->cache, FIRST_DESCRIPTOR_SECTOR + frame.dx, 1, to));
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    uint8_t type = far_read8(pc::far_advance(to, iso::DESCRIPTOR_TYPE));
+    frame.ax = DESCRIPTOR_OTHER;
+    if (is_descriptor(to) && type == iso::TYPE_PRIMARY) {
+        frame.ax = DESCRIPTOR_STANDARD;
+    } else if (is_descriptor(to) && type == iso::TYPE_TERMINATOR) {
+        frame.ax = DESCRIPTOR_TERMINATOR;
+    }
+    return pc::DOS_OK;
+}
+
+uint16_t absolute_read(cd_drive* cd, pc::interrupt_frame& frame) {
+    uint32_t sector = uint32_t(frame.si) << 16 | frame.di;
+    uint16_t left = frame.dx;
+    pc::far_address to = pc::make_far_address(frame.es, frame.bx);
+    while (left > 0) {
+        uint16_t count = left < LARGEST_READ ? left : LARGEST_READ;
+        // Normalised, so that a piece never wraps inside its segment.
+        to = pc::far_advance(to, 0);
+        uint16_t result = read_error(device_read(cd->cache, sector, count, to));
+        if (result != pc::DOS_OK) {
+            return result;
+        }
+        sector += count;
+        left = uint16_t(left - count);
+        to = pc::far_advance(to, uint32_t(count) * SECTOR_SIZE);
+    }
+    return pc::DOS_OK;
+}
+
+uint16_t directory_entry(cd_drive* cd, pc::interrupt_frame& frame) {
+    uint16_t result = refresh_volume(*cd);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    char path[dos::sda::NAME_SIZE];
+    caller_path(frame, path);
+    uint8_t record[LARGEST_RECORD];
+    result = find_record(*cd, path, record);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
+    pc::far_address to = pc::make_far_address(frame.si, frame.di);
+    if ((frame.cx >> 8 & DIRECTORY_COPY_CANONICAL) != 0) {
+        uint8_t out[canonical::SIZE];
+        pc::far_copy_out(to, out, to_canonical(record, out));
+    } else {
+        pc::far_copy_out(to, record, record[iso::RECORD_LENGTH]);
+    }
+    frame.ax = FORMAT_ISO9660;
+    return pc::DOS_OK;
+}
+
+}  // namespace cdx
