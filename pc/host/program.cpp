@@ -59,17 +59,13 @@ bool open_drawing(const std::string& name) {
     // Keys typed there then come one at a time, and the screen's text is
     // printed as it changes; with the keys redirected, the final screen at
     // the end.
-    if (pc_host::detail::open_plain_terminal()) {
-        std::fprintf(stderr,
-                     "%s: cannot draw the screen on this terminal (TERM is unset or dumb, or "
-                     "/dev/tty does not open); its text is printed as it changes\n",
-                     name.c_str());
-    } else {
-        std::fprintf(stderr,
-                     "%s: cannot draw the screen on this terminal (TERM is unset or dumb, or "
-                     "/dev/tty does not open); the final screen is printed at the end\n",
-                     name.c_str());
-    }
+    const char* shown = pc_host::detail::open_plain_terminal()
+                            ? "its text is printed as it changes"
+                            : "the final screen is printed at the end";
+    std::fprintf(stderr,
+                 "%s: cannot draw the screen on this terminal (TERM is unset or dumb, or "
+                 "/dev/tty does not open); %s\n",
+                 name.c_str(), shown);
     return true;
 }
 
