@@ -154,19 +154,23 @@ endfunction()
 
 # zk_dos_program(<NAME.COM> ENTRY <source> [LIBRARIES <core library>...]
 #                [SOURCES <source>...] [LIMIT <bytes>]
-#                [LINKER_SCRIPT <script>]): the target
+#                [LINKER_SCRIPT <script>] [BACKEND <object library>]): the target
 # <name>_com (lower case) that builds <build>/dos/<NAME.COM>. LIMIT is a
 # size goal reported after the build, not enforced. The script is com.ld unless
-# given.
+# given; the backend zk_dos_backend unless given.
 function(zk_dos_program com_name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;LIMIT;LINKER_SCRIPT" "LIBRARIES;SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;LIMIT;LINKER_SCRIPT;BACKEND"
+                        "LIBRARIES;SOURCES")
   if(NOT arg_LINKER_SCRIPT)
     set(arg_LINKER_SCRIPT ${ZK_DOS_LINKER_SCRIPT})
+  endif()
+  if(NOT arg_BACKEND)
+    set(arg_BACKEND zk_dos_backend)
   endif()
   get_filename_component(stem ${com_name} NAME_WE)
   string(TOLOWER ${stem} lower)
   set(target ${lower}_com)
-  set(objects $<TARGET_OBJECTS:zk_dos_backend>)
+  set(objects $<TARGET_OBJECTS:${arg_BACKEND}>)
   foreach(library IN LISTS arg_LIBRARIES)
     zk_dos_core_objects(${library} library_objects)
     list(APPEND objects $<TARGET_OBJECTS:${library_objects}>)
@@ -206,8 +210,10 @@ set(ZK_DOS_DRIVER_BACKEND_SOURCES
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 set(ZK_DOS_DRIVER_DATA_BUFFER 56)
 
+# zk_dos_driver(<NAME.SYS> LIBRARIES <core library>... [LIMIT <bytes>]
+#               [DEFINITIONS <definition>...]): the target <name>_sys.
 function(zk_dos_driver sys_name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIMIT" "LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIMIT" "LIBRARIES;DEFINITIONS")
   get_filename_component(stem ${sys_name} NAME_WE)
   set(sources ${ZK_DOS_DRIVER_BACKEND_SOURCES})
   foreach(library IN LISTS arg_LIBRARIES)
@@ -217,11 +223,13 @@ function(zk_dos_driver sys_name)
     endif()
     list(APPEND sources ${library_sources})
   endforeach()
-  set(target zkcd_drv_sys)
+  string(TOLOWER ${stem} lower)
+  set(target ${lower}_sys)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS} -mregparm=3 -fno-jump-tables)
   target_compile_definitions(${target} PRIVATE
-                             ZK_ATAPI_DATA_BUFFER_SIZE=${ZK_DOS_DRIVER_DATA_BUFFER})
+                             ZK_ATAPI_DATA_BUFFER_SIZE=${ZK_DOS_DRIVER_DATA_BUFFER}
+                             ${arg_DEFINITIONS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_options(${target} PRIVATE -m16 -nostdlib -static -no-pie
                       -Wl,-T,${ZK_DOS_DRIVER_LINKER_SCRIPT} -Wl,--gc-sections

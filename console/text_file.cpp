@@ -142,13 +142,25 @@ size_t copy_plain_run(text_file& file, char* out, size_t room) {
 
 }  // namespace
 
-bool open_for_update(text_file& file, const char* dos_path) {
+namespace {
+
+bool open_existing(text_file& file, const char* dos_path, pc::open_access access) {
     file.open = false;
-    const pc::file_result opened = pc::file_open(dos_path, pc::open_access::read_write);
+    const pc::file_result opened = pc::file_open(dos_path, access);
     if (opened.error != pc::DOS_OK) {
         return false;
     }
     return start_stream(file, opened.handle);
+}
+
+}  // namespace
+
+bool open_for_update(text_file& file, const char* dos_path) {
+    return open_existing(file, dos_path, pc::open_access::read_write);
+}
+
+bool open_for_reading(text_file& file, const char* dos_path) {
+    return open_existing(file, dos_path, pc::open_access::read);
 }
 
 bool create_for_update(text_file& file, const char* dos_path) {

@@ -38,6 +38,8 @@ constexpr size_t MAX_OPEN_TEXT_FILES = 4;
 // file does not open). Returns false when it does not open, also when
 // MAX_OPEN_TEXT_FILES are open already.
 bool open_for_update(text_file& file, const char* dos_path);
+// Mode "r": an existing file, read-only ones too; for reading only.
+bool open_for_reading(text_file& file, const char* dos_path);
 // Mode "w+": creates the file, or empties it when it exists.
 bool create_for_update(text_file& file, const char* dos_path);
 

@@ -10,8 +10,9 @@ constexpr uint8_t NUMBERED_SLOT_COUNT = 10;             // .KQ0 to .KQ9
 constexpr uint8_t OVERFLOW_SLOT = NUMBERED_SLOT_COUNT;  // .KQY, when all ten are taken
 constexpr char OVERFLOW_EXTENSION_CHAR = 'y';
 
-// Room for "C:\autoexec.kq0" and the longer command lines built from it.
-constexpr size_t BACKUP_PATH_SIZE = 48;
+// Room for "C:\autoexec.kq0" and the longer command lines built from it,
+// also for a batch in a folder.
+constexpr size_t BACKUP_PATH_SIZE = 160;
 
 // The last character of the slot's extension: '0' to '9', or 'y'.
 char backup_extension_char(uint8_t slot);

@@ -7,9 +7,11 @@
 #include "console/format.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/text.h"
 #include "deinstaller/answer_key.h"
 #include "deinstaller/backup_slot.h"
 #include "deinstaller/commit_state.h"
+#include "startup/startup_names.h"
 
 namespace unhook {
 
@@ -18,8 +20,8 @@ namespace {
 void store_backup_name(const review_profile& profile, uint8_t slot) {
     const auto shown_char = static_cast<char>(
         console::to_upper_ascii(static_cast<uint8_t>(backup_extension_char(slot))));
-    console::format_text(profile.backup_name, BACKUP_NAME_SIZE, profile.backup_name_format,
-                         shown_char);
+    console::format_text(profile.backup_name, BACKUP_NAME_SIZE,
+                         startup::named(profile.backup_name_format), shown_char);
 }
 
 void prepare_prompt_area(const review_profile& profile) {
@@ -33,10 +35,10 @@ void prepare_prompt_area(const review_profile& profile) {
 }
 
 // Y, N or Esc; any other key shows the mark again and asks again.
-uint8_t ask_commit_answer(const review_profile& profile) {
+uint8_t ask_commit_answer(const review_profile& profile, uint8_t mark_column) {
     for (;;) {
-        console::put_text_at(COMMIT_PROMPT_ROW, profile.mark_column, MARK, profile.mark_attribute);
-        const uint8_t answer = read_echoed_answer(COMMIT_PROMPT_ROW, profile.mark_column);
+        console::put_text_at(COMMIT_PROMPT_ROW, mark_column, MARK, profile.mark_attribute);
+        const uint8_t answer = read_echoed_answer(COMMIT_PROMPT_ROW, mark_column);
         console::wait_ms_or_key(ANSWER_PAUSE_MS);
         if (answer == ANSWER_YES || answer == ANSWER_NO || answer == console::KEY_ESC) {
             return answer;
@@ -47,7 +49,8 @@ uint8_t ask_commit_answer(const review_profile& profile) {
 // Runs a command whose format takes the slot's extension character.
 void run_slot_command(const char* command_format, uint8_t slot) {
     char command[BACKUP_PATH_SIZE];
-    console::format_text(command, sizeof command, command_format, backup_extension_char(slot));
+    console::format_text(command, sizeof command, startup::named(command_format),
+                         backup_extension_char(slot));
     console::run_command(command);
 }
 
@@ -56,7 +59,7 @@ void run_slot_command(const char* command_format, uint8_t slot) {
 // the result tells whether the file holds its old bytes again.
 uint8_t restore_from_backup(const review_profile& profile, uint8_t slot, const char* backup_path) {
     run_slot_command(profile.restore_command_format, slot);
-    if (console::files_hold_same_bytes(profile.file_path, backup_path)) {
+    if (console::files_hold_same_bytes(startup::named(profile.file_path), backup_path)) {
         return REPLACE_FAILED_RESTORED;
     }
     return REPLACE_FAILED_FILE_LOST;
@@ -70,12 +73,13 @@ bool commit_file(const review_profile& profile, uint8_t slot) {
     run_slot_command(profile.backup_command_format, slot);
 
     char backup_path[BACKUP_PATH_SIZE];
-    make_backup_path(profile.backup_path_format, slot, backup_path);
-    if (!console::files_hold_same_bytes(profile.file_path, backup_path)) {
+    make_backup_path(startup::named(profile.backup_path_format), slot, backup_path);
+    if (!console::files_hold_same_bytes(startup::named(profile.file_path), backup_path)) {
         return false;
     }
-    console::run_command(profile.replace_command);
-    if (!console::files_hold_same_bytes(profile.file_path, profile.new_copy_path)) {
+    console::run_command(startup::named(profile.replace_command));
+    if (!console::files_hold_same_bytes(startup::named(profile.file_path),
+                                        startup::named(profile.new_copy_path))) {
         *profile.replace_failed = restore_from_backup(profile, slot, backup_path);
         return false;
     }
@@ -83,14 +87,17 @@ bool commit_file(const review_profile& profile, uint8_t slot) {
 }
 
 void ask_and_commit(const review_profile& profile) {
-    const uint8_t slot = find_backup_slot(profile.backup_path_format);
+    const uint8_t slot = find_backup_slot(startup::named(profile.backup_path_format));
     console::hide_cursor();
     store_backup_name(profile, slot);
     prepare_prompt_area(profile);
-    console::put_text_at(COMMIT_PROMPT_ROW, COMMIT_PROMPT_COLUMN, profile.commit_prompt,
-                         console::ATTR_GREY);
+    const char* prompt = startup::named(profile.commit_prompt);
+    console::put_text_at(COMMIT_PROMPT_ROW, COMMIT_PROMPT_COLUMN, prompt, console::ATTR_GREY);
+    // The mark is the prompt's last character, its question mark.
+    const auto mark_column =
+        static_cast<uint8_t>(COMMIT_PROMPT_COLUMN + console::text_length(prompt) - 1);
 
-    const uint8_t answer = ask_commit_answer(profile);
+    const uint8_t answer = ask_commit_answer(profile, mark_column);
     *profile.committed = 0;
     *profile.replace_failed = REPLACE_NOT_FAILED;
     if (answer == ANSWER_YES && commit_file(profile, slot)) {
@@ -104,7 +111,7 @@ void run_closing_phase(const review_profile& profile, bool lines_disabled) {
     if (lines_disabled) {
         ask_and_commit(profile);
     }
-    console::run_command(profile.delete_command);
+    console::run_command(startup::named(profile.delete_command));
     console::hide_cursor();
 }
 

@@ -7,7 +7,7 @@
 namespace unhook {
 
 // Room for the name as shown: a double quote, the name, a double quote.
-constexpr size_t BACKUP_NAME_SIZE = 20;
+constexpr size_t BACKUP_NAME_SIZE = 72;
 
 extern char autoexec_backup_name[BACKUP_NAME_SIZE];
 extern char config_backup_name[BACKUP_NAME_SIZE];

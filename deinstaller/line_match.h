@@ -19,6 +19,15 @@ struct match_rule {
     uint8_t scan_prefix_count;
     const console::pattern* patterns;
     uint8_t pattern_count;
+    // The line is judged from behind FreeDOS's "!" and menu marks
+    // ("12?DEVICE=...").
+    bool after_config_marks;
+    // A further rule whose matches add to these (nullptr: none).
+    const match_rule* also;
+    // When given, a pattern counts only where one of these follows it
+    // later in the line ("DEVLOAD ... /D:").
+    const console::pattern* followed_by;
+    uint8_t followed_by_count;
 };
 
 // The matches in one line of `length` bytes (NUL bytes are data).

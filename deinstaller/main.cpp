@@ -9,6 +9,7 @@
 #include "deinstaller/commit_state.h"
 #include "deinstaller/result_screen.h"
 #include "deinstaller/review.h"
+#include "startup/startup_names.h"
 
 namespace unhook {
 
@@ -50,10 +51,23 @@ constexpr char USAGE[] =
 
 constexpr const char CLEAR_SCREEN_COMMAND[] = "cls";
 constexpr const char NO_EXTENSION_NOTE[] = "MSCDEX not installed.";
+constexpr const char BATCH_REFUSED_FORMAT[] =
+    "The SHELL line of C:@C.@S names the batch %s,\n"
+    "which is not on C:. UNHOOK changes startup files on C: only.";
 
 void show_banner() {
     for (const banner_line& line : BANNER) {
         console::put_text_at(line.row, line.column, line.text, line.attribute);
+    }
+}
+
+// The files this DOS starts from; a batch that the SHELL line names off C:
+// ends the run before anything is read or changed.
+void find_startup_files() {
+    if (startup::find_startup_names() == startup::names_outcome::batch_refused) {
+        console::set_cursor(START_ROW, NOTE_COLUMN);
+        console::print_format(startup::named(BATCH_REFUSED_FORMAT), startup::names.refused_batch);
+        quit_program();
     }
 }
 
@@ -76,6 +90,7 @@ int main(int, char**) {
     console::run_command(CLEAR_SCREEN_COMMAND);
     console::hide_cursor();
     show_banner();
+    find_startup_files();
 
     // The counts are read in full: 256 matches are not "nothing found".
     const uint16_t autoexec_count = review_autoexec(START_ROW);

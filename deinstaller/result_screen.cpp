@@ -5,6 +5,7 @@
 
 #include "console/screen.h"
 #include "deinstaller/commit_state.h"
+#include "startup/startup_names.h"
 
 namespace unhook {
 
@@ -12,29 +13,26 @@ namespace {
 
 constexpr const char FINISHED[] = "Deinstallation finished!";
 constexpr const char NOT_INSTALLED[] = "CD-ROM device driver not installed.";
-constexpr const char AUTOEXEC_SAVED[] = "Original AUTOEXEC.BAT has been saved as below.";
-constexpr const char AUTOEXEC_NOT_MODIFIED[] = "Original AUTOEXEC.BAT was not modified.";
-constexpr const char CONFIG_SAVED[] = "Original CONFIG.SYS has been saved as below.";
-constexpr const char CONFIG_NOT_MODIFIED[] = "Original CONFIG.SYS was not modified.";
+// The texts name the startup files with startup::named's marks.
+constexpr const char AUTOEXEC_SAVED[] = "Original @M.@T has been saved as below.";
+constexpr const char AUTOEXEC_NOT_MODIFIED[] = "Original @M.@T was not modified.";
+constexpr const char CONFIG_SAVED[] = "Original @N.@S has been saved as below.";
+constexpr const char CONFIG_NOT_MODIFIED[] = "Original @N.@S was not modified.";
 // Below the not-modified line when the user said Y, the copy of the new
 // file over the old one did not take and the backup (named on the row
 // below) was copied back.
 constexpr const char AUTOEXEC_RESTORED[] =
-    "The new AUTOEXEC.BAT could not be put in place; the old one was put back from";
+    "The new @M.@T could not be put in place; the old one was put back from";
 constexpr const char CONFIG_RESTORED[] =
-    "The new CONFIG.SYS could not be put in place; the old one was put back from";
+    "The new @N.@S could not be put in place; the old one was put back from";
 // In place of the not-modified line when the copy back failed too; the
 // backup's name follows on the row below.
 constexpr const char AUTOEXEC_LOST[] =
-    "C:\\AUTOEXEC.BAT is missing or damaged: the new one could not be put in place.";
-constexpr const char AUTOEXEC_LOST_ORIGINAL[] = "The original AUTOEXEC.BAT is in the backup below.";
+    "C:@B.@T is missing or damaged: the new one could not be put in place.";
+constexpr const char AUTOEXEC_LOST_ORIGINAL[] = "The original @M.@T is in the backup below.";
 constexpr const char CONFIG_LOST[] =
-    "C:\\CONFIG.SYS is missing or damaged: the new one could not be put in place.";
-constexpr const char CONFIG_LOST_ORIGINAL[] = "The original CONFIG.SYS is in the backup below.";
-
-// Each text fits its row from the result column.
-constexpr size_t ROW_ROOM = console::SCREEN_LAST_COLUMN + 1 - RESULT_COLUMN;
-static_assert(sizeof AUTOEXEC_RESTORED - 1 <= ROW_ROOM && sizeof AUTOEXEC_LOST - 1 <= ROW_ROOM);
+    "C:@C.@S is missing or damaged: the new one could not be put in place.";
+constexpr const char CONFIG_LOST_ORIGINAL[] = "The original @N.@S is in the backup below.";
 
 // What the result screens say about one file.
 struct file_result {
@@ -58,7 +56,7 @@ const file_result CONFIG_RESULT = {config_committed,   config_replace_failed, CO
 // The result row: a text goes on its row and the row moves down by one; a
 // group first skips one row, which leaves it blank.
 void write_result_line(uint8_t& row, const char* text, uint8_t attribute) {
-    console::put_text_at(row, RESULT_COLUMN, text, attribute);
+    console::put_text_at(row, RESULT_COLUMN, startup::named(text), attribute);
     ++row;
 }
 

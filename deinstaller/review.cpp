@@ -11,6 +11,7 @@
 #include "deinstaller/line_dialogue.h"
 #include "deinstaller/main.h"
 #include "startup/line_copy.h"
+#include "startup/startup_names.h"
 
 namespace unhook {
 
@@ -39,12 +40,13 @@ review_state state;
 // stays closed, so the loop reads no line from it and the review goes on
 // as for an empty file.
 void open_files(const review_profile& profile) {
-    switch (startup::open_line_copy(state.copy, profile.file_path, profile.new_copy_path,
+    switch (startup::open_line_copy(state.copy, startup::named(profile.file_path),
+                                    startup::named(profile.new_copy_path),
                                     profile.missing_file_is_empty)) {
         case startup::open_outcome::file_failed:
-            fail(OPEN_FAILURE_ROW, profile.file_open_message);
+            fail(OPEN_FAILURE_ROW, startup::named(profile.file_open_message));
         case startup::open_outcome::new_copy_failed:
-            fail(OPEN_FAILURE_ROW, profile.new_copy_open_message);
+            fail(OPEN_FAILURE_ROW, startup::named(profile.new_copy_open_message));
         case startup::open_outcome::opened:
             break;
     }

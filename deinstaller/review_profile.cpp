@@ -9,43 +9,48 @@ namespace unhook {
 
 namespace {
 
-// AUTOEXEC.BAT: any line that starts a CD-ROM extension, unless it is a
-// remark, an echo or a prompt line.
+// AUTOEXEC.BAT: any line that starts a CD-ROM extension (FreeDOS's SHSUCDX
+// too), unless it is a remark, an echo or a prompt line; and a DEVLOAD
+// that loads a CD-ROM driver with a drive-name switch, as FreeDOS's
+// FDAUTO.BAT does (also behind IF: "IF NOT EXIST X DEVLOAD C:\UDVD2.SYS
+// /D:X").
 constexpr console::pattern AUTOEXEC_NEVER[] = {{"rem", 3}, {"echo", 4}, {"prompt", 6}};
-constexpr console::pattern AUTOEXEC_PATTERNS[] = {{"mscdex", 6}, {"corelcdx", 8}};
+constexpr console::pattern AUTOEXEC_PATTERNS[] = {{"mscdex", 6}, {"corelcdx", 8}, {"shsucdx", 7}};
+constexpr console::pattern DEVLOAD_NAME[] = {{"devload", 7}};
+constexpr console::pattern DRIVE_NAME_SWITCHES[] = {{"/d:", 3}, {"-d:", 3}};
+constexpr match_rule DEVLOAD_RULE = {
+    AUTOEXEC_NEVER,      startup::count_of(AUTOEXEC_NEVER),     nullptr, 0,
+    DEVLOAD_NAME,        startup::count_of(DEVLOAD_NAME),       false,   nullptr,
+    DRIVE_NAME_SWITCHES, startup::count_of(DRIVE_NAME_SWITCHES)};
 
 // CONFIG.SYS: DEVICE lines (DEVICEHIGH too) with a drive-name switch or the
-// FDAtaCD driver.
+// FDAtaCD driver, judged behind FreeDOS's "!" and menu marks.
 constexpr console::pattern CONFIG_NEVER[] = {{"rem", 3}};
 constexpr console::pattern CONFIG_SCAN[] = {{"device", 6}};
 constexpr console::pattern CONFIG_PATTERNS[] = {{"/d:", 3}, {"-d:", 3}, {"FDAtaCD", 7}};
 
 // The mark falls on each prompt's own last character, its question mark.
-constexpr char AUTOEXEC_PROMPT[] = "Do you wish to modify AUTOEXEC.BAT?  Y/N=> ?";
-constexpr char CONFIG_PROMPT[] = "Do you wish to modify CONFIG.SYS?  Y/N=> ?";
-constexpr uint8_t AUTOEXEC_MARK_COLUMN = sizeof(AUTOEXEC_PROMPT) - 2;
-constexpr uint8_t CONFIG_MARK_COLUMN = sizeof(CONFIG_PROMPT) - 2;
-static_assert(AUTOEXEC_MARK_COLUMN == 43 && CONFIG_MARK_COLUMN == 41);
+constexpr char AUTOEXEC_PROMPT[] = "Do you wish to modify @M.@T?  Y/N=> ?";
+constexpr char CONFIG_PROMPT[] = "Do you wish to modify @N.@S?  Y/N=> ?";
 
 }  // namespace
 
 const review_profile AUTOEXEC_PROFILE = {
-    "c:\\autoexec.bat",
-    "C:\\autoexec.new",
-    "Can't File Open = C:\\AUTOEXEC.BAT",
-    "Can't File Open = C:\\AUTOEXEC.NEW",
+    "c:@b.@t",
+    "C:@b.new",
+    "Can't File Open = C:@B.@T",
+    "Can't File Open = C:@B.NEW",
     {AUTOEXEC_NEVER, startup::count_of(AUTOEXEC_NEVER), nullptr, 0, AUTOEXEC_PATTERNS,
-     startup::count_of(AUTOEXEC_PATTERNS)},
+     startup::count_of(AUTOEXEC_PATTERNS), false, &DEVLOAD_RULE, nullptr, 0},
     "Rem * By Torv ",
     true,
-    "C:\\autoexec.kq%c",
-    "\"C:\\AUTOEXEC.KQ%c\"",
-    "copy c:\\autoexec.bat c:\\autoexec.kq%c",
-    "copy c:\\autoexec.new c:\\autoexec.bat",
-    "copy c:\\autoexec.kq%c c:\\autoexec.bat",
-    "del c:\\autoexec.new",
+    "C:@b.kq%c",
+    "\"C:@B.KQ%c\"",
+    "copy c:@b.@t c:@b.kq%c",
+    "copy c:@b.new c:@b.@t",
+    "copy c:@b.kq%c c:@b.@t",
+    "del c:@b.new",
     AUTOEXEC_PROMPT,
-    AUTOEXEC_MARK_COLUMN,
     console::ATTR_BRIGHT_WHITE,
     true,
     autoexec_backup_name,
@@ -54,22 +59,21 @@ const review_profile AUTOEXEC_PROFILE = {
 };
 
 const review_profile CONFIG_PROFILE = {
-    "c:\\config.sys",
-    "C:\\config.new",
-    "Can't File Open = C:\\CONFIG.SYS\n",
-    "Can't File Open = C:\\CONFIG.NEW\n",
+    "c:@c.@s",
+    "C:@c.new",
+    "Can't File Open = C:@C.@S\n",
+    "Can't File Open = C:@C.NEW\n",
     {CONFIG_NEVER, startup::count_of(CONFIG_NEVER), CONFIG_SCAN, startup::count_of(CONFIG_SCAN),
-     CONFIG_PATTERNS, startup::count_of(CONFIG_PATTERNS)},
+     CONFIG_PATTERNS, startup::count_of(CONFIG_PATTERNS), true, nullptr, nullptr, 0},
     "Rem * By Torv",
     false,
-    "C:\\config.kq%c",
-    "\"C:\\CONFIG.KQ%c\"",
-    "copy c:\\config.sys c:\\config.kq%c",
-    "copy C:\\config.new c:\\config.sys",
-    "copy c:\\config.kq%c c:\\config.sys",
-    "del C:\\config.new",
+    "C:@c.kq%c",
+    "\"C:@C.KQ%c\"",
+    "copy c:@c.@s c:@c.kq%c",
+    "copy C:@c.new c:@c.@s",
+    "copy c:@c.kq%c c:@c.@s",
+    "del C:@c.new",
     CONFIG_PROMPT,
-    CONFIG_MARK_COLUMN,
     console::ATTR_BLINK_BRIGHT,
     false,
     config_backup_name,

@@ -7,6 +7,7 @@
 
 namespace unhook {
 
+// Every text names the startup files with startup::named's marks.
 struct review_profile {
     // Reading and copying.
     const char* file_path;          // the startup file, opened for update
@@ -19,14 +20,13 @@ struct review_profile {
 
     // The closing phase. The formats take the backup extension's last
     // character ('0' to '9', or 'y' for the overflow name) with %c.
-    const char* backup_path_format;     // "C:\autoexec.kq%c"
+    const char* backup_path_format;     // "C:@b.kq%c", C:\autoexec.kq%c
     const char* backup_name_format;     // as shown, quotes included, with the capital
-    const char* backup_command_format;  // "copy c:\autoexec.bat c:\autoexec.kq%c"
+    const char* backup_command_format;  // "copy c:@b.@t c:@b.kq%c"
     const char* replace_command;
-    const char* restore_command_format;  // "copy c:\autoexec.kq%c c:\autoexec.bat"
+    const char* restore_command_format;  // "copy c:@b.kq%c c:@b.@t"
     const char* delete_command;
-    const char* commit_prompt;
-    uint8_t mark_column;
+    const char* commit_prompt;  // its mark is its last character
     uint8_t mark_attribute;
     bool cursor_shown_before_prompt_cleared;
 

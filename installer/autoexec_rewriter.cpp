@@ -12,15 +12,20 @@ namespace zkinst {
 namespace {
 
 constexpr rewrite_paths AUTOEXEC_PATHS = {
-    "c:\\autoexec.bat",
-    "Can't File Open = C:\\AUTOEXEC.BAT\n",
-    "C:\\autoexec.new",
-    "Can't File Open = C:\\autoexec.new\n",
+    "c:@b.@t",
+    "Can't File Open = C:@B.@T\n",
+    "C:@b.new",
+    "Can't File Open = C:@b.new\n",
 };
 
+// FreeDOS loads its CD-ROM driver in the batch (DEVLOAD ... /D:FDCD0001)
+// and starts SHSUCDX there; with ours in place they would serve the drive
+// a second time.
 constexpr console::pattern EXTENSION_NAMES[] = {
     {"mscdex", 6},
     {"corelcdx", 8},
+    {"shsucdx", 7},
+    {"devload", 7},
 };
 
 constexpr console::pattern DEVICE_OPTIONS[] = {
@@ -28,10 +33,13 @@ constexpr console::pattern DEVICE_OPTIONS[] = {
     {"-d:", 3},
 };
 
-// An extension line is disabled only when a device option follows the
-// extension's name.
+// An MSCDEX, CorelCDX or DEVLOAD line is disabled only when a device option
+// follows the name; a SHSUCDX line always (its /D options take several
+// forms).
 constexpr follow_up AUTOEXEC_FOLLOW_UPS[] = {
     {DEVICE_OPTIONS, startup::count_of(DEVICE_OPTIONS)},
+    {DEVICE_OPTIONS, startup::count_of(DEVICE_OPTIONS)},
+    {nullptr, 0},
     {DEVICE_OPTIONS, startup::count_of(DEVICE_OPTIONS)},
 };
 

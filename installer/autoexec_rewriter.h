@@ -1,4 +1,5 @@
-// Writing C:\autoexec.new from C:\AUTOEXEC.BAT.
+// Writing C:\autoexec.new from C:\AUTOEXEC.BAT (or the .NEW copy of the batch
+// this DOS starts from, startup::names).
 #pragma once
 
 namespace zkinst {

@@ -8,6 +8,7 @@
 #include "console/output.h"
 #include "installer/program_stop.h"
 #include "startup/file_presence.h"
+#include "startup/startup_names.h"
 
 namespace zkinst {
 
@@ -20,10 +21,8 @@ struct backup_pair {
 };
 
 constexpr backup_pair BACKUPS[] = {
-    {"c:\\config.sys", "c:\\config.zk",
-     "\nThe backup C:\\CONFIG.ZK is missing or does not match C:\\CONFIG.SYS.\n"},
-    {"c:\\autoexec.bat", "c:\\autoexec.zk",
-     "\nThe backup C:\\AUTOEXEC.ZK is missing or does not match C:\\AUTOEXEC.BAT.\n"},
+    {"c:@c.@s", "c:@c.zk", "\nThe backup C:@C.ZK is missing or does not match C:@C.@S.\n"},
+    {"c:@b.@t", "c:@b.zk", "\nThe backup C:@B.ZK is missing or does not match C:@B.@T.\n"},
 };
 
 struct new_file {
@@ -32,20 +31,20 @@ struct new_file {
 };
 
 constexpr new_file NEW_FILES[] = {
-    {"c:\\config.new", "\nThe new file C:\\CONFIG.NEW is missing.\n"},
-    {"C:\\autoexec.new", "\nThe new file C:\\AUTOEXEC.NEW is missing.\n"},
+    {"c:@c.new", "\nThe new file C:@C.NEW is missing.\n"},
+    {"C:@b.new", "\nThe new file C:@B.NEW is missing.\n"},
 };
 
-constexpr char LEFT_UNCHANGED_TEXT[] =
-    "C:\\CONFIG.SYS and C:\\AUTOEXEC.BAT have been left unchanged.\n";
+constexpr char LEFT_UNCHANGED_TEXT[] = "C:@C.@S and C:@B.@T have been left unchanged.\n";
 
 bool backs_up(const backup_pair& pair) {
-    return console::files_hold_same_bytes(pair.original, pair.backup);
+    return console::files_hold_same_bytes(startup::named(pair.original),
+                                          startup::named(pair.backup));
 }
 
 [[noreturn]] void stop_unchanged(const char* reason) {
-    console::print(reason);
-    console::print(LEFT_UNCHANGED_TEXT);
+    console::print(startup::named(reason));
+    console::print(startup::named(LEFT_UNCHANGED_TEXT));
     end_program(EXIT_CODE_FAILED);
 }
 
@@ -58,7 +57,7 @@ void check_backups_before_replacing() {
         }
     }
     for (const new_file& file : NEW_FILES) {
-        if (!startup::opens_for_reading(file.path)) {
+        if (!startup::opens_for_reading(startup::named(file.path))) {
             stop_unchanged(file.missing_text);
         }
     }

@@ -16,6 +16,8 @@ constexpr char FILE_FOUND_TEXT[] = "MSCDEX.EXE is in C:\\DOS directory, MSCDEX.E
 // Printed as the product prints them: the blank before each line end, and
 // "CorelCDX.exe" for the program that is CORELCDX.COM, are its own.
 constexpr char FILE_MISSING_TEXT[] = "MSCDEX.EXE is not in C:\\DOS directory. \n";
+constexpr char ACTIVE_ELSEWHERE_TEXT[] =
+    "\nA CD-ROM extension is active, but MSCDEX.EXE is not in C:\\DOS directory.\n";
 constexpr char CORELCDX_TEXT[] = "CorelCDX.exe will be installed. \n";
 
 }  // namespace
@@ -24,16 +26,17 @@ bool mscdex_file_present() {
     return startup::opens_for_update(MSCDEX_PATH);
 }
 
+// The line written must start a program that is there after the reboot:
+// an extension that answers now may be SHSUCDX (FreeDOS) or an MSCDEX kept
+// elsewhere (C:\WINDOWS\COMMAND on Windows 9x), so only the file decides.
 bool detect_mscdex() {
-    if (pc::cdrom_extension_drive_count() != 0) {
-        console::print(ACTIVE_TEXT);
+    const bool active = pc::cdrom_extension_drive_count() != 0;
+    const bool present = mscdex_file_present();
+    if (present) {
+        console::print(active ? ACTIVE_TEXT : FILE_FOUND_TEXT);
         return true;
     }
-    if (mscdex_file_present()) {
-        console::print(FILE_FOUND_TEXT);
-        return true;
-    }
-    console::print(FILE_MISSING_TEXT);
+    console::print(active ? ACTIVE_ELSEWHERE_TEXT : FILE_MISSING_TEXT);
     console::print(CORELCDX_TEXT);
     return false;
 }

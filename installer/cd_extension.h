@@ -9,8 +9,8 @@ enum class cd_extension { mscdex, corelcdx };
 // file counts as absent.
 bool mscdex_file_present();
 
-// True when an extension is active (it reports CD-ROM letters) or
-// C:\DOS\MSCDEX.EXE is present; prints what it found either way.
+// True when C:\DOS\MSCDEX.EXE is present, whether an extension is active
+// (it reports CD-ROM letters) or not; prints what it found either way.
 bool detect_mscdex();
 
 // MSCDEX when detect_mscdex finds it, else CorelCDX.

@@ -1,4 +1,7 @@
-// Writing c:\config.new from C:\CONFIG.SYS.
+// Writing c:\config.new from C:\CONFIG.SYS (or the .NEW copy of the
+// configuration file this DOS reads, startup::names). A LASTDRIVE line
+// above the planned letter that holds in every configuration is kept, and
+// then no LastDrive= line is added.
 #pragma once
 
 namespace zkinst {

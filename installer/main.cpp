@@ -6,18 +6,21 @@
 #include "console/keyboard.h"
 #include "console/output.h"
 #include "console/screen.h"
+#include "console/text.h"
 #include "console/usage.h"
 #include "installer/autoexec_rewriter.h"
 #include "installer/backup_check.h"
 #include "installer/config_rewriter.h"
 #include "installer/copy_check.h"
 #include "installer/drive_numbers.h"
+#include "installer/interrupted_run.h"
 #include "installer/own_drive.h"
 #include "installer/program_stop.h"
 #include "installer/replace_check.h"
 #include "installer/startup_files.h"
 #include "installer/zkinst.h"
 #include "pc/pc.h"
+#include "startup/startup_names.h"
 
 namespace zkinst {
 
@@ -37,6 +40,7 @@ constexpr char USAGE[] =
     "and the CD-ROM extension's lines to them; N or Esc changes nothing.\n"
     "Exit code (ERRORLEVEL) 0: installed or refused; 1: not completed, the startup\n"
     "files as they were.\n";
+constexpr char DRIVER_FOLDER[] = "c:\\TORV_ZK";
 
 constexpr uint8_t KEY_YES = 'Y';
 constexpr uint8_t KEY_NO = 'N';
@@ -62,27 +66,60 @@ constexpr const char* REFUSAL[] = {
 
 constexpr const char* CLOSING[] = {
     "\n\n",
-    "  Original CONFIG.SYS is backed-up as C:\\CONFIG.ZK.\n",
-    "  Original AUTOEXEC.BAT is backed-up as C:\\AUTOEXEC.ZK.\n",
+    "  Original @N.@S is backed-up as C:@C.ZK.\n",
+    "  Original @M.@T is backed-up as C:@B.ZK.\n",
     "  Installation Completed.\n",
     "\n",
     "  Eject the ZK Installer disk and Reboot your computer.\n\n",
 };
 
+// On a DOS that reads other startup files than CONFIG.SYS and AUTOEXEC.BAT
+// (FreeDOS, DR-DOS), said before the first step and again at the end.
+constexpr char OTHER_FILES_TEXT[] = "\nThis DOS starts from C:@C.@S and C:@B.@T.\n";
+constexpr char OTHER_FILES_CHANGED_TEXT[] = "  C:@C.@S and C:@B.@T were changed.\n";
+constexpr char BATCH_REFUSED_FORMAT[] =
+    "\nThe SHELL line of C:@C.@S names the batch %s,\n"
+    "which is not on C:. ZK Installer changes startup files on C: only.\n";
+
 template <unsigned Count>
 void print_all(const char* const (&texts)[Count]) {
     for (const char* text : texts) {
-        console::print(text);
+        console::print(startup::named(text));
     }
 }
 
 // Prints the step's text (when it has one), then hands the command to the
-// interpreter; the command's outcome is not looked at.
+// interpreter; the command's outcome is not looked at. Both name the
+// startup files with startup::named's marks.
 void run_step(const char* text, const char* command) {
     if (text != nullptr) {
-        console::print(text);
+        console::print(startup::named(text));
     }
-    console::run_command(command);
+    console::run_command(startup::named(command));
+}
+
+// Finds the files this DOS starts from; a batch off C: ends the run before
+// anything is changed.
+void find_startup_files() {
+    if (startup::find_startup_names() == startup::names_outcome::batch_refused) {
+        console::print_format(startup::named(BATCH_REFUSED_FORMAT), startup::names.refused_batch);
+        end_not_completed();
+    }
+    if (!startup::names_are_default()) {
+        console::print(startup::named(OTHER_FILES_TEXT));
+    }
+}
+
+// A second installation finds the folder there; FreeCOM's MD of an
+// existing folder can crash the interpreter and hang the machine, so it
+// is not asked to. A file of that name still gets the MD, which fails, and
+// the copy check stops the run.
+void make_driver_folder() {
+    const int16_t attributes = pc::file_attributes(DRIVER_FOLDER);
+    if (attributes >= 0 && (attributes & pc::FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return;
+    }
+    run_step("\nMD C:\\TORV_ZK\n", "md C:\\TORV_ZK");
 }
 
 void show_banner() {
@@ -106,6 +143,19 @@ bool user_confirms() {
     }
 }
 
+// The closing lines; on a DOS with other startup files they say first
+// which files were changed.
+void show_closing() {
+    bool first = true;
+    for (const char* text : CLOSING) {
+        console::print(startup::named(text));
+        if (first && !startup::names_are_default()) {
+            console::print(startup::named(OTHER_FILES_CHANGED_TEXT));
+        }
+        first = false;
+    }
+}
+
 [[noreturn]] void refuse() {
     print_all(REFUSAL);
     end_program(EXIT_CODE_DONE);
@@ -113,27 +163,29 @@ bool user_confirms() {
 
 [[noreturn]] void install() {
     reserved_drive_letters = RESERVED_DRIVE_LETTERS_FOR_CD;
-    run_step("\nMD C:\\TORV_ZK\n", "md C:\\TORV_ZK");
+    find_startup_files();
+    recover_interrupted_installation();
+    make_driver_folder();
     run_step(nullptr, "del C:\\TORV_ZK\\zkcd_drv.sys");
     run_step("\nCopy \\torv_zk\\*.* C:\\TORV_ZK\\\n", "copy \\torv_zk\\*.* c:\\TORV_ZK");
     check_driver_files_copied();
     create_missing_startup_files();
-    run_step("Copy C:\\CONFIG.SYS C:\\CONFIG.ZK\n", "copy c:\\config.sys c:\\config.zk");
-    run_step("Copy C:\\AUTOEXEC.BAT C:\\AUTOEXEC.ZK\n", "copy c:\\autoexec.bat c:\\autoexec.zk");
-    console::print("\nModifying C:\\CONFIG.SYS File...\n");
+    run_step("Copy C:@C.@S C:@C.ZK\n", "copy c:@c.@s c:@c.zk");
+    run_step("Copy C:@B.@T C:@B.ZK\n", "copy c:@b.@t c:@b.zk");
+    console::print(startup::named("\nModifying C:@C.@S File...\n"));
     rewrite_config_sys();
-    console::print("\nModifying C:\\AUTOEXEC.BAT File...\n");
+    console::print(startup::named("\nModifying C:@B.@T File...\n"));
     rewrite_autoexec_bat();
     check_backups_before_replacing();
     // MS-DOS's REN renames on any drive, some shells' (DOSBox's) only on the
     // current one; with C: current every shell does it.
     pc::select_drive(BOOT_DRIVE);
-    run_step(nullptr, "del c:\\config.sys");
-    run_step(nullptr, "del c:\\autoexec.bat");
-    run_step(nullptr, "ren c:\\config.new config.sys");
-    run_step(nullptr, "ren c:\\autoexec.new autoexec.bat");
+    run_step(nullptr, "del c:@c.@s");
+    run_step(nullptr, "del c:@b.@t");
+    run_step(nullptr, "ren c:@c.new @n.@s");
+    run_step(nullptr, "ren c:@b.new @m.@t");
     check_startup_files_in_place();
-    print_all(CLOSING);
+    show_closing();
     end_program(EXIT_CODE_DONE);
 }
 

@@ -9,6 +9,7 @@
 #include "console/output.h"
 #include "installer/program_stop.h"
 #include "startup/file_presence.h"
+#include "startup/startup_names.h"
 
 namespace zkinst {
 
@@ -25,41 +26,42 @@ struct placed_file {
 };
 
 constexpr placed_file PLACED_FILES[] = {
-    {"c:\\config.sys", "c:\\config.new", "c:\\config.zk", "copy c:\\config.zk c:\\config.sys",
-     "\nC:\\CONFIG.SYS could not be replaced and is unchanged. The new file is\n"
-     "C:\\CONFIG.NEW.\n",
-     "\nC:\\CONFIG.SYS could not be put in place, so the original was copied back\n"
-     "from C:\\CONFIG.ZK. The new file is C:\\CONFIG.NEW.\n",
-     "\nC:\\CONFIG.SYS could not be put in place, and copying C:\\CONFIG.ZK back\n"
-     "failed. Copy C:\\CONFIG.ZK to C:\\CONFIG.SYS before you restart.\n"
-     "The new file is C:\\CONFIG.NEW.\n"},
-    {"c:\\autoexec.bat", "C:\\autoexec.new", "c:\\autoexec.zk",
-     "copy c:\\autoexec.zk c:\\autoexec.bat",
-     "\nC:\\AUTOEXEC.BAT could not be replaced and is unchanged. The new file is\n"
-     "C:\\AUTOEXEC.NEW.\n",
-     "\nC:\\AUTOEXEC.BAT could not be put in place, so the original was copied back\n"
-     "from C:\\AUTOEXEC.ZK. The new file is C:\\AUTOEXEC.NEW.\n",
-     "\nC:\\AUTOEXEC.BAT could not be put in place, and copying C:\\AUTOEXEC.ZK back\n"
-     "failed. Copy C:\\AUTOEXEC.ZK to C:\\AUTOEXEC.BAT before you restart.\n"
-     "The new file is C:\\AUTOEXEC.NEW.\n"},
+    {"c:@c.@s", "c:@c.new", "c:@c.zk", "copy c:@c.zk c:@c.@s",
+     "\nC:@C.@S could not be replaced and is unchanged. The new file is\n"
+     "C:@C.NEW.\n",
+     "\nC:@C.@S could not be put in place, so the original was copied back\n"
+     "from C:@C.ZK. The new file is C:@C.NEW.\n",
+     "\nC:@C.@S could not be put in place, and copying C:@C.ZK back\n"
+     "failed. Copy C:@C.ZK to C:@C.@S before you restart.\n"
+     "The new file is C:@C.NEW.\n"},
+    {"c:@b.@t", "C:@b.new", "c:@b.zk", "copy c:@b.zk c:@b.@t",
+     "\nC:@B.@T could not be replaced and is unchanged. The new file is\n"
+     "C:@B.NEW.\n",
+     "\nC:@B.@T could not be put in place, so the original was copied back\n"
+     "from C:@B.ZK. The new file is C:@B.NEW.\n",
+     "\nC:@B.@T could not be put in place, and copying C:@B.ZK back\n"
+     "failed. Copy C:@B.ZK to C:@B.@T before you restart.\n"
+     "The new file is C:@B.NEW.\n"},
 };
 
 // The new file took the old one's name: the file is there and the new file
 // is gone.
 bool in_place(const placed_file& file) {
-    return startup::opens_for_reading(file.path) && !startup::opens_for_reading(file.new_path);
+    return startup::opens_for_reading(startup::named(file.path)) &&
+           !startup::opens_for_reading(startup::named(file.new_path));
 }
 
 // Says what became of a file that was not put in place, after copying its
 // backup back when the file is gone.
 void report_not_in_place(const placed_file& file) {
-    if (startup::opens_for_reading(file.path)) {
-        console::print(file.unchanged_text);
+    if (startup::opens_for_reading(startup::named(file.path))) {
+        console::print(startup::named(file.unchanged_text));
         return;
     }
-    console::run_command(file.restore_command);
-    const bool restored = console::files_hold_same_bytes(file.backup_path, file.path);
-    console::print(restored ? file.restored_text : file.lost_text);
+    console::run_command(startup::named(file.restore_command));
+    const bool restored =
+        console::files_hold_same_bytes(startup::named(file.backup_path), startup::named(file.path));
+    console::print(startup::named(restored ? file.restored_text : file.lost_text));
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 namespace zkinst {
 
 // After the delete and rename steps: confirms that the new C:\CONFIG.SYS
-// and C:\AUTOEXEC.BAT took the old ones' places. A file that is gone gets
+// and C:\AUTOEXEC.BAT (the files of startup::names) took the old ones'
+// places. A file that is gone gets
 // its .ZK backup copied back; for each file not in place the program says
 // what became of it and where the new file is, then ends with
 // EXIT_CODE_FAILED instead of reporting a completed installation.

@@ -3,6 +3,7 @@
 
 #include "console/output.h"
 #include "installer/program_stop.h"
+#include "startup/startup_names.h"
 
 namespace zkinst {
 
@@ -20,12 +21,13 @@ char rem_form_buffer[REM_FORM_BUFFER_SIZE];
 }  // namespace
 
 void open_rewrite_files(startup::line_copy& files, const rewrite_paths& paths) {
-    switch (startup::open_line_copy(files, paths.source, paths.target, false)) {
+    switch (startup::open_line_copy(files, startup::named(paths.source),
+                                    startup::named(paths.target), false)) {
         case startup::open_outcome::file_failed:
-            console::print(paths.source_open_failure);
+            console::print(startup::named(paths.source_open_failure));
             end_program(EXIT_CODE_FAILED);
         case startup::open_outcome::new_copy_failed:
-            console::print(paths.target_open_failure);
+            console::print(startup::named(paths.target_open_failure));
             end_program(EXIT_CODE_FAILED);
         case startup::open_outcome::opened:
             break;
@@ -38,12 +40,14 @@ void write_or_stop(startup::line_copy& files, const char* text, size_t length) {
     }
 }
 
-bool copy_lines_or_stop(startup::line_copy& files, const line_rule& rule, config_blocks* blocks) {
-    const auto judge = [&rule, blocks](const char* piece, size_t length) {
+bool copy_lines_or_stop(startup::line_copy& files, const line_rule& rule, config_blocks* blocks,
+                        bool (*keep)(const char* piece, size_t length)) {
+    const auto judge = [&rule, blocks, keep](const char* piece, size_t length) {
         if (blocks != nullptr) {
             note_config_line(*blocks, piece, length);
         }
-        if (needs_rem_form(piece, length, rule)) {
+        const bool kept = keep != nullptr && keep(piece, length);
+        if (!kept && needs_rem_form(piece, length, rule)) {
             return startup::piece_text{rem_form_buffer,
                                        make_rem_form(piece, length, rem_form_buffer)};
         }

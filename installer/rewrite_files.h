@@ -10,7 +10,8 @@
 
 namespace zkinst {
 
-// The paths of a rewrite and what is printed when each does not open.
+// The paths of a rewrite and what is printed when each does not open, with
+// startup::named's marks for the file names.
 struct rewrite_paths {
     const char* source;
     const char* source_open_failure;
@@ -30,10 +31,12 @@ void write_or_stop(startup::line_copy& files, const char* text, size_t length);
 // picks as its REM form. A line longer than a read arrives in pieces, each
 // judged and written by itself. Stops after the disk-error text when a write
 // or a read fails: a new copy cut short must never replace the file. When
-// blocks is given, every piece as read is noted there. Returns true when the
-// last piece written ended without a line end.
+// blocks is given, every piece as read is noted there. A piece for which
+// keep (when given) answers true is written as it is, whatever the rule
+// says. Returns true when the last piece written ended without a line end.
 bool copy_lines_or_stop(startup::line_copy& files, const line_rule& rule,
-                        config_blocks* blocks = nullptr);
+                        config_blocks* blocks = nullptr,
+                        bool (*keep)(const char* piece, size_t length) = nullptr);
 
 // Closes both files; a new copy that fails to close (its last write lost)
 // stops after startup::DISK_WRITE_ERROR.

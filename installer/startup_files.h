@@ -3,7 +3,8 @@
 
 namespace zkinst {
 
-// Creates C:\AUTOEXEC.BAT and C:\CONFIG.SYS empty where they are missing and
+// Creates C:\AUTOEXEC.BAT and C:\CONFIG.SYS (the files of startup::names)
+// empty where they are missing and
 // says which it created. An existing file is never opened or changed, and no
 // outcome stops the installation.
 void create_missing_startup_files();

@@ -1,4 +1,6 @@
-// The first code of the .COM file, at offset 100h: checks that the memory
+// The first code of the .COM file, at offset 100h: checks that the
+// processor is an 80386 or later (pc/dos/cpu_check.h; else one line and
+// exit code 1), checks that the memory
 // DOS gave us holds the image, its BSS and the stack, moves the stack to the
 // top of that area, clears the BSS, gives the rest of memory back to DOS
 // (so that the command interpreter can be executed), then calls main and
@@ -6,7 +8,10 @@
 //
 // zk_memory_paragraphs, zk_stack_top and the BSS bounds come from the
 // linker script.
+#include "pc/dos/cpu_check.h"
+
 asm(R"(
+    .set EXIT_OLD_CPU, 1
     .set PSP_MEMORY_TOP, 0x02
     .set DOS, 0x21
     .set DOS_PRINT_STRING, 0x09
@@ -19,6 +24,7 @@ asm(R"(
     .code16
     .globl _start
 _start:
+)" ZK_CPU_CHECK R"(
     cld
     movw %cs, %ax
     addw $zk_memory_paragraphs, %ax
@@ -49,6 +55,15 @@ zk_no_memory:
     int $DOS
 zk_no_memory_text:
     .ascii "Not enough memory\r\n$"
+zk_cpu_too_old:
+    movw $zk_cpu_text, %dx
+    movb $DOS_PRINT_STRING, %ah
+    int $DOS
+    movb $EXIT_OLD_CPU, %al
+    movb $DOS_TERMINATE, %ah
+    int $DOS
+zk_cpu_text:
+    .ascii "This program requires an 80386 or later.\r\n$"
     .code16gcc
     .popsection
 )");

@@ -12,6 +12,7 @@
 #include "pc/host/dos_path.h"
 #include "pc/host/drives.h"
 #include "pc/host/machine.h"
+#include "pc/host/power_cut.h"
 #include "pc/pc.h"
 
 namespace pc_host::detail {
@@ -147,11 +148,13 @@ pc::file_result create_file(const char* dos_path, bool create_new) {
         if (error != pc::DOS_OK) {
             return failed(error);
         }
+        before_change();
         return open_host(handle, entry, O_RDWR | O_TRUNC, pc::open_access::read_write);
     }
     if (entry.status != lookup_status::missing) {
         return failed(lookup_error(entry.status, pc::DOS_ERROR_ACCESS_DENIED));
     }
+    before_change();
     return open_host(handle, entry, O_RDWR | O_CREAT | O_EXCL, pc::open_access::read_write);
 }
 
@@ -295,6 +298,9 @@ int32_t file_write(int16_t handle, const void* data, uint16_t length) {
     open_file* file = file_of(handle);
     if (file == nullptr || !can_write(*file)) {
         return -1;
+    }
+    if (length != 0) {
+        pc_host::detail::before_change();
     }
     if (files().writes_left == 0) {
         return 0;  // the disk is full: nothing is stored

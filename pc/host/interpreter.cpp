@@ -2,6 +2,7 @@
 // the log of command lines, and the dispatch of the built-in commands.
 #include "pc/host/interpreter.h"
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "pc/host/drives.h"
 #include "pc/host/internal.h"
 #include "pc/host/machine.h"
+#include "pc/host/power_cut.h"
 #include "pc/host/settings.h"
 #include "pc/pc.h"
 
@@ -103,6 +105,19 @@ constexpr builtin_command BUILTIN_COMMANDS[] = {
 };
 
 }  // namespace
+
+// "cls" changes no drive, so a cut never falls on it.
+bool is_clear_screen(const std::string& text) {
+    const command_arguments arguments = parse_arguments(text);
+    if (arguments.words.empty()) {
+        return false;
+    }
+    std::string word = arguments.words[0];
+    for (char& c : word) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return word == "CLS";
+}
 
 void print_line(const std::string& text) {
     std::string line = text + LINE_END;
@@ -217,6 +232,9 @@ namespace pc {
 void run_interpreter(const char* command_line) {
     using namespace pc_host::detail;
     std::string text = command_line == nullptr ? std::string() : command_line;
+    if (!is_clear_screen(text)) {
+        before_change();
+    }
     record_command(text);
     const std::string& comspec = interpreter().comspec;
     if (!comspec.empty() && run_external_interpreter(comspec, text)) {

@@ -41,6 +41,9 @@ struct command_arguments {
     std::vector<std::string> switches;
 };
 
+// True when the command line is "cls" (any case): it changes no drive.
+bool is_clear_screen(const std::string& text);
+
 // Writes one line of the interpreter's output, ending in CR LF.
 void print_line(const std::string& text);
 

@@ -10,6 +10,7 @@
 #include "pc/host/keys.h"
 #include "pc/host/machine.h"
 #include "pc/host/mscdex.h"
+#include "pc/host/power_cut.h"
 #include "pc/host/program_path.h"
 #include "pc/host/screen.h"
 #include "pc/host/screen_dump_file.h"
@@ -47,6 +48,7 @@ void reset_console() {
     reset_mscdex();
     reset_program_path();
     reset_screen_dump_file();
+    reset_power_cut();
 }
 
 }  // namespace pc_host::detail
@@ -67,7 +69,8 @@ bool configure_from_environment(std::string* error) {
            configure_mscdex_from_environment(error) && configure_clock_from_environment(error) &&
            configure_screen_dump_from_environment(error) &&
            configure_stdout_from_environment(error) && configure_drives_from_environment(error) &&
-           configure_interpreter_from_environment(error) && configure_ide_from_environment(error);
+           configure_interpreter_from_environment(error) && configure_ide_from_environment(error) &&
+           configure_power_cut_from_environment(error);
 }
 
 run_result run_guarded(pc::program_entry entry) {

@@ -114,11 +114,17 @@ TEST_F(FailureTest, ReadThatFailsNeverReplacesTheFile) {
         int good_reads;
         std::vector<std::string> commands;
     };
+    // Before the reviews, the look for a SHELL line that names the batch
+    // reads CONFIG.SYS whole: two blocks and the end of the file.
+    constexpr int SHELL_LOOK_READS = 3;
     const read_case cases[] = {
-        {"AUTOEXEC.BAT unreadable", autoexec, 0, {"cls"}},
-        {"AUTOEXEC.BAT cut short", autoexec, 1, {"cls"}},
+        {"AUTOEXEC.BAT unreadable", autoexec, SHELL_LOOK_READS, {"cls"}},
+        {"AUTOEXEC.BAT cut short", autoexec, SHELL_LOOK_READS + 1, {"cls"}},
         // AUTOEXEC.BAT takes two reads: its text and the end of the file.
-        {"CONFIG.SYS cut short", "PATH C:\\DOS\r\n", 3, {"cls", "del c:\\autoexec.new"}},
+        {"CONFIG.SYS cut short",
+         "PATH C:\\DOS\r\n",
+         SHELL_LOOK_READS + 3,
+         {"cls", "del c:\\autoexec.new"}},
     };
     for (const read_case& c : cases) {
         fresh_machine();

@@ -42,6 +42,17 @@ const match_case CASES[] = {
     {which::autoexec, "C:\\MSCDE", 0},  // the line ends before the pattern does
     {which::autoexec, "DEVICE=C:\\CDROM.SYS /D:MSCD001\n", 0},
     {which::autoexec, "", 0},
+    // FreeDOS's batch: SHSUCDX in any form, and a DEVLOAD of a CD-ROM driver.
+    {which::autoexec, "SHSUCDX /QQ /D3\n", 1},
+    {which::autoexec, "LH C:\\FREEDOS\\BIN\\SHSUCDX.COM /D:?FDCD0001\n", 1},
+    {which::autoexec, "DEVLOAD /H /Q %dosdir%\\BIN\\UDVD2.SYS /D:FDCD0001\n", 1},
+    {which::autoexec, "devload c:\\cd.sys -d:x /d:y\n", 1},
+    {which::autoexec, "IF NOT EXIST FDCD0001 DEVLOAD /Q C:\\UDVD2.SYS /D:FDCD0001\n", 1},
+    {which::autoexec, "DEVLOAD /D:X\n", 1},
+    {which::autoexec, "C:\\CD.SYS /D:X DEVLOAD\n", 0},
+    {which::autoexec, "DEVLOAD /H C:\\DRIVERS\\SBEMU.SYS\n", 0},
+    {which::autoexec, "REM DEVLOAD C:\\UDVD2.SYS /D:FDCD0001\n", 0},
+    {which::autoexec, "rem SHSUCDX /QQ /D3\n", 0},
 
     // CONFIG.SYS: DEVICE lines with a drive-name switch or FDAtaCD.
     {which::config, "DEVICE=C:\\CDROM.SYS /D:MSCD001\n", 1},
@@ -58,6 +69,12 @@ const match_case CASES[] = {
     {which::config, "REM DEVICE=C:\\CDROM.SYS /D:MSCD001\n", 0},
     {which::config, "Rem DEVICE=C:\\CDROM.SYS /D:MSCD001\n", 0},
     {which::config, "DEVIC", 0},
+    // Behind FreeDOS's marks.
+    {which::config, "12?DEVICE=C:\\CDROM.SYS /D:MSCD001\n", 1},
+    {which::config, "!DEVICEHIGH=C:\\CDROM.SYS /D:MSCD001\n", 1},
+    {which::config, "?DEVICE=C:\\FDATACD.SYS\n", 1},
+    {which::config, "!12?REM DEVICE=C:\\CDROM.SYS /D:MSCD001\n", 0},
+    {which::config, "12DEVICE=C:\\CDROM.SYS /D:MSCD001\n", 0},
     // DEVICE lines without anything a CD-ROM driver carries.
     {which::config, "DEVICE=C:\\DOS\\HIMEM.SYS\n", 0},
     {which::config, "DEVICE=C:\\DOS\\MSCDEX.EXE\n", 0},

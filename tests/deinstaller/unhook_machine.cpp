@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "deinstaller/main.h"
+#include "startup/startup_names.h"
 
 namespace unhook_test {
 
@@ -17,6 +18,7 @@ void unhook_machine::fresh_machine() {
     ASSERT_NE(mkdtemp(folder), nullptr);
     drive_c = folder;
     pc_host::reset_machine();
+    startup::use_default_names();
     pc_host::map_drive('C', drive_c);
     pc_host::set_current_drive(3);
     pc_host::set_clock(TEST_DATE, {10, 0, 0, 0});
@@ -25,6 +27,7 @@ void unhook_machine::fresh_machine() {
 
 void unhook_machine::TearDown() {
     pc_host::reset_machine();
+    startup::use_default_names();
     if (!drive_c.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(drive_c, ignored);

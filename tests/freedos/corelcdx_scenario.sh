@@ -6,13 +6,13 @@
 # AUTOEXEC.BAT it wrote. There the extension's letter lists the disc (DIR,
 # DIR /S), TYPE and COPY give the disc's bytes (a file over 64 KB and one
 # three folders down), a copy onto the drive is refused and leaves nothing,
-# and ZKINST.COM run once more finds the extension active. Before that run
-# C:\TORV_ZK is removed: FreeCOM 0.85a stops with "Invalid Opcode" after
-# "MKDIR failed" when zkinst's "md C:\TORV_ZK" finds the folder there, which
-# has nothing to do with the extension; and the machine is switched off
-# right after that run, since this boot's batch is the AUTOEXEC.BAT zkinst
-# has just rewritten, which the command interpreter would go on reading at
-# its old place. KEEP=1 keeps the work folder.
+# and ZKINST.COM run once more over the first installation (C:\TORV_ZK is
+# there: zkinst makes no MD, which FreeCOM 0.85a can answer with "Invalid
+# Opcode" and a hung machine) finds an extension active, but no
+# C:\DOS\MSCDEX.EXE, and keeps the CorelCDX line. The machine is switched
+# off right after that run, since this boot's batch is the AUTOEXEC.BAT
+# zkinst has just rewritten, which the command interpreter would go on
+# reading at its old place. KEEP=1 keeps the work folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/rig.sh"
@@ -35,8 +35,7 @@ printf 'Y' >"$work/scenario/A/KEYS.TXT"
   printf '%s\r\n' 'DIR D:\ > C:\DIR.TXT' 'DIR /S D:\ > C:\DIRS.TXT' \
     'TYPE D:\GUIDE\PART\DEEP\NOTE.TXT > C:\TYPE.TXT' 'COPY D:\MANUAL.BIN C:\MANUAL.BIN' \
     'COPY D:\GUIDE\PART\DEEP\NOTE.TXT C:\NOTE.TXT' 'COPY C:\CONFIG.SYS D:\WRITTEN.SYS' \
-    'DIR D:\WRITTEN.SYS > C:\WRITTEN.TXT' \
-    'DEL C:\TORV_ZK\ZKCD_DRV.SYS' 'DEL C:\TORV_ZK\CORELCDX.COM' 'RD C:\TORV_ZK' 'A:'
+    'DIR D:\WRITTEN.SYS > C:\WRITTEN.TXT' 'A:'
   exit_code_lines 'A:\ZKINST.COM < A:\KEYS.TXT > C:\ZKINST2.TXT' 'C:\EXIT2.TXT'
   printf '%s\r\n' 'C:\RIG\POWEROFF.COM'
 } >"$work/scenario/AFTER.BAT"
@@ -73,8 +72,12 @@ grep -q 'Volume in drive D' <<<"$(text "$out/C/WRITTEN.TXT")" || fail "DIR D:\WR
 if grep -q 'WRITTEN *SYS' <<<"$(text "$out/C/WRITTEN.TXT")"; then
   fail "the refused copy left a file on D:"
 fi
-grep -q 'Active device driver MSCDEX detected.' <<<"$(text "$out/C/ZKINST2.TXT")" ||
-  fail "zkinst run again did not find the extension active"
+second=$(text "$out/C/ZKINST2.TXT")
+grep -q 'A CD-ROM extension is active, but MSCDEX.EXE is not in C:\\DOS directory.' <<<"$second" ||
+  fail "zkinst run again did not find the extension active without C:\\DOS\\MSCDEX.EXE"
+grep -q 'CorelCDX.exe will be installed.' <<<"$second" ||
+  fail "zkinst run again did not choose CorelCDX"
+! grep -q 'MD C:\\TORV_ZK' <<<"$second" || fail "zkinst run again made C:\\TORV_ZK, which was there"
 [ "$(exit_code_of "$out/C/EXIT2.TXT")" = 0 ] || fail "zkinst run again did not end with exit code 0"
 [ $failed = 1 ] || echo "installed by zkinst with nothing but our software, the disc reads on the next boot"
 exit $failed

@@ -11,6 +11,9 @@
 #   no-drive        no CD-ROM drive at all: one line, the boot goes on.
 #   bad-option      an option the driver does not know: its line, then its
 #                   usage line; the boot goes on.
+#   old-cpu         ZK286.SYS, the driver whose processor check reads the
+#                   flags an 80286 gives, in ZKCD_DRV.SYS's place: one line,
+#                   the driver stays out of memory, the boot goes on.
 # KEEP=1 keeps the work folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,13 +42,15 @@ case $setup in
   empty-position) options="/D:TORV_ZK0 /I:4" ;;
   no-drive) rig_cd=() ;;
   bad-option) options="/D:TORV_ZK0 /X" ;;
+  old-cpu) driver="$ZK_DOS_DIR/ZK286.SYS" ;;
   *)
     echo "driver_scenario.sh: unknown setup $setup" >&2
     exit 2
     ;;
 esac
 
-cp "$driver" "$extension" "$work/scenario/C/"
+cp "$driver" "$work/scenario/C/ZKCD_DRV.SYS"
+cp "$extension" "$work/scenario/C/"
 printf 'DEVICE=C:\\ZKCD_DRV.SYS %s\r\nLASTDRIVE=Z\r\n' "$options" >"$work/scenario/C/CONFIG.SYS"
 printf 'C:\\SHSUCDX.COM /D:TORV_ZK0\r\n' >"$work/scenario/C/AUTOEXEC.BAT"
 printf '%s\r\n' 'ECHO booted > C:\BOOTED.TXT' 'DIR D:\ > C:\DIR.TXT' \
@@ -75,9 +80,11 @@ case $setup in
     cmp "$work/cd/BIG.BIN" "$out/C/BIG.BIN" || fail "BIG.BIN differs from the disc"
     cmp "$work/cd/SUB/DEEP/NESTED.TXT" "$out/C/NESTED.TXT" || fail "NESTED.TXT differs from the disc"
     ;;
-  empty-position | no-drive)
+  empty-position | no-drive | old-cpu)
     if [ $setup = no-drive ]; then
       line='ZKCD_DRV: no ATAPI CD-ROM drive found, driver not loaded'
+    elif [ $setup = old-cpu ]; then
+      line='ZKCD_DRV: requires an 80386 or later, driver not loaded'
     else
       line='ZKCD_DRV: no ATAPI CD-ROM drive at /I:4, driver not loaded'
     fi

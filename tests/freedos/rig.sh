@@ -6,6 +6,15 @@
 # ZK_FREEDOS_RUN, ZK_FREEDOS_DIR, ZK_DOS_DIR and ZK_HOST_BIN.
 source "$(dirname "${BASH_SOURCE[0]}")/../dos/scenario_common.sh"
 
+# A scenario's verdict: fail MESSAGE notes a failure (failed=1) and goes on;
+# text FILE gives a file without its CRs, nothing when it is missing.
+failed=0
+fail() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+text() { tr -d '\r' <"$1" 2>/dev/null || true; }
+
 # rig_boot SCENARIO OUT [freedos_run options...]: boots FreeDOS on the
 # scenario; a run that cannot happen here (no FreeDOS files) ends the
 # calling script with the rig's SKIPPED line and exit code 77, a failed boot

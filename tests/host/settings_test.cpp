@@ -12,9 +12,14 @@
 
 namespace {
 
-const char* const OWN_SETTINGS[] = {
-    "PC_PROGRAM_PATH", "PC_MSCDEX_DRIVES",     "PC_DATE", "PC_TIME", "PC_SCREEN_DUMP",
-    "PC_STDOUT",       "PC_SCREEN_DUMP_AT_KEY"};
+const char* const OWN_SETTINGS[] = {"PC_PROGRAM_PATH",
+                                    "PC_MSCDEX_DRIVES",
+                                    "PC_DATE",
+                                    "PC_TIME",
+                                    "PC_SCREEN_DUMP",
+                                    "PC_STDOUT",
+                                    "PC_SCREEN_DUMP_AT_KEY",
+                                    "PC_CUT_BEFORE_CHANGE"};
 
 class SettingsTest : public ::testing::Test {
   protected:
@@ -121,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         bad_setting_case{"PC_SCREEN_DUMP", "/no/such/folder/screen.txt"},
         bad_setting_case{"PC_SCREEN_DUMP", "/tmp"}, bad_setting_case{"PC_SCREEN_DUMP_AT_KEY", "0"},
         bad_setting_case{"PC_SCREEN_DUMP_AT_KEY", "65536"},
-        bad_setting_case{"PC_SCREEN_DUMP_AT_KEY", "first"}));
+        bad_setting_case{"PC_SCREEN_DUMP_AT_KEY", "first"},
+        bad_setting_case{"PC_CUT_BEFORE_CHANGE", "0"},
+        bad_setting_case{"PC_CUT_BEFORE_CHANGE", "-3"},
+        bad_setting_case{"PC_CUT_BEFORE_CHANGE", "1000001"}));
 
 TEST(SettingMessage, ShowsUnprintableBytesAndCutsLongValues) {
     const std::string message = pc_host::detail::bad_setting_message(

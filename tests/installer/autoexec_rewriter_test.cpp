@@ -16,9 +16,12 @@ namespace {
 const std::string CORELCDX_CHOSEN_TEXT =
     "MSCDEX.EXE is not in C:\\DOS directory. \nCorelCDX.exe will be installed. \n";
 
+const std::string ACTIVE_ELSEWHERE_TEXT =
+    "\nA CD-ROM extension is active, but MSCDEX.EXE is not in C:\\DOS directory.\n";
+
 enum class mscdex_file { absent, present, read_only };
 
-struct choice_case {
+struct extension_case {
     const char* name;
     uint16_t active_drives;
     mscdex_file file;
@@ -28,10 +31,14 @@ struct choice_case {
 
 class ExtensionChoice : public installer_machine {};
 
-TEST_F(ExtensionChoice, PrefersAnActiveMscdexThenTheFileInCDosThenCorelcdx) {
-    const choice_case cases[] = {
-        {"active, file absent", 1, mscdex_file::absent, zkinst::cd_extension::mscdex,
-         "\nActive device driver MSCDEX detected. CorelCDX driver will not be installed.\n"},
+TEST_F(ExtensionChoice, MscdexOnlyWhenTheFileIsInCDos) {
+    const extension_case cases[] = {
+        // The line must name a program that is there: an active extension
+        // may be SHSUCDX, or an MSCDEX kept in C:\WINDOWS\COMMAND.
+        {"active, file absent", 1, mscdex_file::absent, zkinst::cd_extension::corelcdx,
+         ACTIVE_ELSEWHERE_TEXT + "CorelCDX.exe will be installed. \n"},
+        {"active, file read-only", 1, mscdex_file::read_only, zkinst::cd_extension::corelcdx,
+         ACTIVE_ELSEWHERE_TEXT + "CorelCDX.exe will be installed. \n"},
         {"active, file present", 2, mscdex_file::present, zkinst::cd_extension::mscdex,
          "\nActive device driver MSCDEX detected. CorelCDX driver will not be installed.\n"},
         {"file present", 0, mscdex_file::present, zkinst::cd_extension::mscdex,
@@ -41,7 +48,7 @@ TEST_F(ExtensionChoice, PrefersAnActiveMscdexThenTheFileInCDosThenCorelcdx) {
         {"file absent", 0, mscdex_file::absent, zkinst::cd_extension::corelcdx,
          CORELCDX_CHOSEN_TEXT},
     };
-    for (const choice_case& c : cases) {
+    for (const extension_case& c : cases) {
         pc_host::set_mscdex_drives(c.active_drives);
         if (c.file != mscdex_file::absent) {
             write_c("DOS/MSCDEX.EXE", "MZ");
@@ -59,7 +66,9 @@ TEST_F(ExtensionChoice, PrefersAnActiveMscdexThenTheFileInCDosThenCorelcdx) {
 TEST_F(ExtensionChoice, ChoiceTextsOnScreenTakeOneOrTwoRows) {
     pc_host::set_stdout_mode(pc_host::stdout_mode::screen);
     pc_host::set_mscdex_drives(1);
+    write_c("DOS/MSCDEX.EXE", "MZ");
     zkinst::detect_mscdex();
+    std::filesystem::remove(on_c("DOS/MSCDEX.EXE"));
     EXPECT_EQ(pc_host::screen_row(0), std::string(80, ' '));
     EXPECT_EQ(pc_host::screen_row(1).substr(0, 38), "Active device driver MSCDEX detected. ");
     EXPECT_EQ(pc_host::cursor_row(), 2);
@@ -122,12 +131,13 @@ TEST_F(AutoexecRewriter, PutsTheExtensionLineFirstAndWritesTheWholeFile) {
     EXPECT_EQ(long_line.size(), 250u);
 }
 
-TEST_F(AutoexecRewriter, AnActiveMscdexGetsTheCDosLineEvenWithoutTheFile) {
+// FreeDOS answers 2Fh/1500h through SHSUCDX: without C:\DOS\MSCDEX.EXE the
+// line is CorelCDX's, or no extension would start after the reboot.
+TEST_F(AutoexecRewriter, AnActiveExtensionWithoutCDosMscdexExeGetsTheCorelcdxLine) {
     pc_host::set_mscdex_drives(1);
     const std::string autoexec = read_host_file(ZK_EXAMPLES_DIR "/C/AUTOEXEC.BAT");
     ASSERT_EQ(autoexec, DOS6_AUTOEXEC);
-    EXPECT_EQ(rewrite(autoexec), dos_text(dos6_autoexec_installed_lines(MSCDEX_LINE)));
-    EXPECT_FALSE(exists_c("DOS/MSCDEX.EXE"));
+    EXPECT_EQ(rewrite(autoexec), dos_text(dos6_autoexec_installed_lines(CORELCDX_LINE)));
 }
 
 class AutoexecRewriterFailure : public installer_machine {};

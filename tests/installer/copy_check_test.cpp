@@ -31,7 +31,7 @@ class CopyCheck : public template_machine {
     // Stopped with exit code 1 after the message, C: current again, and no
     // startup file created, backed up, rewritten or replaced.
     void expect_stopped_before_the_startup_files(const pc_host::run_result& result,
-                                                 const std::string& message) {
+                                                 const std::string& message, bool had_folder) {
         EXPECT_TRUE(result.ended_by_end_process);
         EXPECT_EQ(result.exit_code, 1);
         EXPECT_EQ(pc::current_drive(), DRIVE_C);
@@ -42,8 +42,12 @@ class CopyCheck : public template_machine {
         for (const char* name : {"CONFIG.ZK", "AUTOEXEC.ZK", "CONFIG.NEW", "AUTOEXEC.NEW"}) {
             EXPECT_FALSE(exists_c(name)) << name;
         }
-        const std::vector<std::string> copy_steps(INSTALLATION_COMMANDS.begin(),
-                                                  INSTALLATION_COMMANDS.begin() + 4);
+        // A C:\TORV_ZK that is a folder already gets no MD.
+        std::vector<std::string> copy_steps(INSTALLATION_COMMANDS.begin(),
+                                            INSTALLATION_COMMANDS.begin() + 4);
+        if (had_folder) {
+            copy_steps.erase(copy_steps.begin() + 1);
+        }
         EXPECT_EQ(pc_host::command_log(), copy_steps);
         EXPECT_EQ(pc_host::open_handle_count(), 0);
     }
@@ -104,7 +108,8 @@ TEST_F(CopyCheck, ACopyThatDidNotBringTheDriversFilesStopsTheInstallation) {
     for (const disk_case& c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare(root());
-        expect_stopped_before_the_startup_files(run_installer("y"), c.message);
+        const bool had_folder = std::filesystem::is_directory(on_c("TORV_ZK"));
+        expect_stopped_before_the_startup_files(run_installer("y"), c.message, had_folder);
         start_afresh();
     }
 }

@@ -140,7 +140,13 @@ TEST_F(InstallerFlow, CreatesMissingStartupFilesEmptyAndInstallsIntoThem) {
 TEST_F(InstallerFlow, AnOlderDriverInCTorvZkIsReplacedByTheDiskS) {
     write_c("TORV_ZK/ZKCD_DRV.SYS", "an older driver");
     run_installer("y");
-    expect_installed();
+    // The folder is there: no MD.
+    std::vector<std::string> commands = INSTALLATION_COMMANDS;
+    commands.erase(commands.begin() + 1);
+    EXPECT_EQ(pc_host::command_log(), commands);
+    EXPECT_EQ(read_c("CONFIG.SYS"), DOS6_CONFIG_INSTALLED);
+    EXPECT_EQ(read_c("AUTOEXEC.BAT"), DOS6_AUTOEXEC_INSTALLED);
+    EXPECT_EQ(read_c("TORV_ZK/ZKCD_DRV.SYS"), read_host_file(on_a("TORV_ZK/ZKCD_DRV.SYS")));
 }
 
 TEST_F(InstallerFlow, ASecondInstallationConvertsTheFirstOneSLines) {

@@ -10,6 +10,7 @@
 #include "installer/program_stop.h"
 #include "installer/zkinst.h"
 #include "pc/pc.h"
+#include "startup/startup_names.h"
 #include "tests/installer/installer_texts.h"
 
 namespace zkinst_test {
@@ -60,6 +61,7 @@ void installer_machine::SetUp() {
     std::filesystem::create_directories(root_ / "C");
     std::filesystem::create_directories(root_ / "A");
     pc_host::reset_machine();
+    startup::use_default_names();
     pc_host::map_drive('C', root_ / "C");
     pc_host::map_drive('A', root_ / "A");
     pc_host::set_current_drive(DRIVE_C);

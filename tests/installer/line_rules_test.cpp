@@ -75,7 +75,7 @@ TEST_F(ConfigLine, OldDriverAndLastdriveLinesAreDisabledAndOthersKept) {
         {"DEVICE=C:\\X.SYS LASTDRIVE=Z", false},
         {"DEVICE=C:\\CD\\QPCD.SY", false},
         {"QPCD.SYS DEVICE=C:\\X.SYS", false},
-        {"LASTDRIVE=Z", true},
+        {"LASTDRIVE=F", true},
         {"lastdrive=e", true},
         {"LastDrive=G", true},
         {"SHELL=C:\\COMMAND.COM LASTDRIVE", true},

@@ -5,7 +5,10 @@
 // for SS = DS = ES = CS).
 //
 // INIT, the first call and the deepest, runs on a larger stack in INIT's
-// part of the image; every later request on the resident one.
+// part of the image; every later request on the resident one. Before its
+// first 32-bit instruction INIT checks the processor (pc/dos/cpu_check.h):
+// on one older than the 80386 the driver prints one line and answers INIT
+// as a refusal, so DOS drops it and the boot goes on.
 //
 // DOS loads only the file's bytes: at the first call (INIT) the BSS behind
 // them is cleared and the core is told where the image lies
@@ -14,6 +17,7 @@
 // address goes to the core in EAX and on the stack, so the call holds with
 // register arguments (as the driver is built) and without.
 #include "driver/driver.h"
+#include "pc/dos/cpu_check.h"
 #include "pc/dos/real_mode.h"
 
 extern "C" {
@@ -25,6 +29,15 @@ void zk_handle_request(pc::far_address request);
 
 asm(R"(
     .set ATTRIBUTES, 0xC800
+    .set DOS, 0x21
+    .set DOS_PRINT_STRING, 0x09
+    .set INIT_UNITS, 13
+    .set INIT_END_OFFSET, 14
+    .set INIT_END_SEGMENT, 16
+    .set INIT_COMMAND_LINE, 18
+    .set INIT_MESSAGE_FLAG, 23
+    .set REQUEST_STATUS, 3
+    .set STATUS_REFUSED, 0x810C
     .set NO_NEXT, 0xFFFFFFFF
 
     .pushsection .device_header, "aw", @progbits
@@ -65,6 +78,10 @@ zk_strategy:
 zk_interrupt:
     pushw %ds
     pushw %es
+    cmpw $0, %cs:zk_bss_cleared
+    jne zk_cpu_checked
+    jmp zk_cpu_check
+zk_cpu_checked:
     pushal
     pushfw
     movw %cs, %ax
@@ -99,6 +116,50 @@ zk_interrupt:
     popw %es
     popw %ds
     lret
+    .code16gcc
+    .popsection
+
+# The check before INIT's first 32-bit instruction, in INIT's part of the
+# image (DOS takes it back). Only 8086 instructions, short jumps within it.
+    .pushsection .text.init.zk_cpu_check, "ax", @progbits
+    .code16
+zk_cpu_check:
+    pushw %ax
+    pushw %cx
+)" ZK_CPU_CHECK R"(
+    popw %cx
+    popw %ax
+    jmp zk_cpu_checked
+
+# On an 8086 or 80286: the line, then INIT answered as a refusal (general
+# failure, no units, the first free byte the header's own).
+zk_cpu_too_old:
+    pushw %cx
+    popfw
+    pushw %dx
+    pushw %bx
+    pushw %cs
+    popw %ds
+    movw $zk_cpu_text, %dx
+    movb $DOS_PRINT_STRING, %ah
+    int $DOS
+    lesw %cs:zk_request, %bx
+    movb $0, %es:INIT_UNITS(%bx)
+    movw $0, %es:INIT_END_OFFSET(%bx)
+    movw %cs, %es:INIT_END_SEGMENT(%bx)
+    movw $0, %es:INIT_COMMAND_LINE(%bx)
+    movw $0, %es:INIT_COMMAND_LINE+2(%bx)
+    movw $0, %es:INIT_MESSAGE_FLAG(%bx)
+    movw $STATUS_REFUSED, %es:REQUEST_STATUS(%bx)
+    popw %bx
+    popw %dx
+    popw %cx
+    popw %ax
+    popw %es
+    popw %ds
+    lret
+zk_cpu_text:
+    .ascii "ZKCD_DRV: requires an 80386 or later, driver not loaded\r\n$"
     .code16gcc
     .popsection
 )");
