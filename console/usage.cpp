@@ -23,9 +23,10 @@ bool ends_word(char c) {
 }  // namespace
 
 bool asks_for_usage(const char* options) {
-    for (const char* at = options; *at != '\0'; ++at) {
-        const bool starts_word = at == options || is_blank(at[-1]);
-        if (starts_word && at[0] == OPTION_MARK && at[1] == QUESTION_MARK && ends_word(at[2])) {
+    char before = BLANK;  // the start counts as a blank
+    for (const char* at = options; *at != '\0'; before = *at++) {
+        if (is_blank(before) && at[0] == OPTION_MARK && at[1] == QUESTION_MARK &&
+            ends_word(at[2])) {
             return true;
         }
     }

@@ -42,12 +42,10 @@ constexpr banner_line BANNER[] = {
     {10, 0, console::ATTR_GREY, "Press Esc key to exit whenever you want."},
 };
 
+// Short: the program has little room left under its size goal.
 constexpr char USAGE[] =
-    "UNHOOK: disables the lines of other CD-ROM drivers and extensions in\n"
-    "C:\\AUTOEXEC.BAT and C:\\CONFIG.SYS, asking about each one (Y, N, Esc).\n"
-    "Usage: UNHOOK [/?]\n"
-    "A changed file is saved first as C:\\AUTOEXEC.KQ0 or C:\\CONFIG.KQ0 (the first\n"
-    "free of .KQ0 to .KQ9, else .KQY). Exit code (ERRORLEVEL) always 0.\n";
+    "UNHOOK: disables other CD-ROM drivers' lines (Y, N, Esc); exit code 0.\n"
+    "Usage: UNHOOK [/?]\n";
 
 constexpr const char CLEAR_SCREEN_COMMAND[] = "cls";
 constexpr const char NO_EXTENSION_NOTE[] = "MSCDEX not installed.";
