@@ -128,6 +128,7 @@ set(ZK_DOS_BACKEND_SOURCES
     ${ZK_DOS_SOURCE_DIR}/irq_body.cpp ${ZK_DOS_SOURCE_DIR}/command_tail.cpp
     ${ZK_DOS_SOURCE_DIR}/directory_search.cpp ${ZK_DOS_SOURCE_DIR}/far_memory.cpp
     ${ZK_DOS_SOURCE_DIR}/direct_output.cpp ${ZK_DOS_SOURCE_DIR}/resident.cpp
+    ${ZK_DOS_SOURCE_DIR}/dos_identity.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 
 # zk_dos_objects(target source...): an object library built for DOS.

@@ -6,6 +6,7 @@
 #include "console/process_end.h"
 #include "console/screen.h"
 #include "console/usage.h"
+#include "deinstaller/banner_files.h"
 #include "deinstaller/commit_state.h"
 #include "deinstaller/result_screen.h"
 #include "deinstaller/review.h"
@@ -22,9 +23,9 @@ struct banner_line {
     const char* text;
 };
 
-// Rows 2 and 11 stay blank. The texts are printed as the product prints
-// them, its own slips included ("Deinnstaller", "ZJ", "utilty"): leave them
-// as they stand.
+// Rows 2 and 11 stay blank; row 6 names the files (show_banner_files).
+// The texts are printed as the product prints them, its own slips included
+// ("Deinnstaller", "ZJ", "utilty"): leave them as they stand.
 constexpr banner_line BANNER[] = {
     {0, 8, console::ATTR_BRIGHT_WHITE, "***** UNHOOK (Ver.1.0) / Torv CD-ROM Deinnstaller *****"},
     {1, 3, console::ATTR_GREY, "Copyright (C) 1996 Torv. All rights reserved."},
@@ -33,8 +34,6 @@ constexpr banner_line BANNER[] = {
     {4, 0, console::ATTR_GREY, "device driver before installing Torv's ZJ CD-ROM device driver."},
     {5, 0, console::ATTR_GREY,
      "The UNHOOK is a utilty tool to disable the existing driver(s) automatically."},
-    {6, 0, console::ATTR_GREY,
-     "The original AUTOEXEC.BAT and CONFIG.SYS will be modified and saved at your"},
     {7, 0, console::ATTR_GREY, "choice."},
     {8, 0, console::ATTR_GREY,
      "If you press \"Y\" to each question, the driver will be disabled, and"},
@@ -47,6 +46,7 @@ constexpr char USAGE[] =
     "UNHOOK: disables other CD-ROM drivers' lines (Y, N, Esc); exit code 0.\n"
     "Usage: UNHOOK [/?]\n";
 
+constexpr uint8_t FILES_ROW = 6;
 constexpr const char CLEAR_SCREEN_COMMAND[] = "cls";
 constexpr const char NO_EXTENSION_NOTE[] = "MSCDEX not installed.";
 constexpr const char BATCH_REFUSED_FORMAT[] =
@@ -57,12 +57,15 @@ void show_banner() {
     for (const banner_line& line : BANNER) {
         console::put_text_at(line.row, line.column, line.text, line.attribute);
     }
+    show_banner_files(FILES_ROW);
 }
 
-// The files this DOS starts from; a batch that the SHELL line names off C:
-// ends the run before anything is read or changed.
-void find_startup_files() {
-    if (startup::find_startup_names() == startup::names_outcome::batch_refused) {
+// The banner with the files this DOS starts from; a batch that the SHELL
+// line names off C: ends the run before anything is read or changed.
+void show_banner_and_find_files() {
+    const startup::names_outcome outcome = startup::find_startup_names();
+    show_banner();
+    if (outcome == startup::names_outcome::batch_refused) {
         console::set_cursor(START_ROW, NOTE_COLUMN);
         console::print_format(startup::named(BATCH_REFUSED_FORMAT), startup::names.refused_batch);
         quit_program();
@@ -87,8 +90,7 @@ int main(int, char**) {
     reset_commit_state();
     console::run_command(CLEAR_SCREEN_COMMAND);
     console::hide_cursor();
-    show_banner();
-    find_startup_files();
+    show_banner_and_find_files();
 
     // The counts are read in full: 256 matches are not "nothing found".
     const uint16_t autoexec_count = review_autoexec(START_ROW);

@@ -35,6 +35,14 @@ const driver_image& image();
 bool drive_bound();
 void set_drive_bound(bool bound);
 
+// True when `bytes` from the caller's linear address end at or below FFFF:FFFF,
+// the last byte a real-mode address reaches: a transfer or control block
+// that ran further would wrap onto FFFF:0000 (or onto the start of its
+// segment) and overwrite what lies there.
+inline bool fits_in_memory(uint32_t linear, uint32_t bytes) {
+    return linear + bytes <= pc::CONVENTIONAL_MEMORY_BYTES;
+}
+
 // Where the last read or seek left the head, as an HSG sector.
 uint32_t head_location();
 void set_head_location(uint32_t sector);

@@ -21,6 +21,8 @@ constexpr char TEXT_OPTIONS[] = "\" (options: /D:name /Q /I:0-6)";
 constexpr char TEXT_USAGE[] =
     "ZKCD_DRV: usage DEVICE=ZKCD_DRV.SYS /D:name [/Q] [/I:0-6] (/I: as ZKPROBE says)\n";
 constexpr char TEXT_NO_NAME[] = "no device name given (/D:name)";
+constexpr char TEXT_RESERVED_BEFORE[] = "/D:";
+constexpr char TEXT_RESERVED_AFTER[] = " is a name of DOS's own devices";
 constexpr char TEXT_NO_DRIVE[] = "no ATAPI CD-ROM drive found";
 constexpr char TEXT_NO_DRIVE_AT[] = "no ATAPI CD-ROM drive at /I:";
 constexpr char TEXT_LOADED[] = "Torv ZK CD-ROM driver, device ";
@@ -105,6 +107,24 @@ uint16_t refuse_with(init_request& init, const char* reason, const char* next_li
     return refuse(init);
 }
 
+// The device name without its padding blanks.
+size_t name_length(const driver_options& options) {
+    size_t length = DEVICE_NAME_SIZE;
+    while (length > 0 && options.name[length - 1] == ' ') {
+        --length;
+    }
+    return length;
+}
+
+uint16_t refuse_reserved_name(init_request& init, const driver_options& options) {
+    console::print(PROGRAM);
+    console::print(TEXT_RESERVED_BEFORE);
+    console::print_bytes(options.name, name_length(options));
+    console::print(TEXT_RESERVED_AFTER);
+    console::print(NOT_LOADED);
+    return refuse(init);
+}
+
 void name_device(const driver_options& options) {
     for (size_t i = 0; i < DEVICE_NAME_SIZE; ++i) {
         image().header->name[i] = options.name[i];
@@ -115,11 +135,7 @@ void name_device(const driver_options& options) {
 void print_loaded(const driver_options& options, int selector) {
     console::print(PROGRAM);
     console::print(TEXT_LOADED);
-    size_t length = DEVICE_NAME_SIZE;
-    while (length > 0 && options.name[length - 1] == ' ') {
-        --length;
-    }
-    console::print_bytes(options.name, length);
+    console::print_bytes(options.name, name_length(options));
     console::print(TEXT_ON);
     console::print(POSITION_NAMES[selector]);
     console::print(LINE_END);
@@ -145,6 +161,9 @@ uint16_t handle_init(request_copy& request) {
     }
     if (parsed == option_result::no_name) {
         return refuse_with(init, TEXT_NO_NAME, TEXT_USAGE);
+    }
+    if (parsed == option_result::reserved_name) {
+        return refuse_reserved_name(init, options);
     }
     const int selector = find_drive(options.position);
     if (selector < 0) {

@@ -164,9 +164,13 @@ constexpr control_code OUTPUT_CODES[] = {
 // length becomes the bytes moved.
 uint16_t carry_out(ioctl_request& ioctl, const control_code* codes, size_t count, bool out) {
     uint8_t block[CONTROL_BLOCK_SIZE] = {};
-    pc::far_copy_in(ioctl.transfer_address, block, SIZE_CODE_ONLY);
+    // Normalized, so that the block's bytes do not wrap inside its segment;
+    // a block that would run past FFFF:FFFF is refused.
+    const uint32_t linear = pc::linear_address(ioctl.transfer_address);
+    const pc::far_address at = pc::far_address_of_linear(linear);
     const uint16_t given = ioctl.length;
     ioctl.length = 0;
+    pc::far_copy_in(at, block, SIZE_CODE_ONLY);
     for (const control_code* code_at = codes; code_at != codes + count; ++code_at) {
         const control_code& code = *code_at;
         if (code.code != block[BLOCK_CODE]) {
@@ -175,11 +179,14 @@ uint16_t carry_out(ioctl_request& ioctl, const control_code* codes, size_t count
         if (given < code.size) {
             return error_status(ERROR_BAD_REQUEST_LENGTH);
         }
-        pc::far_copy_in(ioctl.transfer_address, block, code.size);
+        if (!fits_in_memory(linear, code.size)) {
+            return error_status(ERROR_GENERAL_FAILURE);
+        }
+        pc::far_copy_in(at, block, code.size);
         const uint16_t status = code.answer(block);
         if (status == STATUS_DONE) {
             if (out) {
-                pc::far_copy_out(ioctl.transfer_address, block, code.size);
+                pc::far_copy_out(at, block, code.size);
             }
             ioctl.length = code.size;
         }

@@ -68,6 +68,41 @@ bool take_option(const char* start, size_t length, driver_options& options) {
     return true;
 }
 
+// DOS's own character devices, blank-padded as a device header holds them.
+constexpr const char* RESERVED_NAMES[] = {"CON     ", "AUX     ", "PRN     ", "NUL     ",
+                                          "CLOCK$  "};
+// COMn and LPTn: the three letters and one digit from 1 to 9.
+constexpr const char* NUMBERED_NAMES[] = {"COM", "LPT"};
+constexpr size_t NUMBERED_PREFIX = 3;
+
+bool same_name(const char* name, const char* reserved, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (name[i] != reserved[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool is_reserved_name(const char* name) {
+    for (const char* reserved : RESERVED_NAMES) {
+        if (same_name(name, reserved, DEVICE_NAME_SIZE)) {
+            return true;
+        }
+    }
+    const char digit = name[NUMBERED_PREFIX];
+    bool numbered_rest_blank = digit >= '1' && digit <= '9';
+    for (size_t i = NUMBERED_PREFIX + 1; i < DEVICE_NAME_SIZE; ++i) {
+        numbered_rest_blank = numbered_rest_blank && name[i] == BLANK;
+    }
+    for (const char* prefix : NUMBERED_NAMES) {
+        if (numbered_rest_blank && same_name(name, prefix, NUMBERED_PREFIX)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 option_result parse_options(const char* text, driver_options& options, const char** bad_option,
@@ -100,7 +135,10 @@ option_result parse_options(const char* text, driver_options& options, const cha
             return option_result::malformed;
         }
     }
-    return options.named ? option_result::ok : option_result::no_name;
+    if (!options.named) {
+        return option_result::no_name;
+    }
+    return is_reserved_name(options.name) ? option_result::reserved_name : option_result::ok;
 }
 
 }  // namespace driver

@@ -22,7 +22,10 @@ struct driver_options {
     uint8_t position;             // ANY_POSITION or 1 to 6
 };
 
-enum class option_result : uint8_t { ok, malformed, no_name };
+// reserved_name: /D: named one of DOS's own devices (CON, AUX, PRN, NUL,
+// CLOCK$, COM1-9, LPT1-9); a driver of that name would take the device's
+// place, and the console or the clock with it.
+enum class option_result : uint8_t { ok, malformed, no_name, reserved_name };
 
 // Parses the text after "DEVICE=": the driver's own path first, then the
 // options, separated by blanks or tabs, in any order and case. On

@@ -94,18 +94,22 @@ uint16_t handle_read_long(request_copy& request) {
     if (!start_of(read, &sector)) {
         return error_status(ERROR_SECTOR_NOT_FOUND);
     }
-    pc::far_address destination = read.transfer_address;
+    // The transfer is followed as a linear address, so no piece wraps.
     uint16_t left = read.sector_count;
+    uint32_t destination = pc::linear_address(read.transfer_address);
+    if (!fits_in_memory(destination, static_cast<uint32_t>(left) * COOKED_SECTOR_SIZE)) {
+        return error_status(ERROR_GENERAL_FAILURE);
+    }
     while (left > 0) {
         const uint16_t count = left < SECTORS_PER_COMMAND ? left : SECTORS_PER_COMMAND;
-        const uint16_t outcome = read_sectors(sector, count, destination);
+        const uint16_t outcome =
+            read_sectors(sector, count, pc::far_address_of_linear(destination));
         if (drive_failed(outcome)) {
             return status_of(outcome);
         }
         sector += count;
         left = static_cast<uint16_t>(left - count);
-        destination =
-            pc::far_advance(destination, static_cast<uint32_t>(count) * COOKED_SECTOR_SIZE);
+        destination += static_cast<uint32_t>(count) * COOKED_SECTOR_SIZE;
         set_head_location(sector);
     }
     return STATUS_DONE;

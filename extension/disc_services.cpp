@@ -21,14 +21,10 @@ constexpr uint16_t BIBLIOGRAPHIC_FILE = 776;
 constexpr uint16_t LARGEST_READ = 31;
 
 constexpr char DRIVE_COLON = ':';
-constexpr char PATH_SEPARATOR = '\\';
 constexpr char VERSION_MARK = ';';
 constexpr uint8_t ROOT_RECORD_SIZE = 34;
 
 // Fields of a directory record beside those of iso_layout.h.
-constexpr uint8_t RECORD_XAR_LENGTH = 1;
-constexpr uint8_t RECORD_UNIT_SIZE = 26;
-constexpr uint8_t RECORD_GAP = 27;
 constexpr uint8_t RECORD_VOLUME_SEQUENCE = 28;  // both orders, 16 bits
 constexpr uint8_t RECORD_DATE_SIZE = 7;
 
@@ -119,7 +115,7 @@ uint16_t to_canonical(const uint8_t* record, uint8_t* out) {
     for (uint16_t at = 0; at < canonical::SIZE; ++at) {
         out[at] = 0;
     }
-    out[canonical::XAR_LENGTH] = record[RECORD_XAR_LENGTH];
+    out[canonical::XAR_LENGTH] = record[iso::RECORD_EAR_LENGTH];
     console::store_le32(out + canonical::EXTENT, console::load_le32(record + iso::RECORD_EXTENT));
     console::store_le16(out + canonical::BLOCK_SIZE, SECTOR_SIZE);
     console::store_le32(out + canonical::DATA_LENGTH,
@@ -128,8 +124,8 @@ uint16_t to_canonical(const uint8_t* record, uint8_t* out) {
         out[canonical::DATE + at] = record[iso::RECORD_DATE + at];
     }
     out[canonical::FLAGS] = record[iso::RECORD_FLAGS];
-    out[canonical::UNIT_SIZE] = record[RECORD_UNIT_SIZE];
-    out[canonical::GAP] = record[RECORD_GAP];
+    out[canonical::UNIT_SIZE] = record[iso::RECORD_FILE_UNIT];
+    out[canonical::GAP] = record[iso::RECORD_INTERLEAVE_GAP];
     console::store_le16(out + canonical::VOLUME_SEQUENCE,
                         console::load_le16(record + RECORD_VOLUME_SEQUENCE));
     canonical_name(record, out);
@@ -160,8 +156,9 @@ uint16_t find_record(cd_drive& cd, const char* path, uint8_t* record) {
     uint32_t sector = cd.volume.descriptor_sector;
     uint16_t in_sector = iso::ROOT_RECORD;
     if (where.size != 0) {
-        sector = where.sector + (where.record >> SECTOR_SHIFT);
-        in_sector = uint16_t(where.record & (SECTOR_SIZE - 1));
+        disc_place at = place_of(cd.volume, where.block, where.record);
+        sector = at.sector;
+        in_sector = at.in_sector;
     }
     const uint8_t* bytes = cache_sector(cd.cache, sector, &result);
     if (bytes == nullptr) {

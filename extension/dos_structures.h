@@ -41,19 +41,23 @@ constexpr uint16_t ROOT_PATH_LENGTH = 2;  // "D:" before the backslash
 
 // --------------------------------------------------- system file table
 namespace sft {
-constexpr uint16_t HANDLE_COUNT = 0x00;      // WORD
-constexpr uint16_t OPEN_MODE = 0x02;         // WORD
-constexpr uint16_t ATTRIBUTE = 0x04;         // BYTE
-constexpr uint16_t DEVICE_INFO = 0x05;       // WORD
-constexpr uint16_t DEVICE = 0x07;            // DWORD: the driver, none for a redirected file
-constexpr uint16_t START_CLUSTER = 0x0B;     // WORD: ours, the disc's generation
-constexpr uint16_t TIME = 0x0D;              // WORD
-constexpr uint16_t DATE = 0x0F;              // WORD
-constexpr uint16_t SIZE = 0x11;              // DWORD
-constexpr uint16_t POSITION = 0x15;          // DWORD
-constexpr uint16_t RELATIVE_CLUSTER = 0x19;  // WORD
-constexpr uint16_t EXTENT = 0x1B;  // DWORD: the directory-sector field, our file's first sector
-constexpr uint16_t NAME = 0x20;    // 11 bytes, blank-padded
+constexpr uint16_t HANDLE_COUNT = 0x00;   // WORD
+constexpr uint16_t OPEN_MODE = 0x02;      // WORD
+constexpr uint16_t ATTRIBUTE = 0x04;      // BYTE
+constexpr uint16_t DEVICE_INFO = 0x05;    // WORD
+constexpr uint16_t DEVICE = 0x07;         // DWORD: the driver, none for a redirected file
+constexpr uint16_t START_CLUSTER = 0x0B;  // WORD: ours, the disc's generation
+constexpr uint16_t TIME = 0x0D;           // WORD
+constexpr uint16_t DATE = 0x0F;           // WORD
+constexpr uint16_t SIZE = 0x11;           // DWORD
+constexpr uint16_t POSITION = 0x15;       // DWORD
+// WORD: the relative-cluster field, ours: an interleaved file's unit size
+// (low byte) and gap (high byte), in logical blocks; 0 for a file in one piece.
+constexpr uint16_t INTERLEAVE = 0x19;
+// DWORD: the directory-sector field, ours: the logical block of the
+// file's first byte (after its extended attribute record).
+constexpr uint16_t EXTENT = 0x1B;
+constexpr uint16_t NAME = 0x20;  // 11 bytes, blank-padded
 
 constexpr uint16_t INFO_REMOTE = 0x8000;       // served by a redirector
 constexpr uint16_t INFO_NOT_WRITTEN = 0x0040;  // no write since the open

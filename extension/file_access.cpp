@@ -11,6 +11,8 @@ constexpr uint16_t EXTENDED_OPEN_EXISTING = 0x0001;
 constexpr uint16_t EXTENDED_IF_MISSING = 0x00F0;  // action when it does not
 constexpr uint16_t EXTENDED_RESULT_OPENED = 1;    // CX after an extended open
 constexpr uint32_t SIGN_BIT32 = uint32_t(1) << 31;
+constexpr uint8_t INTERLEAVE_GAP_SHIFT = 8;
+constexpr uint16_t INTERLEAVE_UNIT = 0x00FF;
 
 // Fills the SFT DOS gave us for a file found on the disc.
 static void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& entry,
@@ -25,8 +27,9 @@ static void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& e
     cdx::far_write16(pc::far_advance(sft, dos::sft::DATE), entry.dos_date);
     cdx::far_write32(pc::far_advance(sft, dos::sft::SIZE), entry.size);
     cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), 0);
-    cdx::far_write16(pc::far_advance(sft, dos::sft::RELATIVE_CLUSTER), 0);
-    cdx::far_write32(pc::far_advance(sft, dos::sft::EXTENT), entry.sector);
+    cdx::far_write16(pc::far_advance(sft, dos::sft::INTERLEAVE),
+                     uint16_t(entry.layout.gap << INTERLEAVE_GAP_SHIFT | entry.layout.unit));
+    cdx::far_write32(pc::far_advance(sft, dos::sft::EXTENT), entry.layout.block);
     pc::far_copy_out(pc::far_advance(sft, dos::sft::NAME), entry.name, FCB_NAME_SIZE);
 }
 
@@ -81,28 +84,28 @@ uint16_t close_file(cd_drive&, pc::interrupt_frame& frame) {
     return pc::DOS_OK;
 }
 
-// Moves length bytes of the file, from its byte `position` on, to `to`:
-// whole sectors straight from the drive, the pieces of a sector through
-// the cache.
-static uint16_t copy_out(cd_drive& cd, uint32_t first_sector, uint32_t position, uint32_t length,
+// Moves length bytes (at most 64 KB) of the file, from its byte `position`
+// on, to `to`: whole sectors straight from the drive, the pieces of a
+// sector through the cache. An interleaved file is read a file unit at a
+// time.
+static uint16_t copy_out(cd_drive& cd, const file_layout& file, uint32_t position, uint32_t length,
                          pc::far_address to) {
     while (length > 0) {
-        uint32_t sector = first_sector + (position >> SECTOR_SHIFT);
-        uint16_t in_sector = uint16_t(position & (SECTOR_SIZE - 1));
-        uint32_t piece;
+        uint32_t contiguous;
+        disc_place at = file_place(cd.volume, file, position, &contiguous);
+        uint32_t piece = length < contiguous ? length : contiguous;
         uint16_t error;
-        if (in_sector == 0 && length >= SECTOR_SIZE) {
-            uint16_t whole = uint16_t(length >> SECTOR_SHIFT);
+        if (at.in_sector == 0 && piece >= SECTOR_SIZE) {
+            uint16_t whole = uint16_t(piece >> SECTOR_SHIFT);
             piece = uint32_t(whole) << SECTOR_SHIFT;
-            error = device_read(cd.cache, sector, whole, to);
+            error = device_read(cd.cache, at.sector, whole, to);
         } else {
-            const uint8_t* bytes = cache_sector(cd.cache, sector, &error);
-            piece = SECTOR_SIZE - in_sector;
-            if (piece > length) {
-                piece = length;
+            const uint8_t* bytes = cache_sector(cd.cache, at.sector, &error);
+            if (piece > uint32_t(SECTOR_SIZE - at.in_sector)) {
+                piece = SECTOR_SIZE - at.in_sector;
             }
             if (bytes != nullptr) {
-                pc::far_copy_out(to, bytes + in_sector, uint16_t(piece));
+                pc::far_copy_out(to, bytes + at.in_sector, uint16_t(piece));
             }
         }
         if (error != pc::DOS_OK) {
@@ -131,8 +134,12 @@ uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
     // Normalised, so that no piece wraps inside the segment.
     pc::far_address to =
         pc::far_advance(cdx::far_read32(pc::far_advance(dos_sda, dos::sda::DTA)), 0);
-    uint32_t first_sector = cdx::far_read32(pc::far_advance(sft, dos::sft::EXTENT));
-    uint16_t result = copy_out(cd, first_sector, position, length, to);
+    uint16_t interleave = cdx::far_read16(pc::far_advance(sft, dos::sft::INTERLEAVE));
+    file_layout file;
+    file.block = cdx::far_read32(pc::far_advance(sft, dos::sft::EXTENT));
+    file.unit = uint8_t(interleave & INTERLEAVE_UNIT);
+    file.gap = uint8_t(interleave >> INTERLEAVE_GAP_SHIFT);
+    uint16_t result = copy_out(cd, file, position, length, to);
     if (result != pc::DOS_OK) {
         return result;
     }

@@ -14,9 +14,9 @@ constexpr char LABEL_DOT = '.';
 // them; read-only and archive never keep an entry from being found.
 constexpr uint8_t ATTRIBUTES_ASKED_FOR = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
 
-// The search block's folder field: the folder's sector below, the disc's
-// generation in the top byte.
-constexpr uint32_t FOLDER_SECTOR_MASK = VOLUME_SECTORS_LIMIT - 1;
+// The search block's folder field: the folder's first logical block below,
+// the disc's generation in the top byte.
+constexpr uint32_t FOLDER_BLOCK_MASK = VOLUME_BLOCKS_LIMIT - 1;
 constexpr uint8_t GENERATION_SHIFT = 24;
 
 struct search_state {
@@ -56,7 +56,7 @@ static void write_found(const cd_drive& cd, pc::far_address block, const search_
     }
     bytes[dos::search::ATTRIBUTES] = search.attributes;
     console::store_le32(bytes + dos::search::DIRECTORY,
-                        search.cursor.sector | uint32_t(cd.disc_generation) << GENERATION_SHIFT);
+                        search.cursor.block | uint32_t(cd.disc_generation) << GENERATION_SHIFT);
     console::store_le32(bytes + dos::search::OFFSET, search.cursor.offset);
     bytes[dos::search::FOUND_ATTRIBUTE] = entry.attributes;
     console::store_le16(bytes + dos::search::FOUND_TIME, entry.dos_time);
@@ -153,7 +153,10 @@ uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
     if (result != pc::DOS_OK) {
         return result;
     }
-    open_directory(&search.cursor, folder.sector, folder.size);
+    result = open_folder(cd.cache, cd.volume, folder.layout.block, &search.cursor);
+    if (result != pc::DOS_OK) {
+        return result;
+    }
     pc::far_address block = cdx::far_read32(pc::far_advance(dos_sda, dos::sda::DTA));
     if (search.attributes == ATTRIBUTE_VOLUME_LABEL) {
         return find_label(cd, block, search);
@@ -166,28 +169,6 @@ uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
     return result;
 }
 
-// The length of a folder from its "." record, the first of its extent.
-// The sector comes from the caller's search block: one outside the volume,
-// or a folder that would run past it, is refused.
-static uint16_t folder_size(cd_drive& cd, uint32_t sector, uint32_t* size) {
-    if (sector == cd.volume.root_sector) {
-        *size = cd.volume.root_size;
-        return pc::DOS_OK;
-    }
-    if (sector >= cd.volume.sectors) {
-        return DOS_UNKNOWN_MEDIA;
-    }
-    uint16_t error;
-    const uint8_t* bytes = cache_sector(cd.cache, sector, &error);
-    if (bytes == nullptr) {
-        return error;
-    }
-    return iso::both_orders32(bytes + iso::RECORD_DATA_LENGTH, size) &&
-                   extent_in_volume(cd.volume, sector, *size)
-               ? pc::DOS_OK
-               : DOS_UNKNOWN_MEDIA;
-}
-
 uint16_t find_next(cd_drive& cd, pc::interrupt_frame& frame) {
     pc::far_address block = pc::make_far_address(frame.es, frame.di);
     uint32_t folder = cdx::far_read32(pc::far_advance(block, dos::search::DIRECTORY));
@@ -198,9 +179,11 @@ uint16_t find_next(cd_drive& cd, pc::interrupt_frame& frame) {
     search_state search;
     pc::far_copy_in(pc::far_advance(block, dos::search::TEMPLATE), search.pattern, FCB_NAME_SIZE);
     search.attributes = cdx::far_read8(pc::far_advance(block, dos::search::ATTRIBUTES));
-    search.cursor.sector = folder & FOLDER_SECTOR_MASK;
+    // The folder comes from the caller's search block: it is opened as
+    // every folder is, through its "." record, which also refuses a block
+    // that is no folder's or lies past the volume.
+    result = open_folder(cd.cache, cd.volume, folder & FOLDER_BLOCK_MASK, &search.cursor);
     search.cursor.offset = cdx::far_read32(pc::far_advance(block, dos::search::OFFSET));
-    result = folder_size(cd, search.cursor.sector, &search.cursor.size);
     dir_entry entry;
     if (result == pc::DOS_OK) {
         result = search_on(cd, search, &entry);

@@ -47,6 +47,8 @@ const char NOT_A_CDROM_DRIVER[] = "CORELCDX: device %s is not a CD-ROM driver\n"
 const char LETTER_PAST_LASTDRIVE[] = "CORELCDX: drive %c: lies past LASTDRIVE=%c\n";
 const char LETTER_NOT_FREE[] = "CORELCDX: drive %c: is not free within LASTDRIVE\n";
 const char NO_FREE_LETTER[] = "CORELCDX: no free drive letter within LASTDRIVE\n";
+const char FEWER_BUFFERS[] = "CORELCDX: too little memory for /M:%u, /M:%u used\n";
+const char NO_MEMORY[] = "CORELCDX: not enough memory (%u bytes needed)\n";
 const char NO_LETTER_FOR_UNIT[] = "CORELCDX: no free drive letter for driver %s unit %u\n";
 const char TOO_MANY_DRIVES[] =
     "CORELCDX: no more than %u drives; driver %s unit %u is not served\n";
@@ -247,6 +249,20 @@ void print_drives(const found_driver* found, uint8_t driver_count) {
     }
 }
 
+// The served drives' tables and buffers lie past the resident part, so the
+// program's memory block must grow to hold them before DOS is told to keep
+// it (DOS would keep bytes past the block's end, and its memory chain would
+// break). When DOS has less room, as in a small upper memory block after
+// LH, the first drive gets fewer buffers; false when not even one fits.
+bool lay_out_in_memory(uint8_t drives, uint8_t asked_buffers, resident_layout* layout) {
+    *layout = lay_out(drives, asked_buffers);
+    uint32_t held = pc::grow_program_block(layout->bytes);
+    while (layout->bytes > held && layout->first_buffers > cdx::CACHE_BUFFERS_MIN) {
+        *layout = lay_out(drives, uint8_t(layout->first_buffers - 1));
+    }
+    return layout->bytes <= held;
+}
+
 // The message of a failed option; false when the options are good.
 bool report_option_error(const option_result& result) {
     switch (result.error) {
@@ -347,8 +363,16 @@ int main(int, char**) {
     for (uint8_t d = 0; d < driver_count; ++d) {
         units = uint8_t(units + found[d].units);
     }
-    resident_layout layout =
-        lay_out(units < cdx::MAX_DRIVES ? units : cdx::MAX_DRIVES, chosen.buffers);
+    uint8_t drives = units < cdx::MAX_DRIVES ? units : cdx::MAX_DRIVES;
+    uint8_t planned = lay_out(drives, chosen.buffers).first_buffers;
+    resident_layout layout;
+    if (!lay_out_in_memory(drives, chosen.buffers, &layout)) {
+        console::print_format(NO_MEMORY, lay_out(drives, cdx::CACHE_BUFFERS_MIN).bytes);
+        return EXIT_FAILED;
+    }
+    if (layout.first_buffers < planned) {
+        console::print_format(FEWER_BUFFERS, uint32_t(planned), uint32_t(layout.first_buffers));
+    }
     cdx::served.drives = layout.drives;
     cdx::dos_sda = sda;
     cdx::driver_requests = layout.requests;

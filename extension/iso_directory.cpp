@@ -65,28 +65,76 @@ static bool decode_name(const uint8_t* record, dir_entry* entry) {
     return disc_name_to_fcb(id, id_length, entry->name);
 }
 
-bool extent_in_volume(const iso_volume& volume, uint32_t sector, uint32_t size) {
-    // Rounded up without the sum that would wrap for a size near 4 GB.
-    uint32_t sectors = (size >> SECTOR_SHIFT) + ((size & (SECTOR_SIZE - 1)) != 0 ? 1 : 0);
-    return sectors == 0 || (sector < volume.sectors && sectors <= volume.sectors - sector);
+// Logical blocks that `size` bytes take, rounded up without the sum that
+// would wrap for a size near 4 GB.
+static uint32_t blocks_of(const iso_volume& volume, uint32_t size) {
+    uint32_t partial = (size & ((uint32_t(1) << volume.block_shift) - 1)) != 0 ? 1 : 0;
+    return (size >> volume.block_shift) + partial;
+}
+
+static bool blocks_in_volume(const iso_volume& volume, uint32_t block, uint32_t count) {
+    return count == 0 || (block < volume.blocks && count <= volume.blocks - block);
+}
+
+bool extent_in_volume(const iso_volume& volume, uint32_t block, uint32_t size) {
+    return blocks_in_volume(volume, block, blocks_of(volume, size));
+}
+
+// The blocks an interleaved file spans from its first file unit to its
+// last block; false when they cannot lie inside the volume at all.
+static bool interleaved_span(const iso_volume& volume, const file_layout& file, uint32_t size,
+                             uint32_t* span) {
+    uint32_t blocks = blocks_of(volume, size);
+    if (blocks == 0) {
+        *span = 0;
+        return true;
+    }
+    uint32_t stride = uint32_t(file.unit) + file.gap;
+    uint32_t whole_units = (blocks - 1) / file.unit;
+    if (whole_units > volume.blocks / stride) {
+        return false;
+    }
+    *span = whole_units * stride + (blocks - 1) % file.unit + 1;
+    return true;
+}
+
+// The record's extent, its extended attribute record skipped, lies in the
+// volume with all its file units.
+static bool layout_in_volume(const iso_volume& volume, uint32_t extent, const dir_entry& entry) {
+    if (entry.layout.block < extent) {
+        return false;  // the attribute record's length ran past the last block number
+    }
+    if (entry.layout.unit == 0) {
+        return extent_in_volume(volume, entry.layout.block, entry.size);
+    }
+    uint32_t span;
+    return interleaved_span(volume, entry.layout, entry.size, &span) &&
+           blocks_in_volume(volume, entry.layout.block, span);
 }
 
 static record_use decode_record(const uint8_t* record, const iso_volume& volume, dir_entry* entry) {
     uint8_t flags = record[iso::RECORD_FLAGS];
-    if (!iso::both_orders32(record + iso::RECORD_EXTENT, &entry->sector) ||
+    uint32_t extent;
+    if (!iso::both_orders32(record + iso::RECORD_EXTENT, &extent) ||
         !iso::both_orders32(record + iso::RECORD_DATA_LENGTH, &entry->size)) {
         return record_use::damaged;
     }
-    if (!extent_in_volume(volume, entry->sector, entry->size)) {
+    // The data begin after the extended attribute record; a file unit size
+    // of 0 is a file recorded in one piece, whatever the gap says.
+    entry->layout.block = extent + record[iso::RECORD_EAR_LENGTH];
+    entry->layout.unit = record[iso::RECORD_FILE_UNIT];
+    entry->layout.gap = entry->layout.unit != 0 ? record[iso::RECORD_INTERLEAVE_GAP] : 0;
+    if (!layout_in_volume(volume, extent, *entry)) {
         return record_use::damaged;
     }
-    if ((flags & iso::FLAG_ASSOCIATED) != 0 || !decode_name(record, entry)) {
+    bool folder = (flags & iso::FLAG_DIRECTORY) != 0;
+    if ((flags & iso::FLAG_ASSOCIATED) != 0 || (folder && entry->layout.unit != 0) ||
+        !decode_name(record, entry)) {
         return record_use::pass_over;
     }
     // Files are read only; a folder carries the folder bit alone, as DOS
     // programs of the time expect of a CD-ROM (MSCDEX's own answer).
-    entry->attributes =
-        (flags & iso::FLAG_DIRECTORY) != 0 ? ATTRIBUTE_DIRECTORY : ATTRIBUTE_READ_ONLY;
+    entry->attributes = folder ? ATTRIBUTE_DIRECTORY : ATTRIBUTE_READ_ONLY;
     if ((flags & iso::FLAG_HIDDEN) != 0) {
         entry->attributes |= ATTRIBUTE_HIDDEN;
     }
@@ -98,42 +146,80 @@ static bool is_link(const dir_entry& entry) {
     return entry.name[0] == '.';
 }
 
-void open_directory(dir_cursor* cursor, uint32_t sector, uint32_t size) {
-    cursor->sector = sector;
-    cursor->size = size;
+// The record's length when it is one the walk can decode: at least the
+// fixed part, its identifier inside it, and ending in the sector it begins
+// in; 0 for a damaged one.
+static uint8_t checked_length(const uint8_t* record, uint16_t in_sector) {
+    uint8_t length = record[iso::RECORD_LENGTH];
+    if (length < iso::RECORD_MIN_LENGTH || in_sector + length > SECTOR_SIZE ||
+        iso::RECORD_ID + record[iso::RECORD_ID_LENGTH] > length) {
+        return 0;
+    }
+    return length;
+}
+
+// The offset `bytes` further on, or the folder's end when that reaches
+// it: a folder may be nearly 4 GB long, and the sum must not wrap to its
+// start.
+static uint32_t advanced(const dir_cursor& cursor, uint32_t bytes) {
+    return bytes >= cursor.size - cursor.offset ? cursor.size : cursor.offset + bytes;
+}
+
+uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t block,
+                     dir_cursor* cursor) {
+    if (block >= volume.blocks) {
+        return DOS_UNKNOWN_MEDIA;
+    }
+    disc_place at = place_of(volume, block, 0);
+    uint16_t error;
+    const uint8_t* sector = cache_sector(cache, at.sector, &error);
+    if (sector == nullptr) {
+        return error;
+    }
+    // The "." record, decoded as every record is: a folder whose extent,
+    // the attribute record skipped, is this one and lies in the volume.
+    const uint8_t* record = sector + at.in_sector;
+    dir_entry self;
+    if (checked_length(record, at.in_sector) == 0 ||
+        decode_record(record, volume, &self) != record_use::entry || self.name[0] != '.' ||
+        self.name[1] != ' ' || (self.attributes & ATTRIBUTE_DIRECTORY) == 0 ||
+        self.layout.block != block || self.size < record[iso::RECORD_LENGTH]) {
+        return DOS_UNKNOWN_MEDIA;
+    }
+    cursor->block = block;
+    cursor->size = self.size;
     cursor->offset = 0;
     cursor->record = 0;
+    return pc::DOS_OK;
 }
 
 uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
                     dir_entry* entry) {
     while (cursor->offset < cursor->size) {
-        uint32_t sector_index = cursor->offset >> SECTOR_SHIFT;
-        uint16_t in_sector = uint16_t(cursor->offset & (SECTOR_SIZE - 1));
+        disc_place at = place_of(volume, cursor->block, cursor->offset);
         uint16_t error;
-        const uint8_t* sector = cache_sector(cache, cursor->sector + sector_index, &error);
+        const uint8_t* sector = cache_sector(cache, at.sector, &error);
         if (sector == nullptr) {
             return error;
         }
-        const uint8_t* record = sector + in_sector;
-        uint8_t length = record[iso::RECORD_LENGTH];
-        if (length == 0) {
+        const uint8_t* record = sector + at.in_sector;
+        if (record[iso::RECORD_LENGTH] == 0) {
             // Records never cross a sector; the rest of this one is padding.
-            cursor->offset = (sector_index + 1) << SECTOR_SHIFT;
+            cursor->offset = advanced(*cursor, SECTOR_SIZE - at.in_sector);
             continue;
         }
-        if (length < iso::RECORD_MIN_LENGTH || in_sector + length > SECTOR_SIZE ||
-            iso::RECORD_ID + record[iso::RECORD_ID_LENGTH] > length) {
+        uint8_t length = checked_length(record, at.in_sector);
+        if (length == 0) {
             return DOS_UNKNOWN_MEDIA;
         }
         cursor->record = cursor->offset;
-        cursor->offset += length;
+        cursor->offset = advanced(*cursor, length);
         record_use use = decode_record(record, volume, entry);
         if (use == record_use::damaged) {
             return DOS_UNKNOWN_MEDIA;
         }
         // The root's links point at itself; DOS shows none there.
-        bool root_link = is_link(*entry) && cursor->sector == volume.root_sector;
+        bool root_link = is_link(*entry) && cursor->block == volume.root_block;
         if (use == record_use::entry && !root_link) {
             return pc::DOS_OK;
         }
@@ -141,13 +227,13 @@ uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* c
     return DOS_NO_MORE_FILES;
 }
 
-// Looks for the entry of that 11-byte name in a directory.
+// Looks for the entry of that 11-byte name in a folder.
 static uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
                                   const dir_entry& directory, const char* name, dir_entry* entry,
                                   dir_cursor& cursor) {
-    open_directory(&cursor, directory.sector, directory.size);
-    uint16_t result;
-    while ((result = next_entry(cache, volume, &cursor, entry)) == pc::DOS_OK) {
+    uint16_t result = open_folder(cache, volume, directory.layout.block, &cursor);
+    while (result == pc::DOS_OK &&
+           (result = next_entry(cache, volume, &cursor, entry)) == pc::DOS_OK) {
         bool same = true;
         for (uint8_t at = 0; at < FCB_NAME_SIZE && same; ++at) {
             same = entry->name[at] == name[at];
@@ -164,15 +250,34 @@ static void root_entry(const iso_volume& volume, dir_entry* entry) {
     entry->attributes = ATTRIBUTE_DIRECTORY;
     entry->dos_time = 0;
     entry->dos_date = 0;
-    entry->sector = volume.root_sector;
-    entry->size = volume.root_size;
+    entry->layout = {volume.root_block, 0, 0};
+    entry->size = 0;
+}
+
+// The folders a path passes through, from the root on: each "\NAME" takes
+// two characters at least, so FOLDER_PATH_LIMIT bounds their number.
+struct folder_chain {
+    uint32_t block[FOLDER_PATH_LIMIT / 2 + 1];
+    uint8_t count;
+};
+
+// Adds the folder; false when the path has passed it already.
+static bool enter_folder(folder_chain& chain, uint32_t block) {
+    for (uint8_t at = 0; at < chain.count; ++at) {
+        if (chain.block[at] == block) {
+            return false;
+        }
+    }
+    chain.block[chain.count++] = block;
+    return true;
 }
 
 uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* path,
                    dir_entry* entry, dir_cursor* where) {
-    dir_cursor cursor;
-    open_directory(&cursor, 0, 0);
+    const char* start = path;
+    dir_cursor cursor = {0, 0, 0, 0};  // the root has no record in a folder
     root_entry(volume, entry);
+    folder_chain chain = {{volume.root_block}, 1};
     while (*path == PATH_SEPARATOR) {
         ++path;
     }
@@ -195,6 +300,11 @@ uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* pa
                                                                    : result;
         }
         path += length;
+        bool folder = (entry->attributes & ATTRIBUTE_DIRECTORY) != 0;
+        if (folder &&
+            (path - start > FOLDER_PATH_LIMIT || !enter_folder(chain, entry->layout.block))) {
+            return pc::DOS_ERROR_PATH_NOT_FOUND;
+        }
         while (*path == PATH_SEPARATOR) {
             ++path;
         }

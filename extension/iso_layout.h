@@ -27,10 +27,13 @@ constexpr char STANDARD_ID[] = "CD001";
 
 // Directory record.
 constexpr uint8_t RECORD_LENGTH = 0;
+constexpr uint8_t RECORD_EAR_LENGTH = 1;    // logical blocks of extended attributes first
 constexpr uint8_t RECORD_EXTENT = 2;        // both orders, 32 bits
 constexpr uint8_t RECORD_DATA_LENGTH = 10;  // both orders, 32 bits
 constexpr uint8_t RECORD_DATE = 18;         // 7 bytes: years since 1900, month, day, h, m, s, zone
 constexpr uint8_t RECORD_FLAGS = 25;
+constexpr uint8_t RECORD_FILE_UNIT = 26;       // logical blocks per file unit, 0: contiguous
+constexpr uint8_t RECORD_INTERLEAVE_GAP = 27;  // logical blocks between file units
 constexpr uint8_t RECORD_ID_LENGTH = 32;
 constexpr uint8_t RECORD_ID = 33;
 constexpr uint8_t RECORD_MIN_LENGTH = 34;  // the fixed part and a one-byte identifier

@@ -51,6 +51,11 @@ far_address far_address_of(const void* object);
 uint16_t resident_part_bytes();
 uint8_t* resident_part_end();
 
+// INT 21h function 4Ah: asks DOS to make the program's memory block (from
+// the PSP on) hold `bytes` (at most 64 KB). Answers the bytes the block
+// holds afterwards: `bytes` when DOS could grow it, else the most DOS had
+// room for, to which the block is then set.
+uint32_t grow_program_block(uint32_t bytes);
 // ---- unloading a resident copy of this program
 
 // The PSP segment of the resident copy of this program whose multiplex

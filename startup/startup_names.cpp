@@ -7,6 +7,7 @@
 #include "startup/config_prefix.h"
 #include "startup/count_of.h"
 #include "startup/file_presence.h"
+#include "startup/running_dos.h"
 
 namespace startup {
 
@@ -18,19 +19,24 @@ constexpr char DRIVE_SEPARATOR = ':';
 constexpr char BOOT_DRIVE_LETTER = 'C';
 constexpr char NAME_MARK = '@';
 
-// The configuration files in the order the kernels look for them.
+// The configuration files a kernel looks for, in its order: FreeDOS reads
+// FDCONFIG.SYS and DR-DOS DCONFIG.SYS when it is there, both CONFIG.SYS
+// otherwise; every other DOS reads CONFIG.SYS alone, so a leftover
+// FDCONFIG.SYS (a dual boot, a disk from another machine) is not its file.
 struct config_candidate {
     const char* path;      // as opened
     const char* name;      // below the root, as set_file takes it
     const char* new_path;  // the installer's new copy and backup of it
     const char* backup_path;
+    dos_family reader;  // ms_dos: CONFIG.SYS, which every kernel falls back to
 };
 constexpr char DEFAULT_CONFIG_PATH[] = "c:\\config.sys";
 constexpr char DEFAULT_CONFIG[] = "\\CONFIG.SYS";
 constexpr config_candidate CONFIG_CANDIDATES[] = {
-    {"c:\\fdconfig.sys", "\\FDCONFIG.SYS", "c:\\fdconfig.new", "c:\\fdconfig.zk"},
-    {"c:\\dconfig.sys", "\\DCONFIG.SYS", "c:\\dconfig.new", "c:\\dconfig.zk"},
-    {DEFAULT_CONFIG_PATH, DEFAULT_CONFIG, "c:\\config.new", "c:\\config.zk"},
+    {"c:\\fdconfig.sys", "\\FDCONFIG.SYS", "c:\\fdconfig.new", "c:\\fdconfig.zk",
+     dos_family::freedos},
+    {"c:\\dconfig.sys", "\\DCONFIG.SYS", "c:\\dconfig.new", "c:\\dconfig.zk", dos_family::dr_dos},
+    {DEFAULT_CONFIG_PATH, DEFAULT_CONFIG, "c:\\config.new", "c:\\config.zk", dos_family::ms_dos},
 };
 constexpr char DEFAULT_BATCH[] = "\\AUTOEXEC.BAT";
 
@@ -255,8 +261,10 @@ const char* config_in_use(const config_candidate& candidate) {
 
 names_outcome find_startup_names() {
     names.refused_batch[0] = '\0';
+    const dos_family family = running_dos();
     for (const config_candidate& candidate : CONFIG_CANDIDATES) {
-        const char* read_path = config_in_use(candidate);
+        const bool read_here = candidate.reader == family || candidate.reader == dos_family::ms_dos;
+        const char* read_path = read_here ? config_in_use(candidate) : nullptr;
         if (read_path != nullptr) {
             set_default(names.config, candidate.name);
             return find_batch(read_path);

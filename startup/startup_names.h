@@ -1,9 +1,10 @@
 // Which startup files this DOS reads, and the texts that name them.
 //
-// The kernel takes the first configuration file that exists of
-// C:\FDCONFIG.SYS (FreeDOS), C:\DCONFIG.SYS (DR-DOS) and C:\CONFIG.SYS
-// (MS-DOS, PC DOS, Windows 9x). The startup batch is the one the /P= option
-// of its SHELL or SHELLHIGH line names, as FreeDOS's does:
+// The running kernel is asked who it is (running_dos): FreeDOS reads
+// C:\FDCONFIG.SYS, DR-DOS C:\DCONFIG.SYS, and either C:\CONFIG.SYS when its
+// own file is not there; MS-DOS, PC DOS and Windows 9x read C:\CONFIG.SYS
+// alone. The startup batch is the one the /P= option of its SHELL or
+// SHELLHIGH line names, as FreeDOS's does:
 //   12?SHELLHIGH=C:\FreeDOS\BIN\COMMAND.COM C:\FreeDOS\BIN /E:1024 /P=C:\FDAUTO.BAT
 // and C:\AUTOEXEC.BAT when no such line names one (a plain /P included).
 #pragma once

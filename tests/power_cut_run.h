@@ -22,6 +22,7 @@ struct program_machine {
     std::filesystem::path drive_a;  // empty: no A:
     std::string program_path;       // argv[0] as DOS gives it
     std::filesystem::path work;     // keys and output go here
+    std::string dos;                // PC_DOS; empty: the virtual PC's default
 };
 
 inline std::string quoted(const std::string& text) {
@@ -41,6 +42,9 @@ inline int run_program(const program_machine& machine, const std::string& keys, 
         command += " PC_DRIVE_A=" + quoted(machine.drive_a.string());
     }
     command += " PC_PROGRAM_PATH=" + quoted(machine.program_path);
+    if (!machine.dos.empty()) {
+        command += " PC_DOS=" + machine.dos;
+    }
     if (cut != NO_CUT) {
         command += " PC_CUT_BEFORE_CHANGE=" + std::to_string(cut);
     }

@@ -19,6 +19,7 @@ constexpr uint8_t DOS_LIST_OF_LISTS = 0x52;
 constexpr uint16_t DOS_SWAPPABLE_DATA_AREA = 0x5D06;
 constexpr uint8_t DOS_FREE_MEMORY = 0x49;
 constexpr uint8_t DOS_KEEP_PROCESS = 0x31;
+constexpr uint8_t DOS_RESIZE_BLOCK = 0x4A;
 // The bytes of the entry compared to tell a resident copy of ours.
 constexpr uint16_t ENTRY_SIGNATURE_SIZE = 32;
 // The resident stack is painted with this before the program stays, so
@@ -39,6 +40,8 @@ pc::far_address zk_resident_previous;
 pc::far_address zk_resident_strategy;
 pc::far_address zk_resident_interrupt;
 extern uint8_t zk_resident_end[];
+// The paragraphs the startup code left the block (from the link script).
+extern char zk_memory_paragraphs[];
 extern uint8_t zk_resident_stack[];
 void zk_resident_entry();
 
@@ -251,6 +254,29 @@ uint16_t resident_part_bytes() {
 
 uint8_t* resident_part_end() {
     return zk_resident_end;
+}
+
+// ES is the PSP's segment in a .COM, so the block resized is ours.
+static bool resize_program_block(uint16_t paragraphs, uint16_t* most) {
+    pc_dos::registers r;
+    r.ax = pc_dos::function(DOS_RESIZE_BLOCK);
+    r.bx = paragraphs;
+    const bool failed = pc_dos::call_dos(r);
+    *most = r.bx;
+    return !failed;
+}
+
+uint32_t grow_program_block(uint32_t bytes) {
+    const uint16_t paragraphs = uint16_t((bytes + 15) >> PARAGRAPH_SHIFT);
+    uint16_t most;
+    if (resize_program_block(paragraphs, &most)) {
+        return bytes;
+    }
+    if (resize_program_block(most, &most)) {
+        return uint32_t(most) << PARAGRAPH_SHIFT;
+    }
+    // The block stayed as the startup code left it.
+    return uint32_t(reinterpret_cast<uintptr_t>(zk_memory_paragraphs)) << PARAGRAPH_SHIFT;
 }
 
 uint16_t resident_copy_first() {

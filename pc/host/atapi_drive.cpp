@@ -389,7 +389,10 @@ void run_read(uint32_t lba, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         read_cdrom_sector(lba + i, reply.data() + static_cast<size_t>(i) * CDROM_SECTOR_SIZE);
     }
-    send_reply(std::move(reply), reply.size());
+    // The size is taken before the vector is moved: the order in which
+    // arguments are evaluated is the compiler's choice.
+    const size_t bytes = reply.size();
+    send_reply(std::move(reply), bytes);
 }
 
 void run_read_10() {

@@ -12,7 +12,6 @@ namespace pc_host::detail {
 
 namespace {
 
-constexpr int CHANNEL_COUNT = 3;
 constexpr uint16_t COMMAND_BLOCK_SIZE = 8;
 constexpr uint16_t CONTROL_ALTERNATE_STATUS = 6;  // Device Control when written
 constexpr uint16_t CONTROL_DRIVE_ADDRESS = 7;

@@ -6,6 +6,7 @@
 
 #include "pc/host/clock.h"
 #include "pc/host/console_io.h"
+#include "pc/host/dos_identity.h"
 #include "pc/host/internal.h"
 #include "pc/host/keys.h"
 #include "pc/host/machine.h"
@@ -49,6 +50,7 @@ void reset_console() {
     reset_program_path();
     reset_screen_dump_file();
     reset_power_cut();
+    reset_dos_kind();
 }
 
 }  // namespace pc_host::detail
@@ -70,7 +72,8 @@ bool configure_from_environment(std::string* error) {
            configure_screen_dump_from_environment(error) &&
            configure_stdout_from_environment(error) && configure_drives_from_environment(error) &&
            configure_interpreter_from_environment(error) && configure_ide_from_environment(error) &&
-           configure_power_cut_from_environment(error);
+           configure_power_cut_from_environment(error) &&
+           configure_dos_kind_from_environment(error);
 }
 
 run_result run_guarded(pc::program_entry entry) {

@@ -24,6 +24,7 @@ struct resident_state {
     pc::multiplex_handler handler = nullptr;
     pc_host::device_driver driver;
     uint32_t resident_bytes = 0;
+    uint32_t block_limit = pc_host::WHOLE_SEGMENT_BYTES;
     pc::interrupt_vector previous_multiplex = 0;
     bool unloaded = false;
 };
@@ -71,6 +72,10 @@ bool multiplex_hooked() {
 
 uint32_t resident_bytes() {
     return state().resident_bytes;
+}
+
+void set_program_block_limit(uint32_t bytes) {
+    state().block_limit = bytes;
 }
 
 bool resident_unloaded() {
@@ -149,6 +154,10 @@ uint16_t resident_part_bytes() {
 uint8_t* resident_part_end() {
     return pc_host::conventional_memory() + (uint32_t(pc_host::HOST_PROGRAM_SEGMENT) << 4) +
            pc_host::HOST_RESIDENT_PART_BYTES;
+}
+
+uint32_t grow_program_block(uint32_t bytes) {
+    return bytes < state().block_limit ? bytes : state().block_limit;
 }
 
 void end_resident(uint32_t resident_bytes, uint8_t exit_code) {

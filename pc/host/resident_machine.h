@@ -39,6 +39,10 @@ bool multiplex_hooked();
 // The bytes the program kept with pc::end_resident, 0 when it did not.
 uint32_t resident_bytes();
 
+// The most DOS can grow the program's memory block to (pc::grow_program_block):
+// a whole segment unless a test sets less, as in a small upper memory block.
+constexpr uint32_t WHOLE_SEGMENT_BYTES = 0x10000;
+void set_program_block_limit(uint32_t bytes);
 // Where INT 2Fh points once the program hooked it, and whether a later
 // run gave the resident copy back (pc::unload_resident_copy).
 constexpr pc::far_address HOST_MULTIPLEX_ENTRY = pc::make_far_address(HOST_PROGRAM_SEGMENT, 0x0100);

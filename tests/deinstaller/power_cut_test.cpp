@@ -31,8 +31,8 @@ class UnhookPowerCut : public unhook_machine {
     }
 
     int run(unsigned cut) {
-        const power_cut_test::program_machine machine = {
-            UNHOOK_PROGRAM, drive_c, {}, "A:\\UNHOOK.EXE", work()};
+        const power_cut_test::program_machine machine = {UNHOOK_PROGRAM,   drive_c, {},
+                                                         "A:\\UNHOOK.EXE", work(),  {}};
         return power_cut_test::run_program(machine, "YYYYYYYY", cut);
     }
 

@@ -41,6 +41,22 @@ TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemorySayingWhy) {
         {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:7", false, true, "invalid option \"/I:7\""},
         {"ZKCD_DRV.SYS /Q", false, true,
          "ZKCD_DRV: no device name given (/D:name), driver not loaded"},
+        // DOS's own devices: the driver would take the console's or the
+        // clock's place and the boot would hang.
+        {"ZKCD_DRV.SYS /D:CON /Q", false, false,
+         "ZKCD_DRV: /D:CON is a name of DOS's own devices, driver not loaded"},
+        {"ZKCD_DRV.SYS /d:clock$", false, false, "/D:CLOCK$ is a name of DOS's own devices"},
+        {"ZKCD_DRV.SYS /D:Aux", false, false, "/D:AUX is a name"},
+        {"ZKCD_DRV.SYS /D:PRN", false, false, "/D:PRN is a name"},
+        {"ZKCD_DRV.SYS /D:NUL", false, false, "/D:NUL is a name"},
+        {"ZKCD_DRV.SYS /D:COM1", false, false, "/D:COM1 is a name"},
+        {"ZKCD_DRV.SYS /D:lpt9", false, false, "/D:LPT9 is a name"},
+        // Names that only begin like them are the user's to take.
+        {"ZKCD_DRV.SYS /D:CONX /I:3", true, false,
+         "ZKCD_DRV: Torv ZK CD-ROM driver, device CONX on secondary master"},
+        {"ZKCD_DRV.SYS /D:COM10 /Q", true, false, ""},
+        {"ZKCD_DRV.SYS /D:LPT0 /Q", true, false, ""},
+        {"ZKCD_DRV.SYS /D:COM /Q", true, false, ""},
         {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:4", false, false,
          "ZKCD_DRV: no ATAPI CD-ROM drive at /I:4, driver not loaded"},
         {"ZKCD_DRV.SYS /D:TORV_ZK0 /?", false, true, "invalid option \"/?\""},
@@ -120,6 +136,45 @@ TEST_F(ControlTest, IoctlInputAnswersTheDevicesQuestions) {
               driver::DEVICE_DOOR_UNLOCKED | driver::DEVICE_RED_BOOK | driver::DEVICE_NO_DISC);
     EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, volume),
               driver::error_status(driver::ERROR_NOT_READY));
+}
+
+// A control block is the bytes from its address on: one across a segment's
+// end runs on into the next 64 KB, and one that would run past FFFF:FFFF is
+// refused, never wrapped onto the start of its segment.
+TEST_F(ControlTest, IoctlControlBlocksNeitherWrapInTheirSegmentNorPastTheTopOfMemory) {
+    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    struct block_case {
+        pc::far_address at;
+        uint16_t status;
+    };
+    const block_case cases[] = {
+        {pc::make_far_address(0x2000, 0xFFFE), driver::STATUS_DONE},
+        {pc::make_far_address(0xFFFF, 0xFFFB), driver::STATUS_DONE},  // its last byte FFFF:FFFF
+        {pc::make_far_address(0xFFFF, 0xFFFC), driver::error_status(driver::ERROR_GENERAL_FAILURE)},
+    };
+    for (const block_case& c : cases) {
+        std::memset(memory(pc::make_far_address(0x2000, 0)), SENTINEL, 16);
+        std::memset(memory(pc::make_far_address(0xFFFF, 0)), SENTINEL, 16);
+        uint8_t* block = memory(c.at);
+        const uint32_t room = pc::CONVENTIONAL_MEMORY_BYTES - pc::linear_address(c.at);
+        std::memset(block, 0, room < 5 ? room : 5);
+        block[0] = driver::IOCTL_IN_DEVICE_HEADER;
+        driver::ioctl_request request{};
+        request.header.command = driver::COMMAND_IOCTL_INPUT;
+        request.transfer_address = c.at;
+        request.length = 5;
+        EXPECT_EQ(send(request).header.status, c.status) << std::hex << c.at;
+        if (c.status == driver::STATUS_DONE) {
+            uint32_t answer = block[1] | block[2] << 8 | block[3] << 16 | uint32_t(block[4]) << 24;
+            EXPECT_EQ(answer, HEADER_ADDRESS) << std::hex << c.at;
+        }
+        for (pc::far_address start :
+             {pc::make_far_address(0x2000, 0), pc::make_far_address(0xFFFF, 0)}) {
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(memory(start)), 16),
+                      std::string(16, char(SENTINEL)))
+                << "the segment's start, block at " << std::hex << c.at;
+        }
+    }
 }
 
 TEST_F(ControlTest, EjectOpensTheTrayUnlessTheDoorIsLocked) {

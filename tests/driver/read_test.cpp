@@ -1,6 +1,8 @@
 // READ LONG through request headers: sectors byte-equal to the image in
 // both address modes, into transfer addresses anywhere, and the answers to
 // reads that cannot be done.
+#include <algorithm>
+
 #include "driver_fixture.h"
 
 namespace driver_test {
@@ -64,12 +66,27 @@ TEST_F(ReadTest, ReadsThatCannotBeDoneGiveTheInterfacesErrors) {
         {"an addressing mode of 2", read_request(0, 1, to, 2),
          driver::error_status(driver::ERROR_SECTOR_NOT_FOUND)},
         {"raw mode", raw, driver::error_status(driver::ERROR_UNKNOWN_COMMAND)},
+        // One byte more than fits below FFFF:FFFF: no wrap onto FFFF:0000.
+        {"past FFFF:FFFF", read_request(0, 1, pc::make_far_address(0xFFFF, 0xF801)),
+         driver::error_status(driver::ERROR_GENERAL_FAILURE)},
+        {"past FFFF:FFFF in a later command",
+         read_request(0, 64, pc::make_far_address(0xF000, 0x0000)),
+         driver::error_status(driver::ERROR_GENERAL_FAILURE)},
         {"subunit 1", other_unit, driver::error_status(driver::ERROR_UNKNOWN_UNIT)},
     };
     for (const error_case& c : cases) {
         std::memset(memory(to), SENTINEL, 4096);
+        std::memset(memory(pc::make_far_address(0xFFFF, 0)), SENTINEL, 0x10000);
         EXPECT_EQ(send(c.request).header.status, c.status) << c.what;
+        EXPECT_EQ(std::count(memory(pc::make_far_address(0xFFFF, 0)),
+                             memory(pc::make_far_address(0xFFFF, 0)) + 0x10000, SENTINEL),
+                  0x10000)
+            << c.what << ": nothing written at the top of memory";
     }
+    // The last sector that fits ends exactly at FFFF:FFFF.
+    const pc::far_address last = pc::make_far_address(0xFFFF, 0xF800);
+    EXPECT_EQ(read(3, 1, last), driver::STATUS_DONE);
+    EXPECT_TRUE(holds_sectors(last, 3, 1));
 }
 
 TEST_F(ReadTest, NoDiscGivesNotReadyAndAChangedDiscIsReadAfterOneRetry) {

@@ -95,11 +95,16 @@ uint16_t read_sectors(const cdx::sector_cache&, uint32_t sector, uint16_t count,
     }
     for (uint16_t at = 0; at < count; ++at) {
         size_t offset = size_t(sector + at) * cdx::SECTOR_SIZE;
+        static const uint8_t zeros[cdx::SECTOR_SIZE] = {};
+        const uint8_t* bytes = d.image.data() + offset;
         if (offset + cdx::SECTOR_SIZE > d.image.size()) {
-            return 0x08;  // sector not found
+            if (!d.zeros_past_image) {
+                return 0x08;  // sector not found
+            }
+            bytes = zeros;
         }
-        pc::far_copy_out(pc::far_advance(buffer, uint32_t(at) * cdx::SECTOR_SIZE),
-                         d.image.data() + offset, cdx::SECTOR_SIZE);
+        pc::far_copy_out(pc::far_advance(buffer, uint32_t(at) * cdx::SECTOR_SIZE), bytes,
+                         cdx::SECTOR_SIZE);
     }
     return 0;
 }

@@ -42,6 +42,8 @@ struct fake_drive {
     int sectors_read = 0;
     uint16_t fail_with = 0;  // a DOS error every read gives, 0 for none
     bool changed = false;
+    // A disc larger than the image: the sectors past it read as zeros.
+    bool zeros_past_image = false;
 };
 
 fake_drive& drive();

@@ -3,6 +3,8 @@
 // by the test in the host's conventional memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,27 +14,16 @@
 #include "extension/file_requests.h"
 #include "pc/host/resident_machine.h"
 #include "tests/extension/disc_image.h"
+#include "tests/extension/iso_builder.h"
+#include "tests/extension/request_frame.h"
 
 namespace extension_test {
 namespace {
 
 namespace dos = cdx::dos;
 
-constexpr uint8_t DRIVE_D = 3;
-constexpr pc::far_address SDA = pc::make_far_address(0x1000, 0);
-constexpr pc::far_address CDS = pc::make_far_address(0x1100, 0);
-constexpr pc::far_address SFT = pc::make_far_address(0x1200, 0);
-constexpr pc::far_address DTA = pc::make_far_address(0x1300, 0);
-constexpr pc::far_address STACK = pc::make_far_address(0x1400, 0x100);
-constexpr pc::far_address BUFFER = pc::make_far_address(0x2000, 0);
 constexpr size_t OVER_64K = 70000;
 constexpr size_t OVER_1M = 1200 * 1024 + 3;
-
-struct answer {
-    bool handled;
-    bool carry;
-    pc::interrupt_frame frame;
-};
 
 class FileRequestTest : public ::testing::Test {
   protected:
@@ -64,16 +55,7 @@ class FileRequestTest : public ::testing::Test {
 
     answer request(uint8_t subfunction, pc::far_address es_di = SFT, uint16_t cx = 0,
                    uint16_t dx = 0) {
-        answer a{};
-        a.frame.ax = uint16_t(cdx::REDIRECTOR_FUNCTION << 8 | subfunction);
-        a.frame.cx = cx;
-        a.frame.dx = dx;
-        a.frame.es = pc::far_segment(es_di);
-        a.frame.di = pc::far_offset(es_di);
-        a.frame.stack = STACK;
-        a.handled = cdx::handle_file_request(cd_, a.frame);
-        a.carry = (a.frame.flags & pc::FLAG_CARRY) != 0;
-        return a;
+        return send_request(cd_, subfunction, es_di, cx, dx);
     }
 
     // Opens the file with INT 21h 3Dh's mode on the stack.
@@ -454,7 +436,7 @@ TEST_F(FileRequestTest, FindNextRefusesAFolderPastTheVolume) {
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
     pc::far_address folder_field = pc::far_advance(DTA, dos::search::DIRECTORY);
     uint32_t folder = cdx::far_read32(folder_field);
-    uint32_t folder_sector = folder & (cdx::VOLUME_SECTORS_LIMIT - 1);
+    uint32_t folder_sector = folder & (cdx::VOLUME_BLOCKS_LIMIT - 1);
     uint32_t past_volume = cd_.volume.sectors;
     std::vector<uint8_t>& image = drive().image;
     image.resize(size_t(past_volume) * cdx::SECTOR_SIZE);
@@ -477,6 +459,209 @@ TEST_F(FileRequestTest, ForeignDiscOrNoDiscGivesTheErrorNotGarbage) {
     drive().fail_with = cdx::DOS_NOT_READY;
     drive().changed = true;
     EXPECT_EQ(open("D:\\README.TXT").frame.ax, cdx::DOS_NOT_READY);
+}
+
+// ---------------------------------------------------- discs laid out by hand
+
+constexpr uint32_t ROOT_BLOCK = 20;
+constexpr uint32_t SMALL_VOLUME = 100;
+
+iso_record root_record(uint32_t block = ROOT_BLOCK, uint32_t size = 2048) {
+    return {std::string(1, '\0'), block, size, RECORD_FOLDER};
+}
+
+iso_record file_record(const std::string& id, uint32_t extent, uint32_t size) {
+    return {id, extent, size};
+}
+
+iso_record folder_record(const std::string& id, uint32_t extent, uint32_t size = 2048) {
+    return {id, extent, size, RECORD_FOLDER};
+}
+
+// A disc with the primary descriptor at 16, the terminator after it and
+// the root's records at ROOT_BLOCK.
+iso_builder disc_with_root(const std::vector<iso_record>& entries, uint16_t block_size = 2048,
+                           uint32_t root_block = ROOT_BLOCK, uint32_t volume = SMALL_VOLUME) {
+    iso_builder disc(block_size);
+    disc.primary(16, volume, root_record(root_block));
+    disc.descriptor(17, 255);
+    disc.folder(root_block, 2048, root_block, entries);
+    return disc;
+}
+
+using HandMadeDiscTest = FileRequestTest;
+
+TEST_F(HandMadeDiscTest, FileDataSkipTheExtendedAttributeRecordAndFollowInterleaving) {
+    const std::string ear_data = pattern_bytes(3000, 7);
+    const std::string woven = pattern_bytes(5 * 2048 + 100, 8);  // six blocks, the last one short
+    std::vector<iso_record> entries = {file_record("EAR.TXT;1", 30, uint32_t(ear_data.size())),
+                                       file_record("WOVEN.BIN;1", 40, uint32_t(woven.size())),
+                                       file_record("BOTH.BIN;1", 60, uint32_t(woven.size()))};
+    entries[0].ear = 1;
+    entries[1].unit = 2;  // two blocks, then a gap of three
+    entries[1].gap = 3;
+    entries[2].ear = 2;
+    entries[2].unit = 1;
+    entries[2].gap = 1;
+    iso_builder disc = disc_with_root(entries);
+    disc.data(30, std::string(2048, 'A'));  // the attribute record's block
+    disc.data(31, ear_data);
+    for (uint32_t block = 0; block < 6; ++block) {
+        const std::string piece = woven.substr(block * 2048, 2048);
+        disc.data(40 + block / 2 * 5 + block % 2, piece);
+        disc.data(60 + 2 + block * 2, piece);
+    }
+    for (uint32_t gap = 42; gap < 55; ++gap) {  // the gaps hold other bytes
+        if ((gap - 40) % 5 >= 2) {
+            disc.data(gap, std::string(2048, 'G'));
+        }
+    }
+    insert(disc.image());
+    struct file_case {
+        const char* path;
+        const std::string& bytes;
+    };
+    for (const file_case& c :
+         {file_case{"D:\\EAR.TXT", ear_data}, file_case{"D:\\WOVEN.BIN", woven},
+          file_case{"D:\\BOTH.BIN", woven}}) {
+        ASSERT_FALSE(open(c.path).carry) << c.path;
+        // Compared whole: a difference names the file, not 12 KB of bytes.
+        EXPECT_TRUE(read_all() == c.bytes) << c.path;
+        // Pieces that start inside a unit and cross a gap.
+        cdx::far_write32(pc::far_advance(SFT, dos::sft::POSITION), 2000);
+        EXPECT_TRUE(read(4200) == c.bytes.substr(2000, 4200)) << c.path;
+    }
+}
+
+TEST_F(HandMadeDiscTest, DiscsThePeerReadsAreReadHere) {
+    struct disc_case {
+        const char* what;
+        std::vector<uint8_t> image;
+    };
+    std::vector<iso_record> entries = {file_record("FILE.TXT;1", 30, 11)};
+    // 33 supplementary descriptors first; the root and file lie past them.
+    std::vector<iso_record> far_entries = {file_record("FILE.TXT;1", 70, 11)};
+    iso_builder many = disc_with_root(far_entries, 2048, 60);
+    for (uint32_t sector = 16; sector < 49; ++sector) {
+        many.descriptor(sector, 2);
+    }
+    many.primary(49, SMALL_VOLUME, root_record(60));
+    many.descriptor(50, 255);
+    many.data(70, "on the disc");
+    iso_builder no_size = disc_with_root(entries, 2048, ROOT_BLOCK, 0);
+    no_size.data(30, "on the disc");
+    iso_builder short_size = disc_with_root(entries, 2048, ROOT_BLOCK, 10);
+    short_size.data(30, "on the disc");
+    // Blocks of 512 bytes: the root and the file begin inside sectors.
+    std::vector<iso_record> small_entries = {file_record("FILE.TXT;1", 4 * 30 + 1, 11)};
+    iso_builder small = disc_with_root(small_entries, 512, 4 * 20 + 3, 4 * SMALL_VOLUME);
+    small.data(4 * 30 + 1, "on the disc");
+    const disc_case cases[] = {
+        {"a primary descriptor behind 33 others", many.image(SMALL_VOLUME)},
+        {"a volume space size of 0", no_size.image(SMALL_VOLUME)},
+        {"a volume space size short of the root", short_size.image(SMALL_VOLUME)},
+        {"logical blocks of 512 bytes", small.image(SMALL_VOLUME)},
+    };
+    for (const disc_case& c : cases) {
+        insert(c.image);
+        uint16_t error = 0;
+        EXPECT_EQ(find_all("D:\\*.*", 0, &error), std::vector<std::string>{"FILE.TXT"})
+            << c.what << ": error " << error;
+        ASSERT_FALSE(open("D:\\FILE.TXT").carry) << c.what;
+        EXPECT_EQ(read_all(), "on the disc") << c.what;
+    }
+}
+
+// A folder's length is its "." record's, for the listing and the lookup
+// alike: what DIR shows opens, and nothing opens that DIR does not show.
+TEST_F(HandMadeDiscTest, ListingAndLookupTakeAFoldersLengthFromTheSameRecord) {
+    for (uint32_t parent_says : {2048u, 4096u}) {
+        uint32_t self_says = 6144 - parent_says;
+        iso_builder disc = disc_with_root({folder_record("SUB", 30, parent_says)});
+        disc.folder(30, self_says, ROOT_BLOCK, {file_record("SEEN.TXT;1", 40, 4)});
+        disc.folder(31, 0, 0, {});  // the second sector: one more record...
+        std::vector<uint8_t> image = disc.image(SMALL_VOLUME);
+        std::vector<uint8_t> ghost = record_bytes(file_record("GHOST.TXT;1", 41, 5));
+        std::copy(ghost.begin(), ghost.end(), image.begin() + 31 * 2048);  // ...and only it
+        insert(image);
+        std::vector<std::string> listed = find_all("D:\\SUB\\*.*", 0);
+        for (const char* name : {"SEEN.TXT", "GHOST.TXT"}) {
+            bool shown = std::find(listed.begin(), listed.end(), name) != listed.end();
+            bool opens = !open(std::string("D:\\SUB\\") + name).carry;
+            EXPECT_EQ(shown, opens) << name << ", parent's record " << parent_says;
+        }
+        EXPECT_EQ(listed.size(), self_says == 4096 ? 2u : 1u) << parent_says;
+    }
+}
+
+// DIR /S walks every folder the listing shows: folders nested past DOS's
+// 66 characters and a folder that is its own ancestor end the walk with
+// "path not found" instead of leading it on for ever.
+TEST_F(HandMadeDiscTest, DeepAndLoopingFoldersAreNotServed) {
+    std::vector<uint8_t> image;
+    {
+        iso_builder disc = disc_with_root(
+            {folder_record("D01", 30), folder_record("LOOP", ROOT_BLOCK), folder_record("A", 80)});
+        for (uint32_t level = 1; level <= 40; ++level) {
+            char name[4];
+            std::snprintf(name, sizeof name, "D%02u", unsigned(level + 1));
+            std::vector<iso_record> inner;
+            if (level < 40) {
+                inner.push_back(folder_record(name, 30 + level));
+            }
+            disc.folder(30 + level - 1, 2048, level == 1 ? ROOT_BLOCK : 30 + level - 2, inner);
+        }
+        disc.folder(80, 2048, ROOT_BLOCK, {folder_record("BACK", 80)});
+        image = disc.image(SMALL_VOLUME);
+    }
+    insert(image);
+    std::string path = "D:";
+    for (unsigned level = 1; level <= 40; ++level) {
+        char name[8];
+        std::snprintf(name, sizeof name, "\\D%02u", level);
+        path += name;
+        uint16_t error = 0;
+        std::vector<std::string> found = find_all(path + "\\*.*", 0x10, &error);
+        // "D:\D01\...\D16" is 66 characters long.
+        if (path.size() <= 66) {
+            EXPECT_EQ(error, 0) << path;
+            set_path(path);
+            EXPECT_FALSE(request(cdx::REQUEST_CHANGE_DIRECTORY).carry) << path;
+        } else {
+            EXPECT_EQ(error, pc::DOS_ERROR_PATH_NOT_FOUND) << path;
+            set_path(path);
+            answer cd = request(cdx::REQUEST_CHANGE_DIRECTORY);
+            EXPECT_TRUE(cd.carry) << path;
+            break;
+        }
+    }
+    for (const char* loop : {"D:\\LOOP\\*.*", "D:\\A\\BACK\\*.*", "D:\\LOOP\\LOOP\\A\\*.*"}) {
+        uint16_t error = 0;
+        find_all(loop, 0x10, &error);
+        EXPECT_EQ(error, pc::DOS_ERROR_PATH_NOT_FOUND) << loop;
+    }
+    EXPECT_TRUE(open("D:\\A\\BACK\\BACK\\X.TXT").carry);
+}
+
+// A DVD-sized volume with a folder of nearly 4 GB: its last sector is
+// padding, and the walk ends there instead of wrapping to the folder's
+// first record and listing it all again.
+TEST_F(HandMadeDiscTest, AFolderOfNearlyFourGigabytesEndsAtItsLastSector) {
+    constexpr uint32_t DVD_VOLUME = (uint32_t(1) << 21) + 64;
+    iso_builder disc =
+        disc_with_root({folder_record("BIG", 30, 0xFFFFFFFF)}, 2048, ROOT_BLOCK, DVD_VOLUME);
+    disc.folder(30, 0xFFFFFFFF, ROOT_BLOCK, {file_record("FILE.TXT;1", 40, 4)});
+    insert(disc.image(SMALL_VOLUME));
+    drive().zeros_past_image = true;
+    set_path("D:\\BIG\\*.*");
+    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), 0x10);
+    ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
+    EXPECT_EQ(found_name(), ".");
+    // As a find next leaves the block when the walk reaches the last sector.
+    cdx::far_write32(pc::far_advance(DTA, dos::search::OFFSET), 0xFFFFF800);
+    answer next = request(cdx::REQUEST_FIND_NEXT, DTA);
+    EXPECT_TRUE(next.carry) << found_name();
+    EXPECT_EQ(next.frame.ax, cdx::DOS_NO_MORE_FILES);
 }
 
 }  // namespace

@@ -154,6 +154,53 @@ TEST_F(InstallTest, InstallsOnTheFirstFreeLetterAndStaysResidentWithItsBuffers) 
     EXPECT_TRUE(pc_host::multiplex_hooked());
 }
 
+// What one drive with that many buffers keeps resident: the code, the
+// drive's state and its buffers' slots (rounded to a paragraph), the buffers.
+uint32_t resident_with(uint32_t buffers) {
+    uint32_t tables = (sizeof(cdx::cd_drive) + buffers * sizeof(cdx::cache_slot) +
+                       sizeof(cdx::device_requests) + 15) &
+                      ~15u;
+    return pc_host::HOST_RESIDENT_PART_BYTES + tables + buffers * 2048;
+}
+
+// The buffers follow the resident part in the program's memory block, so
+// what stays resident never runs past what DOS could give the block.
+TEST_F(InstallTest, KeepsNoMoreThanTheMemoryBlockHoldsUsingFewerBuffersOrRefusing) {
+    const std::string no_memory =
+        "CORELCDX: not enough memory (" + std::to_string(resident_with(1)) + " bytes needed)\n";
+    struct memory_case {
+        const char* options;
+        uint32_t block_limit;
+        uint32_t buffers;  // 0: refused
+        std::string line;  // "" for none
+    };
+    const memory_case cases[] = {
+        {"/D:TORV_ZK0 /M:24 /Q", pc_host::WHOLE_SEGMENT_BYTES, 24, ""},
+        {"/D:TORV_ZK0 /M:8 /Q", resident_with(8), 8, ""},
+        {"/D:TORV_ZK0 /Q", resident_with(3) + 100, 3,
+         "CORELCDX: too little memory for /M:8, /M:3 used\n"},
+        {"/D:TORV_ZK0 /M:2 /Q", resident_with(1), 1,
+         "CORELCDX: too little memory for /M:2, /M:1 used\n"},
+        {"/D:TORV_ZK0 /Q", resident_with(1) - 1, 0, no_memory},
+        {"/D:TORV_ZK0", 1000, 0, no_memory},
+    };
+    for (const memory_case& c : cases) {
+        SetUp();
+        pc_host::set_program_block_limit(c.block_limit);
+        pc_host::run_result result = run(c.options);
+        EXPECT_EQ(pc_host::redirected_output(), dos_lines(c.line)) << c.block_limit;
+        EXPECT_EQ(pc_host::resident_bytes(), c.buffers != 0 ? resident_with(c.buffers) : 0)
+            << c.block_limit;
+        EXPECT_LE(pc_host::resident_bytes(), c.block_limit);
+        EXPECT_EQ(result.exit_code,
+                  c.buffers != 0 ? cdx_setup::EXIT_INSTALLED : cdx_setup::EXIT_FAILED);
+        EXPECT_EQ(pc_host::multiplex_hooked(), c.buffers != 0) << c.block_limit;
+        if (c.buffers == 0) {
+            EXPECT_EQ(cdx::far_read16(pc::far_advance(cds_of(3), dos::cds::FLAGS)), 0);
+        }
+    }
+}
+
 TEST_F(InstallTest, AskedForLetterQuietAndDefaultBuffers) {
     EXPECT_EQ(run("/Q/L:f /D:TORV_ZK0").exit_code, cdx_setup::EXIT_INSTALLED);
     EXPECT_EQ(pc_host::redirected_output(), "");

@@ -48,10 +48,10 @@ class IsoReaderTest : public ::testing::Test {
         volume_result_ = cdx::read_volume(cache_, &volume_);
     }
 
-    std::map<std::string, cdx::dir_entry> list(uint32_t sector, uint32_t size) {
+    std::map<std::string, cdx::dir_entry> list(uint32_t block) {
         std::map<std::string, cdx::dir_entry> entries;
         cdx::dir_cursor cursor;
-        cdx::open_directory(&cursor, sector, size);
+        EXPECT_EQ(cdx::open_folder(cache_, volume_, block, &cursor), pc::DOS_OK);
         cdx::dir_entry entry;
         uint16_t result;
         while ((result = cdx::next_entry(cache_, volume_, &cursor, &entry)) == 0) {
@@ -63,7 +63,7 @@ class IsoReaderTest : public ::testing::Test {
 
     std::string contents(const cdx::dir_entry& entry) {
         const std::vector<uint8_t>& image = drive().image;
-        size_t from = size_t(entry.sector) * cdx::SECTOR_SIZE;
+        size_t from = size_t(entry.layout.block) * cdx::SECTOR_SIZE;
         return std::string(image.begin() + from, image.begin() + from + entry.size);
     }
 
@@ -77,12 +77,12 @@ TEST_F(IsoReaderTest, PrimaryDescriptorGivesRootLabelAndSize) {
     ASSERT_EQ(volume_result_, pc::DOS_OK);
     EXPECT_STREQ(volume_.label, "ZK_TEST_DIS");
     EXPECT_EQ(size_t(volume_.sectors) * cdx::SECTOR_SIZE, drive().image.size());
-    EXPECT_LT(volume_.root_sector, volume_.sectors);
+    EXPECT_LT(volume_.root_block, volume_.blocks);
 }
 
 TEST_F(IsoReaderTest, RootListsEightThreeNamesInUpperCaseWithoutVersions) {
     ASSERT_EQ(volume_result_, pc::DOS_OK);
-    auto root = list(volume_.root_sector, volume_.root_size);
+    auto root = list(volume_.root_block);
     std::vector<std::string> names;
     for (const auto& [name, entry] : root) {
         names.push_back(name);
@@ -96,7 +96,7 @@ TEST_F(IsoReaderTest, RootListsEightThreeNamesInUpperCaseWithoutVersions) {
 
 TEST_F(IsoReaderTest, SizesOfEmptyAndLargeFilesAndTheirBytes) {
     ASSERT_EQ(volume_result_, pc::DOS_OK);
-    auto root = list(volume_.root_sector, volume_.root_size);
+    auto root = list(volume_.root_block);
     EXPECT_EQ(root["EMPTY.DAT"].size, 0u);
     EXPECT_EQ(root["BIG.BIN"].size, OVER_64K);
     EXPECT_EQ(root["HUGE.BIN"].size, OVER_1M);
@@ -116,12 +116,12 @@ TEST_F(IsoReaderTest, SubfoldersShowTheirLinksAndTheRootDoesNot) {
     ASSERT_EQ(volume_result_, pc::DOS_OK);
     cdx::dir_entry folder;
     ASSERT_EQ(cdx::find_path(cache_, volume_, "\\A\\B", &folder), pc::DOS_OK);
-    auto entries = list(folder.sector, folder.size);
+    auto entries = list(folder.layout.block);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries["."].attributes & cdx::ATTRIBUTE_DIRECTORY, cdx::ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(entries[".."].attributes & cdx::ATTRIBUTE_DIRECTORY, cdx::ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(entries.count("C"), 1u);
-    EXPECT_EQ(list(volume_.root_sector, volume_.root_size).count("."), 0u);
+    EXPECT_EQ(list(volume_.root_block).count("."), 0u);
 }
 
 TEST_F(IsoReaderTest, PathWalkFindsDeepFilesAndTellsMissingPathsFromMissingFiles) {
@@ -161,7 +161,7 @@ TEST(IsoNames, LongNamesWithoutAnEightThreeFormArePassedOver) {
     cdx::iso_volume volume;
     ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
     cdx::dir_cursor cursor;
-    cdx::open_root(&cursor, volume);
+    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), pc::DOS_OK);
     cdx::dir_entry entry;
     std::vector<std::string> names;
     while (cdx::next_entry(cache, volume, &cursor, &entry) == pc::DOS_OK) {
@@ -259,9 +259,9 @@ TEST_F(DamagedDiscTest, ForeignAndShortDiscs) {
 
 TEST_F(DamagedDiscTest, DamagedDirectoryRecordStopsTheWalk) {
     ASSERT_EQ(mount(good_), pc::DOS_OK);
-    size_t root = size_t(volume_.root_sector) * cdx::SECTOR_SIZE;
+    size_t root = size_t(volume_.root_block) * cdx::SECTOR_SIZE;
     std::vector<uint8_t> image = good_;
-    image[root + cdx::iso::RECORD_LENGTH] = 20;  // shorter than any record
+    image[root + cdx::iso::RECORD_LENGTH] = 20;  // shorter than any record: no "." record
     ASSERT_EQ(mount(image), pc::DOS_OK);
     cdx::dir_entry entry;
     EXPECT_EQ(cdx::find_path(cache_, volume_, "\\FILE.TXT", &entry), cdx::DOS_UNKNOWN_MEDIA);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/dos_identity.h"
 #include "pc/host/internal.h"
 #include "pc/host/machine.h"
 #include "pc/host/settings.h"
@@ -19,7 +20,8 @@ const char* const OWN_SETTINGS[] = {"PC_PROGRAM_PATH",
                                     "PC_SCREEN_DUMP",
                                     "PC_STDOUT",
                                     "PC_SCREEN_DUMP_AT_KEY",
-                                    "PC_CUT_BEFORE_CHANGE"};
+                                    "PC_CUT_BEFORE_CHANGE",
+                                    "PC_DOS"};
 
 class SettingsTest : public ::testing::Test {
   protected:
@@ -63,6 +65,34 @@ TEST_F(SettingsTest, GoodSettingsReachTheMachine) {
     EXPECT_FALSE(pc_host::detail::stdout_is_screen());
     pc_host::run_guarded(echo_program_path);
     EXPECT_EQ(pc_host::redirected_output(), "A:\\ZKINST.COM");
+}
+
+// The DOS named answers who it is as that kernel does; unset, MS-DOS.
+TEST_F(SettingsTest, TheDosAnswersAsTheKernelItNames) {
+    struct dos_case {
+        const char* value;  // nullptr: unset
+        uint8_t oem_number;
+        bool dr_dos;
+    };
+    const dos_case cases[] = {
+        {nullptr, pc::DOS_OEM_MICROSOFT, false},
+        {"msdos", pc::DOS_OEM_MICROSOFT, false},
+        {"freedos", pc::DOS_OEM_FREEDOS, false},
+        {"drdos", pc::DOS_OEM_IBM, true},
+    };
+    for (const dos_case& c : cases) {
+        SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+        pc_host::reset_machine();
+        if (c.value == nullptr) {
+            unsetenv("PC_DOS");
+        } else {
+            setenv("PC_DOS", c.value, 1);
+        }
+        std::string error;
+        ASSERT_TRUE(pc_host::configure_from_environment(&error)) << error;
+        EXPECT_EQ(pc::dos_oem_number(), c.oem_number);
+        EXPECT_EQ(pc::dr_dos_answers(), c.dr_dos);
+    }
 }
 
 TEST_F(SettingsTest, DateAloneKeepsTheHostsTimeOfDay) {
@@ -129,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         bad_setting_case{"PC_SCREEN_DUMP_AT_KEY", "first"},
         bad_setting_case{"PC_CUT_BEFORE_CHANGE", "0"},
         bad_setting_case{"PC_CUT_BEFORE_CHANGE", "-3"},
-        bad_setting_case{"PC_CUT_BEFORE_CHANGE", "1000001"}));
+        bad_setting_case{"PC_CUT_BEFORE_CHANGE", "1000001"}, bad_setting_case{"PC_DOS", "FreeDOS"},
+        bad_setting_case{"PC_DOS", "dos"}, bad_setting_case{"PC_DOS", "msdos "}));
 
 TEST(SettingMessage, ShowsUnprintableBytesAndCutsLongValues) {
     const std::string message = pc_host::detail::bad_setting_message(

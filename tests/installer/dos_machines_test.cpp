@@ -3,12 +3,13 @@
 // CD-ROM lines, its LASTDRIVE, and a second run over the driver folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "installer/config_rewriter.h"
+#include "pc/host/dos_identity.h"
 #include "pc/host/machine.h"
+#include "tests/config_choice_cases.h"
 #include "tests/installer/installer_machine.h"
 #include "tests/installer/installer_texts.h"
 
@@ -47,6 +48,7 @@ class DosMachines : public installer_machine {
 };
 
 TEST_F(DosMachines, StockFreedosFilesAreTheOnesRewritten) {
+    pc_host::set_dos_kind(pc_host::dos_kind::freedos);
     write_c("FDCONFIG.SYS", STOCK_FDCONFIG);
     write_c("FDAUTO.BAT", STOCK_FDAUTO);
     // FreeDOS answers 2Fh/1500h through SHSUCDX; there is no C:\DOS\MSCDEX.EXE.
@@ -89,44 +91,35 @@ TEST_F(DosMachines, StockFreedosFilesAreTheOnesRewritten) {
     EXPECT_EQ(out.substr(out.size() - dos_text(FREEDOS_CLOSING).size()), dos_text(FREEDOS_CLOSING));
 }
 
-// The kernels' order: FDCONFIG.SYS (FreeDOS), DCONFIG.SYS (DR-DOS), then
-// CONFIG.SYS; the files not read are left as they are.
-TEST_F(DosMachines, TheFirstConfigurationFileTheKernelReadsIsRewritten) {
-    struct config_case {
-        std::vector<std::string> present;
-        std::string chosen;
-    };
-    const config_case cases[] = {
-        {{"FDCONFIG", "DCONFIG", "CONFIG"}, "FDCONFIG"},
-        {{"DCONFIG", "CONFIG"}, "DCONFIG"},
-        {{"FDCONFIG", "CONFIG"}, "FDCONFIG"},
-        {{"CONFIG"}, "CONFIG"},
-        {{}, "CONFIG"},
-    };
+// The configuration file of the DOS that runs (config_choices). The files
+// not read are left as they are, and only a DOS with other files says so
+// on its screens.
+TEST_F(DosMachines, TheConfigurationFileOfTheRunningDosIsRewritten) {
     const std::string config = dos_text("FILES=40\n");
-    for (const config_case& c : cases) {
-        SCOPED_TRACE(c.chosen + " of " + std::to_string(c.present.size()));
+    int row = 0;
+    for (const config_choice_test::config_choice& c : config_choice_test::config_choices()) {
+        SCOPED_TRACE("row " + std::to_string(++row) + ": " + c.chosen);
         start_afresh();
         fill_installation_disk();
+        pc_host::set_dos_kind(c.dos);
         for (const std::string& stem : c.present) {
             write_c(stem + ".SYS", config);
         }
         EXPECT_EQ(run_installer("y").exit_code, 0);
-        for (const std::string stem : {"FDCONFIG", "DCONFIG", "CONFIG"}) {
+        for (const std::string stem : config_choice_test::CONFIG_STEMS) {
             if (stem == c.chosen) {
-                const std::string original = c.present.empty() ? "" : config;
+                const std::string original = c.has(stem) ? config : "";
                 EXPECT_EQ(read_c(stem + ".SYS"), original + dos_text(APPENDED_LINES)) << stem;
                 EXPECT_EQ(read_c(stem + ".ZK"), original) << stem;
             } else {
                 EXPECT_EQ(exists_c(stem + ".SYS") ? read_c(stem + ".SYS") : "absent",
-                          std::find(c.present.begin(), c.present.end(), stem) != c.present.end()
-                              ? config
-                              : "absent")
+                          c.has(stem) ? config : "absent")
                     << stem;
                 EXPECT_FALSE(exists_c(stem + ".ZK")) << stem;
             }
         }
         EXPECT_TRUE(exists_c("AUTOEXEC.ZK"));
+        EXPECT_EQ(output().find("This DOS starts from") != std::string::npos, c.chosen != "CONFIG");
     }
 }
 

@@ -17,6 +17,7 @@ using power_cut_test::NO_CUT;
 
 struct machine_case {
     const char* name;
+    std::string dos;  // PC_DOS
     std::string config_name;
     std::string config;
     std::string batch_name;
@@ -25,8 +26,8 @@ struct machine_case {
 
 class PowerCut : public installer_machine {
   protected:
-    power_cut_test::program_machine machine() const {
-        return {ZKINST_PROGRAM, root() / "C", root() / "A", "A:\\ZKINST.EXE", root()};
+    power_cut_test::program_machine machine(const machine_case& c) const {
+        return {ZKINST_PROGRAM, root() / "C", root() / "A", "A:\\ZKINST.EXE", root(), c.dos};
     }
 
     void prepare(const machine_case& c) {
@@ -36,7 +37,9 @@ class PowerCut : public installer_machine {
         write_c(c.batch_name, c.batch);
     }
 
-    int run(unsigned cut) { return power_cut_test::run_program(machine(), "y", cut); }
+    int run(const machine_case& c, unsigned cut) {
+        return power_cut_test::run_program(machine(c), "y", cut);
+    }
 
     // True when some file on C: holds exactly these bytes.
     bool kept_on_c(const std::string& bytes) const {
@@ -51,21 +54,22 @@ class PowerCut : public installer_machine {
 
 TEST_F(PowerCut, ACutAtAnyChangeLosesNoStartupFileAndTheNextRunCompletes) {
     const machine_case cases[] = {
-        {"DOS 6", "CONFIG.SYS", DOS6_CONFIG, "AUTOEXEC.BAT", DOS6_AUTOEXEC},
-        {"FreeDOS 1.3", "FDCONFIG.SYS", read_host_file(ZK_FREEDOS13_FILES "/FDCONFIG.SYS"),
-         "FDAUTO.BAT", read_host_file(ZK_FREEDOS13_FILES "/FDAUTO.BAT")},
+        {"DOS 6", "msdos", "CONFIG.SYS", DOS6_CONFIG, "AUTOEXEC.BAT", DOS6_AUTOEXEC},
+        {"FreeDOS 1.3", "freedos", "FDCONFIG.SYS",
+         read_host_file(ZK_FREEDOS13_FILES "/FDCONFIG.SYS"), "FDAUTO.BAT",
+         read_host_file(ZK_FREEDOS13_FILES "/FDAUTO.BAT")},
     };
     for (const machine_case& c : cases) {
         SCOPED_TRACE(c.name);
         prepare(c);
-        ASSERT_EQ(run(NO_CUT), 0);
+        ASSERT_EQ(run(c, NO_CUT), 0);
         const folder_snapshot installed = snapshot(root() / "C");
 
         unsigned cut = 1;
         for (;; ++cut) {
             SCOPED_TRACE("cut before change " + std::to_string(cut));
             prepare(c);
-            const int status = run(cut);
+            const int status = run(c, cut);
             if (status != CUT_EXIT_CODE) {
                 // More cuts than changes: the run was whole.
                 EXPECT_EQ(status, 0);
@@ -73,7 +77,7 @@ TEST_F(PowerCut, ACutAtAnyChangeLosesNoStartupFileAndTheNextRunCompletes) {
             }
             EXPECT_TRUE(kept_on_c(c.config)) << "after the cut";
             EXPECT_TRUE(kept_on_c(c.batch)) << "after the cut";
-            ASSERT_EQ(run(NO_CUT), 0) << read_host_file(root() / "stdout");
+            ASSERT_EQ(run(c, NO_CUT), 0) << read_host_file(root() / "stdout");
             EXPECT_NE(read_host_file(root() / "stdout").find("Installation Completed."),
                       std::string::npos);
             const std::string zk_stem = c.config_name.substr(0, c.config_name.find('.'));

@@ -17,7 +17,7 @@ ENTRY(zk_device_header)
 /* Every request after INIT: its deepest path (an IOCTL that reads the
    drive's capacity) takes about 370 bytes (gcc -fstack-usage); the rest is
    for the hardware interrupts taken on this stack. */
-ZK_STACK_SIZE = 0x380;
+ZK_STACK_SIZE = 0x2E0;  /* 736 */
 ZK_INIT_STACK_SIZE = 0x800;  /* INIT: the search for the drive goes deepest */
 ZK_INIT_START = 0x2800;
 ZK_SEGMENT_LIMIT = 0xFFF0;
