@@ -3,6 +3,7 @@
 // interrupt waits, and the device operations built on them.
 #pragma once
 
+#include "atapi/audio.h"
 #include "atapi/channel.h"
 #include "atapi/command.h"
 #include "atapi/device.h"

@@ -17,6 +17,7 @@ union request_copy {
     init_request init;
     ioctl_request ioctl;
     read_request read;
+    play_request play;
 };
 
 // Each handler works on the copy and answers the status word; the

@@ -1,7 +1,9 @@
 // One request: copied in from DOS memory, handed to its command, its
 // status word (and results) copied back.
+#include "driver/audio.h"
 #include "driver/commands.h"
 #include "driver/drive.h"
+#include "driver/units.h"
 
 namespace driver {
 
@@ -18,23 +20,8 @@ uint16_t done() {
     return STATUS_DONE;
 }
 
-uint16_t dispatch(request_copy& request) {
-    const uint8_t command = request.header.command;
-    if (command == COMMAND_INIT) {
-        // INIT's code lies in memory DOS takes back after it: it runs once.
-        if (initialised) {
-            return error_status(ERROR_GENERAL_FAILURE);
-        }
-        initialised = true;
-        return handle_init(request);
-    }
-    if (!bound) {
-        return error_status(ERROR_NOT_READY);
-    }
-    if (request.header.subunit != 0) {
-        return error_status(ERROR_UNKNOWN_UNIT);  // one unit only
-    }
-    switch (command) {
+uint16_t run_command(request_copy& request) {
+    switch (request.header.command) {
         case COMMAND_IOCTL_INPUT:
             return handle_ioctl_input(request);
         case COMMAND_IOCTL_OUTPUT:
@@ -49,10 +36,36 @@ uint16_t dispatch(request_copy& request) {
         case COMMAND_READ_LONG_PREFETCH:
         case COMMAND_SEEK:
             return handle_seek(request);
+        case COMMAND_PLAY_AUDIO:
+            return handle_play_audio(request);
+        case COMMAND_STOP_AUDIO:
+            return handle_stop_audio(request);
+        case COMMAND_RESUME_AUDIO:
+            return handle_resume_audio(request);
         default:
-            // Audio, writes and every other command.
+            // Raw reads, writes and every other command.
             return error_status(ERROR_UNKNOWN_COMMAND);
     }
+}
+
+uint16_t dispatch(request_copy& request) {
+    const uint8_t command = request.header.command;
+    if (command == COMMAND_INIT) {
+        // INIT's code lies in memory DOS takes back after it: it runs once.
+        if (initialised) {
+            return error_status(ERROR_GENERAL_FAILURE);
+        }
+        initialised = true;
+        return handle_init(request);
+    }
+    if (!bound) {
+        return error_status(ERROR_NOT_READY);
+    }
+    if (!select_unit(request.header.subunit)) {
+        return error_status(ERROR_UNKNOWN_UNIT);
+    }
+    // The busy bit tells the caller that the drive plays audio.
+    return static_cast<uint16_t>(run_command(request) | audio_busy());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "atapi/atapi.h"
 #include "driver/driver.h"
 #include "driver/request.h"
+#include "driver/units.h"
 
 namespace driver {
 
@@ -50,8 +51,6 @@ constexpr sense_rule SENSE_RULES[] = {
     {SENSE_UNIT_ATTENTION, ASC_ANY, ERROR_INVALID_DISK_CHANGE},
 };
 
-bool media_changed;
-
 uint16_t failure(uint8_t error) {
     return static_cast<uint16_t>(DRIVE_FAILED | error);
 }
@@ -68,7 +67,13 @@ uint16_t issue(const drive_command& command) {
     record.flags = command.far_length != 0 ? atapi::FAR_INPUT : 0;
     record.data_in_far = command.far_data;
     record.data_in_far_length = command.far_length;
+    record.data_out = atapi::data_buffer();
+    record.data_out_length = command.data_out_length;
+    for (uint16_t i = 0; i < command.data_out_length; ++i) {
+        atapi::data_buffer()[i] = command.data_out[i];
+    }
     const uint16_t result = atapi::issue_command(record);
+    record.data_out_length = atapi::DATA_BUFFER_SIZE;
     record.flags = 0;
     record.cylinder = atapi::DEFAULT_BYTE_COUNT_LIMIT;
     return result;
@@ -112,7 +117,8 @@ uint16_t try_once(const drive_command& command, bool* unit_attention) {
     const uint8_t key = static_cast<uint8_t>((result >> SENSE_KEY_SHIFT) & SENSE_KEY_BITS);
     if (key == SENSE_UNIT_ATTENTION) {
         *unit_attention = true;
-        media_changed = true;
+        current_unit().media_changed = true;
+        current_unit().play = audio_play{};  // the play was the old disc's
     }
     return failure(error_of_sense(key, sense_code()));
 }
@@ -140,13 +146,13 @@ uint16_t test_unit_ready() {
 }
 
 bool take_media_changed() {
-    const bool changed = media_changed;
-    media_changed = false;
+    const bool changed = current_unit().media_changed;
+    current_unit().media_changed = false;
     return changed;
 }
 
 void mark_media_changed() {
-    media_changed = true;
+    current_unit().media_changed = true;
 }
 
 const uint8_t* drive_reply() {

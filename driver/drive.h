@@ -32,12 +32,15 @@ constexpr uint8_t drive_error_code(uint16_t outcome) {
 
 // A packet command and where its data goes: with far_length 0 into the
 // library's data buffer (at most its size), else into DOS memory at
-// far_data.
+// far_data. data_out_length bytes at data_out (at most the data buffer's
+// size) go to the drive in a data-out phase.
 struct drive_command {
     uint8_t packet[PACKET_BYTES];
     pc::far_address far_data;
     uint32_t far_length;
     uint32_t expected_bytes;  // the data the command must bring, 0 for none
+    const uint8_t* data_out;
+    uint16_t data_out_length;
 };
 
 // Runs the command. A UNIT ATTENTION (the disc changed) marks the medium

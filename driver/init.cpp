@@ -7,6 +7,7 @@
 #include "driver/commands.h"
 #include "driver/drive.h"
 #include "driver/options.h"
+#include "driver/units.h"
 #include "zkprobe/probe.h"
 
 namespace driver {
@@ -27,6 +28,7 @@ constexpr char TEXT_NO_DRIVE[] = "no ATAPI CD-ROM drive found";
 constexpr char TEXT_NO_DRIVE_AT[] = "no ATAPI CD-ROM drive at /I:";
 constexpr char TEXT_LOADED[] = "Torv ZK CD-ROM driver, device ";
 constexpr char TEXT_ON[] = " on ";
+constexpr char TEXT_UNIT[] = ", unit ";
 constexpr char LINE_END[] = "\n";
 
 constexpr const char* POSITION_NAMES[] = {
@@ -67,24 +69,33 @@ void leave_master_selected() {
     atapi::select_master();
 }
 
-// The selector of the first CD-ROM drive the options allow, or -1.
-int find_drive(uint8_t position) {
-    const int first = position == ANY_POSITION ? 0 : position - 1;
-    const int last = position == ANY_POSITION ? atapi::SELECTOR_COUNT - 1 : position - 1;
-    for (int selector = first; selector <= last; ++selector) {
-        if (!may_hold_packet_device(static_cast<uint8_t>(selector))) {
-            leave_master_selected();
-            continue;
-        }
-        const zkprobe::position_report report =
-            zkprobe::probe_position(static_cast<uint8_t>(selector));
-        if (!report.floating && zkprobe::holds_cdrom(report)) {
-            atapi::open_channel(static_cast<uint8_t>(selector));
-            return selector;
-        }
+// True when the position holds an ATAPI CD-ROM drive.
+bool holds_drive(uint8_t selector) {
+    if (!may_hold_packet_device(selector)) {
         leave_master_selected();
+        return false;
     }
-    return -1;
+    const zkprobe::position_report report = zkprobe::probe_position(selector);
+    if (!report.floating && zkprobe::holds_cdrom(report)) {
+        return true;
+    }
+    leave_master_selected();
+    return false;
+}
+
+// Makes a unit of every CD-ROM drive at the positions the options name
+// (all six in zkprobe's order when they name none), in that order.
+void find_drives(const driver_options& options) {
+    clear_units();
+    const uint8_t count =
+        options.position_count == 0 ? atapi::SELECTOR_COUNT : options.position_count;
+    for (uint8_t i = 0; i < count; ++i) {
+        const uint8_t selector =
+            options.position_count == 0 ? i : static_cast<uint8_t>(options.positions[i] - 1);
+        if (holds_drive(selector)) {
+            add_unit(selector);
+        }
+    }
 }
 
 // Stays out of memory: the first free byte is the header's own, and DOS
@@ -129,15 +140,18 @@ void name_device(const driver_options& options) {
     for (size_t i = 0; i < DEVICE_NAME_SIZE; ++i) {
         image().header->name[i] = options.name[i];
     }
-    image().header->units = 1;
+    image().header->units = unit_count();
 }
 
-void print_loaded(const driver_options& options, int selector) {
+void print_loaded(const driver_options& options, uint8_t unit) {
     console::print(PROGRAM);
     console::print(TEXT_LOADED);
     console::print_bytes(options.name, name_length(options));
     console::print(TEXT_ON);
-    console::print(POSITION_NAMES[selector]);
+    console::print(POSITION_NAMES[unit_at(unit).selector]);
+    console::print(TEXT_UNIT);
+    const char number[] = {static_cast<char>('0' + unit), '\0'};
+    console::print(number);
     console::print(LINE_END);
 }
 
@@ -165,24 +179,30 @@ uint16_t handle_init(request_copy& request) {
     if (parsed == option_result::reserved_name) {
         return refuse_reserved_name(init, options);
     }
-    const int selector = find_drive(options.position);
-    if (selector < 0) {
-        if (options.position == ANY_POSITION) {
+    find_drives(options);
+    if (unit_count() == 0) {
+        if (options.position_count == 0) {
             return refuse_with(init, TEXT_NO_DRIVE);
         }
         console::print(PROGRAM);
         console::print(TEXT_NO_DRIVE_AT);
-        const char position[] = {static_cast<char>('0' + options.position), '\0'};
-        console::print(position);
+        for (uint8_t i = 0; i < options.position_count; ++i) {
+            const char position[] = {static_cast<char>('0' + options.positions[i]), '\0'};
+            console::print(position);
+        }
         console::print(NOT_LOADED);
         return refuse(init);
     }
     name_device(options);
-    if (!options.quiet) {
-        print_loaded(options, selector);
+    for (uint8_t unit = 0; unit < unit_count(); ++unit) {
+        if (!options.quiet) {
+            print_loaded(options, unit);
+        }
+        select_unit(unit);
+        mark_media_changed();  // the extension reads the disc afresh
+        set_head_location(0);
     }
-    mark_media_changed();  // the extension reads the disc afresh
-    set_head_location(0);
+    select_unit(0);
     set_drive_bound(true);
     init.units = 0;
     init.end_address = image().resident_end;

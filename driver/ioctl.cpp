@@ -2,15 +2,17 @@
 // what is asked (its first byte) and receives the answer.
 #include "atapi/atapi.h"
 #include "console/byte_order.h"
+#include "driver/audio.h"
 #include "driver/commands.h"
 #include "driver/drive.h"
+#include "driver/units.h"
 
 namespace driver {
 
 namespace {
 
 // The largest control block the driver reads or writes.
-constexpr uint16_t CONTROL_BLOCK_SIZE = 8;
+constexpr uint16_t CONTROL_BLOCK_SIZE = 11;
 
 // START STOP UNIT byte 4 and PREVENT ALLOW MEDIUM REMOVAL byte 4.
 constexpr size_t START_STOP_BITS = 4;
@@ -22,9 +24,6 @@ constexpr uint8_t PREVENT_REMOVAL = 0x01;
 // READ CAPACITY: eight bytes, the last block's address first.
 constexpr uint32_t CAPACITY_BYTES = 8;
 constexpr size_t ADDRESS_BYTES = 4;
-
-bool door_open;
-bool door_locked;
 
 // Where the fields of the control blocks lie.
 constexpr size_t BLOCK_CODE = 0;
@@ -39,6 +38,12 @@ constexpr uint16_t SIZE_VOLUME_SIZE = 5;
 constexpr uint16_t SIZE_MEDIA_CHANGED = 2;
 constexpr uint16_t SIZE_LOCK_DOOR = 2;
 constexpr uint16_t SIZE_CODE_ONLY = 1;
+constexpr uint16_t SIZE_AUDIO_CHANNELS = 9;
+constexpr uint16_t SIZE_AUDIO_DISK = 7;
+constexpr uint16_t SIZE_AUDIO_TRACK = 7;
+constexpr uint16_t SIZE_Q_CHANNEL = 11;
+constexpr uint16_t SIZE_UPC = 11;
+constexpr uint16_t SIZE_AUDIO_STATUS = 11;
 
 uint16_t volume_size(uint8_t* block) {
     drive_command capacity{};
@@ -52,11 +57,11 @@ uint16_t volume_size(uint8_t* block) {
 }
 
 uint16_t device_status(uint8_t* block) {
-    uint32_t bits = DEVICE_RED_BOOK;
-    if (door_open) {
+    uint32_t bits = DEVICE_RED_BOOK | DEVICE_AUDIO | DEVICE_AUDIO_CHANNELS;
+    if (current_unit().door_open) {
         bits |= DEVICE_DOOR_OPEN;
     }
-    if (!door_locked) {
+    if (!current_unit().door_locked) {
         bits |= DEVICE_DOOR_UNLOCKED;
     }
     const uint16_t outcome = test_unit_ready();
@@ -106,7 +111,7 @@ uint16_t eject(uint8_t*) {
     const uint16_t outcome =
         run_simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_EJECT);
     if (!drive_failed(outcome)) {
-        door_open = true;
+        current_unit().door_open = true;
         mark_media_changed();
     }
     return status_of(outcome);
@@ -117,7 +122,7 @@ uint16_t lock_door(uint8_t* block) {
     const uint16_t outcome =
         run_simple_command(PACKET_PREVENT_ALLOW, PREVENT_BITS, lock ? PREVENT_REMOVAL : 0);
     if (!drive_failed(outcome)) {
-        door_locked = lock;
+        current_unit().door_locked = lock;
     }
     return status_of(outcome);
 }
@@ -130,7 +135,7 @@ uint16_t close_tray(uint8_t*) {
     const uint16_t outcome =
         run_simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_CLOSE_TRAY);
     if (!drive_failed(outcome)) {
-        door_open = false;
+        current_unit().door_open = false;
     }
     return status_of(outcome);
 }
@@ -149,6 +154,12 @@ constexpr control_code INPUT_CODES[] = {
     {IOCTL_IN_SECTOR_SIZE, SIZE_SECTOR_SIZE, sector_size},
     {IOCTL_IN_VOLUME_SIZE, SIZE_VOLUME_SIZE, volume_size},
     {IOCTL_IN_MEDIA_CHANGED, SIZE_MEDIA_CHANGED, media_changed},
+    {IOCTL_IN_AUDIO_CHANNELS, SIZE_AUDIO_CHANNELS, audio_channel_info},
+    {IOCTL_IN_AUDIO_DISK, SIZE_AUDIO_DISK, audio_disk_info},
+    {IOCTL_IN_AUDIO_TRACK, SIZE_AUDIO_TRACK, audio_track_info},
+    {IOCTL_IN_Q_CHANNEL, SIZE_Q_CHANNEL, audio_q_channel},
+    {IOCTL_IN_UPC, SIZE_UPC, audio_upc},
+    {IOCTL_IN_AUDIO_STATUS, SIZE_AUDIO_STATUS, audio_status_info},
 };
 
 constexpr control_code OUTPUT_CODES[] = {
@@ -156,6 +167,7 @@ constexpr control_code OUTPUT_CODES[] = {
     {IOCTL_OUT_LOCK_DOOR, SIZE_LOCK_DOOR, lock_door},
     {IOCTL_OUT_RESET, SIZE_CODE_ONLY, reset_drive},
     {IOCTL_OUT_CLOSE_TRAY, SIZE_CODE_ONLY, close_tray},
+    {IOCTL_OUT_AUDIO_CHANNELS, SIZE_AUDIO_CHANNELS, audio_channel_control},
 };
 
 // Reads the control block, finds its code among the codes (unknown codes:

@@ -33,6 +33,31 @@ bool is_name_character(char c) {
            c != VALUE_MARK && c != '*' && c != '?' && c != '"';
 }
 
+// /I:'s value: 0 alone, or up to six different digits 1 to 6.
+bool take_positions(const char* value, size_t length, driver_options& options) {
+    options.position_count = 0;
+    if (length == 1 && value[0] == '0') {
+        return true;
+    }
+    if (length > LAST_POSITION) {
+        return false;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        if (value[i] < '1' || value[i] > '0' + LAST_POSITION) {
+            return false;
+        }
+        const uint8_t position = static_cast<uint8_t>(value[i] - '0');
+        for (size_t j = 0; j < i; ++j) {
+            if (options.positions[j] == position) {
+                return false;  // a position named twice
+            }
+        }
+        options.positions[i] = position;
+    }
+    options.position_count = static_cast<uint8_t>(length);
+    return true;
+}
+
 // The option from start to length: true when it is one we know, well formed.
 bool take_option(const char* start, size_t length, driver_options& options) {
     if (length < 2 || start[0] != OPTION_MARK) {
@@ -49,11 +74,7 @@ bool take_option(const char* start, size_t length, driver_options& options) {
     const char* value = start + 3;
     const size_t value_length = length - 3;
     if (letter == OPTION_POSITION) {
-        if (value_length != 1 || value[0] < '0' || value[0] > '0' + LAST_POSITION) {
-            return false;
-        }
-        options.position = static_cast<uint8_t>(value[0] - '0');
-        return true;
+        return take_positions(value, value_length, options);
     }
     if (letter != OPTION_NAME || value_length > DEVICE_NAME_SIZE) {
         return false;

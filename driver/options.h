@@ -8,18 +8,21 @@
 
 namespace driver {
 
-// /I:0, or none: every position in zkprobe's order, the first CD-ROM drive.
+// /I:0, or none: every position in zkprobe's order, each CD-ROM drive a
+// unit. /I: with digits 1 to 6 names the positions to look at, in that
+// order (/I:3 the secondary master alone, /I:43 the secondary slave first).
 constexpr uint8_t ANY_POSITION = 0;
-constexpr uint8_t LAST_POSITION = 6;  // /I:1 to /I:6 name one position
+constexpr uint8_t LAST_POSITION = 6;
 
 // The text DOS hands INIT ends at a CR, an LF or a NUL; we look at this much.
 constexpr size_t COMMAND_LINE_SIZE = 128;
 
 struct driver_options {
-    char name[DEVICE_NAME_SIZE];  // upper case, blank-padded
-    bool named;                   // /D: came
-    bool quiet;                   // /Q: only errors are printed
-    uint8_t position;             // ANY_POSITION or 1 to 6
+    char name[DEVICE_NAME_SIZE];       // upper case, blank-padded
+    bool named;                        // /D: came
+    bool quiet;                        // /Q: only errors are printed
+    uint8_t positions[LAST_POSITION];  // 1 to 6, as /I: lists them
+    uint8_t position_count;            // 0: every position
 };
 
 // reserved_name: /D: named one of DOS's own devices (CON, AUX, PRN, NUL,

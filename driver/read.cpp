@@ -3,6 +3,7 @@
 #include "atapi/atapi.h"
 #include "driver/commands.h"
 #include "driver/drive.h"
+#include "driver/units.h"
 
 namespace driver {
 
@@ -19,13 +20,8 @@ constexpr size_t LBA_BYTES = 4;
 constexpr size_t COUNT_BYTES = 2;
 
 constexpr unsigned RED_BOOK_FRAME_SHIFT = 0;
-constexpr unsigned RED_BOOK_SECOND_SHIFT = 8;
-constexpr unsigned RED_BOOK_MINUTE_SHIFT = 16;
-constexpr uint32_t RED_BOOK_FIELD = 0xFF;
 constexpr uint32_t RED_BOOK_UNUSED = 0xFF000000;
 constexpr uint32_t FRAMES_PER_MINUTE = FRAMES_PER_SECOND * SECONDS_PER_MINUTE;
-
-uint32_t head;
 
 uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address destination) {
     drive_command read{};
@@ -66,23 +62,15 @@ bool sector_of(uint8_t addressing_mode, uint32_t address, uint32_t* sector) {
 }
 
 uint32_t address_of(uint8_t addressing_mode, uint32_t sector) {
-    if (addressing_mode != ADDRESSING_RED_BOOK) {
-        return sector;
-    }
-    const uint32_t frames = sector + RED_BOOK_LEAD_IN_FRAMES;
-    const uint32_t minute = frames / FRAMES_PER_MINUTE;
-    const uint32_t second = frames / FRAMES_PER_SECOND % SECONDS_PER_MINUTE;
-    const uint32_t frame = frames % FRAMES_PER_SECOND;
-    return (minute << RED_BOOK_MINUTE_SHIFT) | (second << RED_BOOK_SECOND_SHIFT) |
-           (frame << RED_BOOK_FRAME_SHIFT);
+    return addressing_mode == ADDRESSING_RED_BOOK ? red_book_of_sector(sector) : sector;
 }
 
 uint32_t head_location() {
-    return head;
+    return current_unit().head;
 }
 
 void set_head_location(uint32_t sector) {
-    head = sector;
+    current_unit().head = sector;
 }
 
 uint16_t handle_read_long(request_copy& request) {

@@ -127,23 +127,53 @@ struct [[gnu::packed]] read_request {
 };
 static_assert(sizeof(read_request) == 27);
 
+// PLAY AUDIO: sectors from the start (HSG or Red Book), which the drive
+// plays on its own while the driver answers other requests.
+struct [[gnu::packed]] play_request {
+    request_header header;
+    uint8_t addressing_mode;  // ADDRESSING_HSG or ADDRESSING_RED_BOOK
+    uint32_t start_sector;
+    uint32_t sector_count;
+};
+static_assert(sizeof(play_request) == 22);
+
 // The largest request any command has, for copying one in.
 constexpr size_t LARGEST_REQUEST = sizeof(read_request);
 
 // ------------------------------------------------------ IOCTL control blocks
 
 // The first byte of a control block names what is asked.
-constexpr uint8_t IOCTL_IN_DEVICE_HEADER = 0x00;  // 5 bytes: code, header address
-constexpr uint8_t IOCTL_IN_HEAD_LOCATION = 0x01;  // 6 bytes: code, mode, location
-constexpr uint8_t IOCTL_IN_DEVICE_STATUS = 0x06;  // 5 bytes: code, status bits
-constexpr uint8_t IOCTL_IN_SECTOR_SIZE = 0x07;    // 4 bytes: code, read mode, size
-constexpr uint8_t IOCTL_IN_VOLUME_SIZE = 0x08;    // 5 bytes: code, sectors
-constexpr uint8_t IOCTL_IN_MEDIA_CHANGED = 0x09;  // 2 bytes: code, answer
+constexpr uint8_t IOCTL_IN_DEVICE_HEADER = 0x00;   // 5 bytes: code, header address
+constexpr uint8_t IOCTL_IN_HEAD_LOCATION = 0x01;   // 6 bytes: code, mode, location
+constexpr uint8_t IOCTL_IN_AUDIO_CHANNELS = 0x04;  // 9 bytes: code, 4 x (input channel, volume)
+constexpr uint8_t IOCTL_IN_DEVICE_STATUS = 0x06;   // 5 bytes: code, status bits
+constexpr uint8_t IOCTL_IN_SECTOR_SIZE = 0x07;     // 4 bytes: code, read mode, size
+constexpr uint8_t IOCTL_IN_VOLUME_SIZE = 0x08;     // 5 bytes: code, sectors
+constexpr uint8_t IOCTL_IN_MEDIA_CHANGED = 0x09;   // 2 bytes: code, answer
+// 7 bytes: code, first track, last track, lead-out (Red Book).
+constexpr uint8_t IOCTL_IN_AUDIO_DISK = 0x0A;
+// 7 bytes: code, track (in), its start (Red Book), its control byte.
+constexpr uint8_t IOCTL_IN_AUDIO_TRACK = 0x0B;
+// 11 bytes: code, CONTROL and ADR, track and index (BCD, as the Q channel
+// carries them), minute, second, frame within the track, 0, minute, second,
+// frame on the disc.
+constexpr uint8_t IOCTL_IN_Q_CHANNEL = 0x0C;
+// 13 bytes: code, start (Red Book), transfer address, sectors.
+constexpr uint8_t IOCTL_IN_SUB_CHANNEL = 0x0D;
+// 11 bytes: code, CONTROL and ADR, 7 bytes of 13 BCD digits, 0, frame.
+constexpr uint8_t IOCTL_IN_UPC = 0x0E;
+// 11 bytes: code, status word (bit 0 paused), start and end of the play a
+// RESUME AUDIO goes on with (Red Book).
+constexpr uint8_t IOCTL_IN_AUDIO_STATUS = 0x0F;
 
-constexpr uint8_t IOCTL_OUT_EJECT = 0x00;       // 1 byte
-constexpr uint8_t IOCTL_OUT_LOCK_DOOR = 0x01;   // 2 bytes: code, 1 lock / 0 unlock
-constexpr uint8_t IOCTL_OUT_RESET = 0x02;       // 1 byte
-constexpr uint8_t IOCTL_OUT_CLOSE_TRAY = 0x05;  // 1 byte
+constexpr uint8_t IOCTL_OUT_EJECT = 0x00;           // 1 byte
+constexpr uint8_t IOCTL_OUT_LOCK_DOOR = 0x01;       // 2 bytes: code, 1 lock / 0 unlock
+constexpr uint8_t IOCTL_OUT_RESET = 0x02;           // 1 byte
+constexpr uint8_t IOCTL_OUT_AUDIO_CHANNELS = 0x03;  // 9 bytes, as IOCTL_IN_AUDIO_CHANNELS
+constexpr uint8_t IOCTL_OUT_CLOSE_TRAY = 0x05;      // 1 byte
+
+// IOCTL_IN_AUDIO_STATUS's status word: paused by STOP AUDIO.
+constexpr uint16_t AUDIO_STATUS_PAUSED = 0x0001;
 
 // Answers of IOCTL_IN_MEDIA_CHANGED.
 constexpr uint8_t MEDIA_NOT_CHANGED = 0x01;
@@ -157,7 +187,8 @@ constexpr uint32_t DEVICE_COOKED_AND_RAW = 0x00000004;
 constexpr uint32_t DEVICE_READ_WRITE = 0x00000008;
 constexpr uint32_t DEVICE_AUDIO = 0x00000010;
 constexpr uint32_t DEVICE_PREFETCH = 0x00000080;
-constexpr uint32_t DEVICE_RED_BOOK = 0x00000200;  // Red Book and HSG addressing
+constexpr uint32_t DEVICE_AUDIO_CHANNELS = 0x00000100;  // volume and routing
+constexpr uint32_t DEVICE_RED_BOOK = 0x00000200;        // Red Book and HSG addressing
 constexpr uint32_t DEVICE_NO_DISC = 0x00000800;
 
 // Red Book addresses: frame, second, minute, 0 (low byte first); HSG sector
@@ -165,5 +196,16 @@ constexpr uint32_t DEVICE_NO_DISC = 0x00000800;
 constexpr uint32_t FRAMES_PER_SECOND = 75;
 constexpr uint32_t SECONDS_PER_MINUTE = 60;
 constexpr uint32_t RED_BOOK_LEAD_IN_FRAMES = 150;
+constexpr unsigned RED_BOOK_SECOND_SHIFT = 8;
+constexpr unsigned RED_BOOK_MINUTE_SHIFT = 16;
+constexpr uint32_t RED_BOOK_FIELD = 0xFF;
+
+// The Red Book address of an HSG sector.
+constexpr uint32_t red_book_of_sector(uint32_t sector) {
+    const uint32_t frames = sector + RED_BOOK_LEAD_IN_FRAMES;
+    return frames / (FRAMES_PER_SECOND * SECONDS_PER_MINUTE) << RED_BOOK_MINUTE_SHIFT |
+           frames / FRAMES_PER_SECOND % SECONDS_PER_MINUTE << RED_BOOK_SECOND_SHIFT |
+           frames % FRAMES_PER_SECOND;
+}
 
 }  // namespace driver

@@ -150,6 +150,24 @@ void run_interpreter(const char* command_line);
 // active extension (MSCDEX) serves; 0 when none is loaded.
 uint16_t cdrom_extension_drive_count();
 
+using far_address = uint32_t;
+
+// Function 1500h's CX: the first CD-ROM letter the extension serves (0 is
+// A:); only meaningful while cdrom_extension_drive_count() is not 0.
+uint16_t cdrom_extension_first_drive();
+
+// Function 1510h: the extension hands the device request at request to the
+// CD-ROM driver of the drive (0 is A:), its subunit filled in, and returns
+// when the driver has answered in the request's status word. False when the
+// extension refuses (carry set: the drive is none of its CD-ROM drives).
+bool cdrom_device_request(uint16_t drive, far_address request);
+
+// Room of the program's own with a real-mode address, for requests and
+// control blocks it hands a driver: PROGRAM_TRANSFER_BYTES bytes, written
+// and read with far_copy_out and far_copy_in.
+constexpr uint16_t PROGRAM_TRANSFER_BYTES = 64;
+far_address program_transfer_area();
+
 // --------------------------------------------------------- process end
 
 // Function 4Ch. Ends the program with this exit code; does not return.
@@ -169,7 +187,6 @@ void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count);
 // (rep insw to ES:DI with ES the segment): count words from the port into
 // conventional memory from destination, in ascending order. The offset must
 // leave room for all of them before it would wrap (see normalized).
-using far_address = uint32_t;
 void port_in16_string_far(uint16_t port, far_address destination, uint16_t count);
 
 // ------------------------------------------------- conventional memory

@@ -4,7 +4,9 @@
 // counts within the host's limit, and the packet commands TEST UNIT READY,
 // REQUEST SENSE, INQUIRY, READ (10), READ (12), READ CAPACITY, START STOP
 // UNIT, PREVENT ALLOW MEDIUM REMOVAL and MODE SELECT (10), with a tray
-// that opens and closes and UNIT ATTENTION after a change of disc.
+// that opens and closes and UNIT ATTENTION after a change of disc. The
+// commands of audio and the table of contents are the disc's
+// (audio_disc.cpp).
 //
 // Everything happens at once inside the port access that starts it, so the
 // host's waits see each phase at their first look, unless the drive is given
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/host/audio_model.h"
 #include "pc/host/clock.h"
 #include "pc/host/ide.h"
 #include "pc/host/ide_model.h"
@@ -82,6 +85,7 @@ constexpr uint8_t ASC_INVALID_FIELD = 0x24;
 constexpr uint8_t ASC_MEDIUM_NOT_PRESENT = 0x3A;
 constexpr uint8_t ASC_MEDIUM_MAY_HAVE_CHANGED = 0x28;
 constexpr uint8_t ASC_REMOVAL_PREVENTED = 0x53;
+constexpr uint8_t ASC_ILLEGAL_MODE_FOR_TRACK = 0x64;
 constexpr uint8_t ASCQ_NONE = 0x00;
 constexpr uint8_t ASCQ_REMOVAL_PREVENTED = 0x02;
 
@@ -208,6 +212,9 @@ struct drive_state {
 };
 
 drive_state drive;
+// The other emulated drive's state while this one is the machine's current
+// drive (drive_pair.cpp swaps them).
+drive_state parked_drive;
 
 void raise_interrupt() {
     if (!current_ide_faults().no_interrupt) {
@@ -275,6 +282,9 @@ void start_block() {
     }
     const size_t left = drive.transfer_length - drive.transferred;
     if (left == 0) {
+        if (drive.now == phase::data_out && drive.packet[PACKET_OPERATION] == OP_MODE_SELECT_10) {
+            take_mode_select_data(drive.data_out);
+        }
         complete();
         return;
     }
@@ -380,6 +390,10 @@ void run_read(uint32_t lba, uint32_t count) {
         check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
         return;
     }
+    if (read_leaves_data_track(lba, count)) {
+        check_condition(SENSE_ILLEGAL_REQUEST, ASC_ILLEGAL_MODE_FOR_TRACK);
+        return;
+    }
     const uint32_t sectors = cdrom_sector_count();
     if (lba > sectors || count > sectors - lba) {
         check_condition(SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE);
@@ -409,7 +423,7 @@ void run_read_capacity() {
         return;
     }
     std::vector<uint8_t> reply(CAPACITY_LENGTH, 0);
-    put_big_endian(reply, CAPACITY_LAST_LBA, cdrom_sector_count() - 1);
+    put_big_endian(reply, CAPACITY_LAST_LBA, last_disc_lba());
     put_big_endian(reply, CAPACITY_BLOCK_LENGTH, CDROM_SECTOR_SIZE);
     send_reply(std::move(reply), CAPACITY_LENGTH);
 }
@@ -435,6 +449,7 @@ void run_start_stop_unit() {
         return;
     }
     drive.tray_open = true;
+    stop_audio_play();
     complete();
 }
 
@@ -456,6 +471,27 @@ void run_inquiry() {
         check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);  // no VPD pages
     } else {
         send_reply(inquiry_reply(), drive.packet[PACKET_ALLOCATION_LENGTH]);
+    }
+}
+
+// The audio disc's commands, and "invalid operation" for what it does not know.
+void run_audio_answer(audio_answer answer) {
+    switch (answer.kind) {
+        case audio_answer_kind::reply:
+            send_reply(std::move(answer.reply), answer.allocation);
+            return;
+        case audio_answer_kind::complete:
+            complete();
+            return;
+        case audio_answer_kind::check:
+            check_condition(answer.sense_key, answer.sense_code);
+            return;
+        case audio_answer_kind::take_data:
+            take_data(answer.data_length);
+            return;
+        default:
+            check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_OPERATION);
+            return;
     }
 }
 
@@ -489,7 +525,7 @@ void run_operation(uint8_t operation) {
             take_data(big_endian(PACKET_LENGTH, LENGTH_BYTES));
             return;
         default:
-            check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_OPERATION);
+            run_audio_answer(run_audio_packet(drive.packet.data(), medium_readable()));
             return;
     }
 }
@@ -636,13 +672,19 @@ void set_drive_identity(const std::string& new_vendor, const std::string& new_pr
     revision = new_revision;
 }
 
+void swap_drive_model() {
+    std::swap(drive, parked_drive);
+}
+
 void drive_power_on() {
     drive = drive_state{};
+    stop_audio_play();
     drive_reset();
 }
 
 void drive_medium_changed() {
     drive.tray_open = false;
+    stop_audio_play();
     drive.unit_attention = true;
 }
 

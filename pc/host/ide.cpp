@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/host/audio_model.h"
+#include "pc/host/drive_pair.h"
 #include "pc/host/ide.h"
 #include "pc/host/ide_model.h"
 #include "pc/host/internal.h"
@@ -44,6 +46,9 @@ struct ide_settings {
 };
 
 ide_settings settings;
+// The other drive's settings while this one is current (drive_pair.cpp);
+// the fault switches stay with the machine.
+ide_settings parked;
 
 bool parse_yes_no(const std::string& text, bool* value) {
     if (text == "yes") {
@@ -227,43 +232,89 @@ const ide_faults& current_ide_faults() {
 
 namespace detail {
 
+void swap_drive_settings() {
+    std::swap(settings, parked);
+    std::swap(settings.faults, parked.faults);
+}
+
+cdrom_position parked_cdrom_position() {
+    return parked.position;
+}
+
 void reset_ide() {
     reset_interrupts();
     stop_port_recording();
+    reset_drive_pair();
     settings = ide_settings{};
+    parked = ide_settings{};
+    reset_audio_disc();
     set_drive_identity(DEFAULT_CDROM_VENDOR, DEFAULT_CDROM_PRODUCT, DEFAULT_CDROM_REVISION);
+    select_cdrom(1);
+    set_cdrom_position(cdrom_position::none);  // the second drive powered on, nowhere
+    select_cdrom(0);
     set_cdrom_position(DEFAULT_CDROM_POSITION);
 }
 
-bool configure_ide_from_environment(std::string* error) {
-    cdrom_position position = settings.position;
-    const std::string position_text = setting_value("PC_CDROM");
+namespace {
+
+// One drive's settings: PC_CDROM... for the first, PC_CDROM2... for the
+// second.
+bool configure_drive(const std::string& prefix, cdrom_position position, std::string* error) {
+    const std::string position_name = prefix;
+    const std::string position_text = setting_value(position_name.c_str());
     if (!position_text.empty() && !parse_cdrom_position(position_text, &position)) {
-        *error = bad_setting_message("PC_CDROM", position_text,
+        *error = bad_setting_message(position_name.c_str(), position_text,
                                      "primary-master, primary-slave, secondary-master, "
                                      "secondary-slave, third-master, third-slave or none");
         return false;
     }
     bool medium = settings.medium;
-    const std::string medium_text = setting_value("PC_CDROM_MEDIUM");
+    const std::string medium_name = prefix + "_MEDIUM";
+    const std::string medium_text = setting_value(medium_name.c_str());
     if (!medium_text.empty() && !parse_yes_no(medium_text, &medium)) {
-        *error = bad_setting_message("PC_CDROM_MEDIUM", medium_text, "yes or no");
+        *error = bad_setting_message(medium_name.c_str(), medium_text, "yes or no");
         return false;
     }
     uint8_t line = default_irq_line(position);
-    const std::string line_text = setting_value("PC_CDROM_IRQ");
+    const std::string line_name = prefix + "_IRQ";
+    const std::string line_text = setting_value(line_name.c_str());
     if (!line_text.empty() && !parse_irq_line(line_text, &line)) {
-        *error = bad_setting_message("PC_CDROM_IRQ", line_text, "14, 15 or none");
+        *error = bad_setting_message(line_name.c_str(), line_text, "14, 15 or none");
         return false;
     }
-    const std::string image_text = setting_value("PC_CDROM_IMAGE");
+    const std::string image_name = prefix + "_IMAGE";
+    const std::string image_text = setting_value(image_name.c_str());
     if (!image_text.empty() && !set_cdrom_image(image_text, error)) {
+        *error = bad_setting_message(image_name.c_str(), image_text,
+                                     "an image file that can be read and is not empty");
+        return false;
+    }
+    if (!configure_audio_disc_from_environment(prefix, error)) {
         return false;
     }
     set_cdrom_position(position);
     set_cdrom_medium(medium);
     set_cdrom_irq_line(line);
     return true;
+}
+
+}  // namespace
+
+bool configure_ide_from_environment(std::string* error) {
+    if (!configure_drive("PC_CDROM", settings.position, error)) {
+        return false;
+    }
+    const cdrom_position first = settings.position;
+    select_cdrom(1);
+    const bool second = configure_drive("PC_CDROM2", cdrom_position::none, error);
+    const bool apart = settings.position == cdrom_position::none || settings.position != first;
+    select_cdrom(0);
+    if (second && !apart) {
+        *error = bad_setting_message("PC_CDROM2", cdrom_position_name(first),
+                                     "a position other than PC_CDROM's");
+        return false;
+    }
+    return second;
 }
 
 }  // namespace detail

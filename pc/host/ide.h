@@ -23,6 +23,13 @@ enum class cdrom_position : uint8_t {
     none,
 };
 
+// The machine has two emulated drives: the first (0) at the default
+// position, the second (1) at none unless put somewhere (PC_CDROM2). The
+// functions of this header act on the chosen one, the first unless said.
+constexpr int CDROM_DRIVES = 2;
+void select_cdrom(int index);
+int selected_cdrom();
+
 // Where a PC's CD-ROM drive usually sits.
 constexpr cdrom_position DEFAULT_CDROM_POSITION = cdrom_position::secondary_master;
 

@@ -24,6 +24,9 @@ constexpr uint8_t TASK_STATUS = 7;  // Command when written
 // Drive/Head: the device a register access is for (0 master, 1 slave).
 constexpr uint8_t DRIVE_HEAD_DEVICE = 0x10;
 
+// The other emulated drive's state becomes the current one (drive_pair.cpp).
+void swap_drive_model();
+
 // Power-on state: the reset signature, nothing under way.
 void drive_power_on();
 // What a software reset (SRST) or DEVICE RESET leaves.

@@ -119,6 +119,16 @@ uint8_t* conventional_memory();
 // ------------------------------------------------------ CD-ROM extension
 
 void set_mscdex_drives(uint16_t count);
+// The first of those letters on 1500h's CX (0 is A:); D: by default.
+constexpr uint16_t DEFAULT_MSCDEX_FIRST_DRIVE = 3;
+void set_mscdex_first_drive(uint16_t drive);
+// What answers 1510h's device requests for those letters, in order as the
+// driver's units (the subunit filled in): the CD-ROM driver the virtual
+// PC's extension serves. None by default: 1510h then refuses every drive.
+// While a resident program has hooked 2Fh (pc/host/resident_machine.h),
+// 1510h goes to it instead, as DOS hands it to the extension loaded.
+using cdrom_request_handler = void (*)(pc::far_address request);
+void set_cdrom_request_handler(cdrom_request_handler handler);
 
 // ----------------------------------------------------- command interpreter
 

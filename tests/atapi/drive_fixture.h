@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "atapi/atapi.h"
@@ -64,6 +65,18 @@ class drive_test : public ::testing::Test {
         set_packet({0x28, 0, static_cast<uint8_t>(lba >> 24), static_cast<uint8_t>(lba >> 16),
                     static_cast<uint8_t>(lba >> 8), static_cast<uint8_t>(lba), 0,
                     static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count)});
+    }
+
+    // Runs a packet with its data into the buffer; the result of the engine.
+    static uint16_t run(std::vector<uint8_t> packet) {
+        set_packet(std::move(packet));
+        record().timeout = TIMEOUT_MS;
+        return atapi::issue_command(record());
+    }
+    // The sense key and code the drive reports for its latest failure.
+    static std::pair<int, int> sense() {
+        EXPECT_EQ(run({0x03, 0, 0, 0, 18}), atapi::RESULT_OK);
+        return {buffer()[2] & 0x0F, buffer()[12]};
     }
 
     // MODE SELECT (10) with a parameter list of length bytes.

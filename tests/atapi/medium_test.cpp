@@ -34,18 +34,6 @@ class MediumTest : public drive_test {
     static constexpr size_t IMAGE_BYTES = 3 * 2048 + 1024;
     static uint8_t image_byte(size_t at) { return static_cast<uint8_t>(at / 2048 * 17 + at * 3); }
 
-    // Runs a packet with its data into the buffer; the result of the engine.
-    static uint16_t run(std::vector<uint8_t> packet) {
-        set_packet(std::move(packet));
-        record().timeout = TIMEOUT_MS;
-        return atapi::issue_command(record());
-    }
-    // The sense key and code the drive reports for its latest failure.
-    static std::pair<int, int> sense() {
-        EXPECT_EQ(run({0x03, 0, 0, 0, 18}), atapi::RESULT_OK);
-        return {buffer()[2] & 0x0F, buffer()[12]};
-    }
-
     std::filesystem::path folder_;
     std::filesystem::path image_;
 };

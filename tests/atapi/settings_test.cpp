@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "pc/host/audio_disc.h"
 #include "pc/host/ide.h"
 #include "pc/host/machine.h"
 
@@ -37,6 +38,10 @@ class SettingsTest : public testing::Test {
         unsetenv("PC_CDROM_MEDIUM");
         unsetenv("PC_CDROM_IRQ");
         unsetenv("PC_CDROM_IMAGE");
+        for (const char* name : {"PC_CDROM_TRACKS", "PC_CDROM_UPC", "PC_CDROM2", "PC_CDROM2_MEDIUM",
+                                 "PC_CDROM2_TRACKS", "PC_CDROM2_IRQ"}) {
+            unsetenv(name);
+        }
     }
     static void put(const char* name, const char* value) {
         if (value != nullptr) {
@@ -117,6 +122,56 @@ TEST_F(SettingsTest, PositionNamesGoBothWays) {
         cdrom_position parsed = cdrom_position::none;
         ASSERT_TRUE(pc_host::parse_cdrom_position(pc_host::cdrom_position_name(position), &parsed));
         EXPECT_EQ(parsed, position);
+    }
+}
+
+TEST_F(SettingsTest, TheSecondDriveAndTheDiscsTracksAreReadOrRefused) {
+    struct disc_case {
+        std::vector<std::pair<const char*, const char*>> settings;
+        const char* error_names;  // "" when accepted
+        cdrom_position second;
+        uint32_t second_lead_out;
+    };
+    const disc_case cases[] = {
+        {{}, "", cdrom_position::none, 1000},
+        {{{"PC_CDROM2", "secondary-slave"}, {"PC_CDROM2_TRACKS", "data,audio:10"}},
+         "",
+         cdrom_position::secondary_slave,
+         1750},
+        {{{"PC_CDROM", "primary-master"}, {"PC_CDROM2", "secondary-master"}},
+         "",
+         cdrom_position::secondary_master,
+         1000},
+        {{{"PC_CDROM2", "secondary-master"}}, "PC_CDROM2", {}, 0},
+        {{{"PC_CDROM2", "tertiary"}}, "PC_CDROM2", {}, 0},
+        {{{"PC_CDROM2", "primary-slave"}, {"PC_CDROM2_MEDIUM", "maybe"}},
+         "PC_CDROM2_MEDIUM",
+         {},
+         0},
+        {{{"PC_CDROM2", "primary-slave"}, {"PC_CDROM2_TRACKS", "audio"}},
+         "PC_CDROM2_TRACKS",
+         {},
+         0},
+        {{{"PC_CDROM_TRACKS", "data,audio:61:00:00"}}, "PC_CDROM_TRACKS", {}, 0},
+        {{{"PC_CDROM_UPC", "12345678901234"}}, "PC_CDROM_UPC", {}, 0},
+    };
+    for (const disc_case& c : cases) {
+        clear();
+        pc_host::reset_machine();
+        for (const auto& [name, value] : c.settings) {
+            put(name, value);
+        }
+        std::string error;
+        const bool accepted = pc_host::configure_from_environment(&error);
+        EXPECT_EQ(accepted, *c.error_names == '\0') << error;
+        if (!accepted) {
+            EXPECT_EQ(error.rfind(std::string(c.error_names) + "=", 0), 0u) << error;
+            continue;
+        }
+        pc_host::select_cdrom(1);
+        EXPECT_EQ(pc_host::current_cdrom_position(), c.second);
+        EXPECT_EQ(pc_host::cdrom_lead_out_lba(), c.second_lead_out);
+        pc_host::select_cdrom(0);
     }
 }
 

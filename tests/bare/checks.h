@@ -32,6 +32,8 @@ void check_slow_read(const machine_setup& setup);
 
 // The driver core against the device: INIT and READ LONG of the disc.
 void check_driver(const machine_setup& setup);
+// Two drives with discs of their own: two units, each disc through its own.
+void check_two_units(const machine_setup& setup);
 
 // The read benchmark's boot: the set-up's sectors read through the library
 // in commands of 32 sectors into conventional memory. Returns the exit code.

@@ -1,6 +1,7 @@
 // The driver core on QEMU's drive: INIT finds the drive at the set-up's
 // position, READ LONG brings the primary volume descriptor (sector 16) and
-// the bytes of a file of the xorriso-made disc into conventional memory.
+// the bytes of a file of the xorriso-made disc into conventional memory;
+// with a second drive, each unit reads its own disc.
 #include "console/output.h"
 #include "driver/driver.h"
 #include "driver/request.h"
@@ -35,7 +36,14 @@ constexpr size_t RECORD_NAME = 33;
 constexpr char FOLDER_NAME[] = "TORV_ZK";
 constexpr char FILE_NAME[] = "README.TXT;1";
 constexpr char FILE_TEXT[] = "Medium of the QEMU tests of the atapi library.\n";
+// The second drive's disc (volume ZK_TEST2) holds another text there.
+constexpr char SECOND_FILE_TEXT[] = "Second medium of the QEMU tests: the driver's unit 1.\n";
+constexpr size_t VOLUME_IDENTIFIER = 40;
+constexpr char VOLUME_NAME[] = "ZK_TEST ";
+constexpr char SECOND_VOLUME_NAME[] = "ZK_TEST2";
 
+// The unit the requests go to.
+uint8_t current_unit = 0;
 driver::device_header header = {driver::NO_NEXT_DRIVER,
                                 driver::DEVICE_ATTRIBUTES,
                                 0,
@@ -56,16 +64,20 @@ uint32_t dword_at(const uint8_t* bytes) {
 template <typename Request>
 uint16_t send(Request& request) {
     request.header.length = sizeof request;
+    request.header.subunit = current_unit;
     pc::far_copy_out(REQUEST, &request, sizeof request);
     driver::handle_request(REQUEST);
     pc::far_copy_in(REQUEST, &request, sizeof request);
     return request.header.status;
 }
 
-uint16_t init(uint8_t position) {
-    char line[] = "ZKCD_DRV.SYS /D:TORV_ZK0 /I:0\r\n";
-    line[sizeof line - 4] = static_cast<char>('0' + position);
+// INIT with /I: naming the positions (1-6) given.
+uint16_t init(uint8_t position, uint8_t second_position = 0) {
+    char line[] = "ZKCD_DRV.SYS /D:TORV_ZK0 /I:00\r\n";
+    line[sizeof line - 5] = static_cast<char>('0' + position);
+    line[sizeof line - 4] = second_position == 0 ? '\r' : static_cast<char>('0' + second_position);
     pc::far_copy_out(COMMAND_LINE, line, sizeof line);
+    current_unit = 0;
     driver::init_request request{};
     request.header.command = driver::COMMAND_INIT;
     request.command_line = COMMAND_LINE;
@@ -105,6 +117,36 @@ const uint8_t* find_record(const char* name, size_t name_length) {
     return nullptr;
 }
 
+// Through the current unit: sector 16, the root, \TORV_ZK and README.TXT,
+// whose bytes must be text (length bytes) on the volume named volume.
+void read_the_file(const char* volume, const char* text, size_t length) {
+    expect_equal(read_sectors(VOLUME_DESCRIPTOR_SECTOR, 1), driver::STATUS_DONE,
+                 "READ LONG of sector 16");
+    const uint8_t* descriptor = bytes_at(DATA);
+    expect(descriptor[0] == PRIMARY_VOLUME_DESCRIPTOR &&
+               same_text(descriptor + 1, STANDARD_IDENTIFIER, 5),
+           "sector 16 is the primary volume descriptor (1, \"CD001\")");
+    expect(same_text(descriptor + VOLUME_IDENTIFIER, volume, sizeof VOLUME_NAME - 1),
+           "of the volume put on this drive's disc");
+    const uint32_t root = dword_at(descriptor + ROOT_RECORD + RECORD_EXTENT);
+
+    expect_equal(read_sectors(root, 1), driver::STATUS_DONE, "READ LONG of the root directory");
+    const uint8_t* folder = find_record(FOLDER_NAME, sizeof FOLDER_NAME - 1);
+    if (!expect(folder != nullptr, "the root directory holds TORV_ZK")) {
+        return;
+    }
+    expect_equal(read_sectors(dword_at(folder + RECORD_EXTENT), 1), driver::STATUS_DONE,
+                 "READ LONG of \\TORV_ZK");
+    const uint8_t* file = find_record(FILE_NAME, sizeof FILE_NAME - 1);
+    if (!expect(file != nullptr, "\\TORV_ZK holds README.TXT")) {
+        return;
+    }
+    expect_count(dword_at(file + RECORD_DATA_LENGTH), length, "its length");
+    expect_equal(read_sectors(dword_at(file + RECORD_EXTENT), 1), driver::STATUS_DONE,
+                 "READ LONG of README.TXT");
+    expect(same_text(bytes_at(DATA), text, length), "README.TXT's bytes are those put on the disc");
+}
+
 }  // namespace
 
 void check_driver(const machine_setup& setup) {
@@ -122,32 +164,30 @@ void check_driver(const machine_setup& setup) {
     expect(same_text(reinterpret_cast<const uint8_t*>(header.name), "TORV_ZK0", 8),
            "INIT names the device TORV_ZK0");
 
-    expect_equal(read_sectors(VOLUME_DESCRIPTOR_SECTOR, 1), driver::STATUS_DONE,
-                 "READ LONG of sector 16");
-    const uint8_t* descriptor = bytes_at(DATA);
-    expect(descriptor[0] == PRIMARY_VOLUME_DESCRIPTOR &&
-               same_text(descriptor + 1, STANDARD_IDENTIFIER, 5),
-           "sector 16 is the primary volume descriptor (1, \"CD001\")");
-    const uint32_t root = dword_at(descriptor + ROOT_RECORD + RECORD_EXTENT);
-
-    expect_equal(read_sectors(root, 1), driver::STATUS_DONE, "READ LONG of the root directory");
-    const uint8_t* folder = find_record(FOLDER_NAME, sizeof FOLDER_NAME - 1);
-    if (!expect(folder != nullptr, "the root directory holds TORV_ZK")) {
-        return;
-    }
-    expect_equal(read_sectors(dword_at(folder + RECORD_EXTENT), 1), driver::STATUS_DONE,
-                 "READ LONG of \\TORV_ZK");
-    const uint8_t* file = find_record(FILE_NAME, sizeof FILE_NAME - 1);
-    if (!expect(file != nullptr, "\\TORV_ZK holds README.TXT")) {
-        return;
-    }
-    expect_count(dword_at(file + RECORD_DATA_LENGTH), sizeof FILE_TEXT - 1, "its length");
-    expect_equal(read_sectors(dword_at(file + RECORD_EXTENT), 1), driver::STATUS_DONE,
-                 "READ LONG of README.TXT");
-    expect(same_text(bytes_at(DATA), FILE_TEXT, sizeof FILE_TEXT - 1),
-           "README.TXT's bytes are those put on the disc");
+    read_the_file(VOLUME_NAME, FILE_TEXT, sizeof FILE_TEXT - 1);
     expect_equal(read_sectors(0x7FFFFFF0, 1), driver::error_status(driver::ERROR_SECTOR_NOT_FOUND),
                  "READ LONG far past the end: sector not found");
+}
+
+void check_two_units(const machine_setup& setup) {
+    section("the driver core reads two drives as two units");
+    driver::attach_image({&header, HEADER_ADDRESS, HEADER_ADDRESS});
+    if (!expect_equal(init(static_cast<uint8_t>(setup.drive_selector + 1),
+                           static_cast<uint8_t>(setup.second_drive_selector + 1)),
+                      driver::STATUS_DONE, "INIT with /I: naming both positions")) {
+        return;
+    }
+    expect_count(header.units, 2, "units in the device header");
+    current_unit = 0;
+    note("unit 0, the first drive");
+    read_the_file(VOLUME_NAME, FILE_TEXT, sizeof FILE_TEXT - 1);
+    current_unit = 1;
+    note("unit 1, the second drive");
+    read_the_file(SECOND_VOLUME_NAME, SECOND_FILE_TEXT, sizeof SECOND_FILE_TEXT - 1);
+    current_unit = 2;
+    expect_equal(read_sectors(VOLUME_DESCRIPTOR_SECTOR, 1),
+                 driver::error_status(driver::ERROR_UNKNOWN_UNIT), "unit 2: unknown unit");
+    current_unit = 0;
 }
 
 }  // namespace bare_tests

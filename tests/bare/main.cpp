@@ -44,6 +44,11 @@ int run(int argc, char** argv) {
     if (setup.benchmark_sectors != 0) {
         return read_for_benchmark(setup);
     }
+    if (setup.second_drive_selector != NO_DRIVE) {
+        check_two_units(setup);
+        console::print_format("\n%u checks passed, %u failed\n", passed_checks(), failed_checks());
+        return failed_checks() == 0 ? ALL_PASSED : SOME_FAILED;
+    }
 
     check_start_order();
     check_clock(setup);

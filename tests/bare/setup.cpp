@@ -30,16 +30,16 @@ bool is_text(const char* value, const char* text) {
            console::begins_with(value, length, text, length);
 }
 
-bool parse_drive(const char* value, machine_setup* setup) {
+bool parse_drive(const char* value, int8_t* selector) {
     if (is_text(value, "none")) {
-        setup->drive_selector = NO_DRIVE;
+        *selector = NO_DRIVE;
         return true;
     }
     if (console::text_length(value) != 1 || value[0] < '0' ||
         value[0] > '0' + HIGHEST_DRIVE_SELECTOR) {
         return false;
     }
-    setup->drive_selector = static_cast<int8_t>(value[0] - '0');
+    *selector = static_cast<int8_t>(value[0] - '0');
     return true;
 }
 
@@ -100,7 +100,10 @@ bool parse_exit_code(const char* value, int16_t* exit_code) {
 
 bool parse_word(const char* word, machine_setup* setup) {
     if (const char* value = value_of(word, "drive")) {
-        return parse_drive(value, setup);
+        return parse_drive(value, &setup->drive_selector);
+    }
+    if (const char* value = value_of(word, "drive2")) {
+        return parse_drive(value, &setup->second_drive_selector);
     }
     if (const char* value = value_of(word, "medium")) {
         return parse_yes_no(value, &setup->medium);
@@ -139,7 +142,7 @@ bool parse_word(const char* word, machine_setup* setup) {
 
 bool parse_setup(int argc, char** argv, machine_setup* setup, const char** bad_word) {
     *setup = {NO_DRIVE, true, QEMU_MODEL, QEMU_REVISION, 0, clock_start::cmos, NO_EXIT_CODE,
-              false,    0,    0};
+              false,    0,    0,          NO_DRIVE};
     for (int i = 1; i < argc; ++i) {
         if (!parse_word(argv[i], setup)) {
             *bad_word = argv[i];

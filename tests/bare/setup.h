@@ -1,5 +1,5 @@
 // The machine set-up a boot runs under, as the CTest registration passes it
-// on the kernel command line: drive=0..3|none medium=yes|no model=TEXT
+// on the kernel command line: drive=0..3|none drive2=0..3|none medium=yes|no model=TEXT
 // rev=TEXT latency=MS clock=cmos|new-year|invalid exit=CODE
 // fault=unused-vector read-lba=N read-sectors=N. The kernel compares what it sees against it.
 #pragma once
@@ -36,6 +36,9 @@ struct machine_setup {
     // reads these sectors of the drive's disc, and nothing else is checked.
     uint16_t benchmark_lba;
     uint16_t benchmark_sectors;  // 0: no benchmark
+    // A boot with a second drive (its own disc) for the driver's two units:
+    // the driver reads both discs, and nothing else is checked.
+    int8_t second_drive_selector;  // NO_DRIVE: none
 };
 
 // Reads the words after argv[0]; false, with the bad word in *bad_word, for a

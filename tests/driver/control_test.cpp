@@ -12,6 +12,11 @@ using ControlTest = driver_test;
 const std::string USAGE_LINE =
     "ZKCD_DRV: usage DEVICE=ZKCD_DRV.SYS /D:name [/Q] [/I:0-6] (/I: as ZKPROBE says)";
 
+// What device status reports of every drive: HSG and Red Book addresses,
+// audio play, and volume and routing.
+constexpr uint32_t ALWAYS_OFFERED =
+    driver::DEVICE_RED_BOOK | driver::DEVICE_AUDIO | driver::DEVICE_AUDIO_CHANNELS;
+
 std::string screen_text() {
     std::string text;
     for (int row = 0; row < 25; ++row) {
@@ -32,7 +37,14 @@ TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemorySayingWhy) {
     const init_case cases[] = {
         {"C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\r\n", true, false, ""},
         {"ZKCD_DRV.SYS /d:mscd001 /i:3", true, false,
-         "ZKCD_DRV: Torv ZK CD-ROM driver, device MSCD001 on secondary master"},
+         "ZKCD_DRV: Torv ZK CD-ROM driver, device MSCD001 on secondary master, unit 0"},
+        {"ZKCD_DRV.SYS /D:MSCD001 /I:43", true, false,
+         "ZKCD_DRV: Torv ZK CD-ROM driver, device MSCD001 on secondary master, unit 0"},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:33", false, true, "invalid option \"/I:33\""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:03", false, true, "invalid option \"/I:03\""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:1234567", false, true, "invalid option \"/I:1234567\""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:12", false, false,
+         "ZKCD_DRV: no ATAPI CD-ROM drive at /I:12, driver not loaded"},
         {"ZKCD_DRV.SYS/D:TORV_ZK0 /Q", true, false, ""},
         {"ZKCD_DRV.SYS /D:TORV_ZK0 /X", false, true,
          "ZKCD_DRV: invalid option \"/X\" (options: /D:name /Q /I:0-6), driver not loaded"},
@@ -129,11 +141,11 @@ TEST_F(ControlTest, IoctlInputAnswersTheDevicesQuestions) {
 
     std::vector<uint8_t> status = {driver::IOCTL_IN_DEVICE_STATUS, 0, 0, 0, 0};
     EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, status), driver::STATUS_DONE);
-    EXPECT_EQ(dword_at(status, 1), driver::DEVICE_DOOR_UNLOCKED | driver::DEVICE_RED_BOOK);
+    EXPECT_EQ(dword_at(status, 1), driver::DEVICE_DOOR_UNLOCKED | ALWAYS_OFFERED);
     pc_host::set_cdrom_medium(false);
     EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, status), driver::STATUS_DONE);
     EXPECT_EQ(dword_at(status, 1),
-              driver::DEVICE_DOOR_UNLOCKED | driver::DEVICE_RED_BOOK | driver::DEVICE_NO_DISC);
+              driver::DEVICE_DOOR_UNLOCKED | ALWAYS_OFFERED | driver::DEVICE_NO_DISC);
     EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, volume),
               driver::error_status(driver::ERROR_NOT_READY));
 }
@@ -195,7 +207,7 @@ TEST_F(ControlTest, EjectOpensTheTrayUnlessTheDoorIsLocked) {
     EXPECT_TRUE(pc_host::cdrom_tray_open());
     EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, status), driver::STATUS_DONE);
     EXPECT_EQ(dword_at(status, 1), driver::DEVICE_DOOR_OPEN | driver::DEVICE_DOOR_UNLOCKED |
-                                       driver::DEVICE_RED_BOOK | driver::DEVICE_NO_DISC);
+                                       ALWAYS_OFFERED | driver::DEVICE_NO_DISC);
     EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)),
               driver::error_status(driver::ERROR_NOT_READY));
 
@@ -209,25 +221,21 @@ TEST_F(ControlTest, EjectOpensTheTrayUnlessTheDoorIsLocked) {
 TEST_F(ControlTest, RequestsTheDriverDoesNotCarryOutAreNeverAFalseSuccess) {
     ASSERT_EQ(init_default(), driver::STATUS_DONE);
     const uint16_t unknown = driver::error_status(driver::ERROR_UNKNOWN_COMMAND);
-    for (uint8_t command :
-         {driver::COMMAND_PLAY_AUDIO, driver::COMMAND_STOP_AUDIO, driver::COMMAND_RESUME_AUDIO,
-          driver::COMMAND_WRITE_LONG, driver::COMMAND_WRITE_LONG_VERIFY, uint8_t{0x04},
-          uint8_t{0x08}, uint8_t{0x81}, uint8_t{0xFF}}) {
+    for (uint8_t command : {driver::COMMAND_WRITE_LONG, driver::COMMAND_WRITE_LONG_VERIFY,
+                            uint8_t{0x04}, uint8_t{0x08}, uint8_t{0x81}, uint8_t{0xFF}}) {
         driver::read_request request{};
         request.header.command = command;
         EXPECT_EQ(send(request).header.status, unknown) << int(command);
     }
-    // Audio and raw-mode questions, and codes past the interface's.
+    // The sub-channel data the drive does not give, raw-mode questions, and
+    // codes past the interface's.
     for (std::vector<uint8_t> block : std::vector<std::vector<uint8_t>>{
-             {0x04, 0, 0, 0, 0, 0, 0, 0, 0},
-             {0x0A, 0, 0, 0, 0, 0, 0},
-             {0x0E, 0},
+             {driver::IOCTL_IN_SUB_CHANNEL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
              {0x20, 0},
              {driver::IOCTL_IN_SECTOR_SIZE, driver::READ_MODE_RAW, 0, 0}}) {
         EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, block), unknown) << int(block[0]);
     }
-    EXPECT_EQ(ioctl_output({0x03, 0, 0, 0, 0, 0, 0, 0, 0}), unknown);  // audio channels
-    EXPECT_EQ(ioctl_output({0x04}), unknown);                          // control string
+    EXPECT_EQ(ioctl_output({0x04}), unknown);  // control string
     // A control block shorter than its answer is not written past its end.
     std::vector<uint8_t> short_block = {driver::IOCTL_IN_VOLUME_SIZE, 0xA5, 0xA5};
     EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, short_block),

@@ -14,6 +14,14 @@
 #   old-cpu         ZK286.SYS, the driver whose processor check reads the
 #                   flags an 80286 gives, in ZKCD_DRV.SYS's place: one line,
 #                   the driver stays out of memory, the boot goes on.
+#   two-drives      a second drive at the secondary slave with a disc of its
+#                   own: two units, SHSUCDX gives D: and E:, each disc's
+#                   file byte-equal through its letter; ZKPLAY.COM lists the
+#                   data disc's table of contents and says in one line that
+#                   it has no audio to play.
+#   two-drives-corelcdx  the same with our CORELCDX.COM as the extension: it
+#                   serves both units (D: and E:), and ZKPLAY's requests go
+#                   through its 1510h.
 # KEEP=1 keeps the work folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,6 +51,12 @@ case $setup in
   no-drive) rig_cd=() ;;
   bad-option) options="/D:TORV_ZK0 /X" ;;
   old-cpu) driver="$ZK_DOS_DIR/ZK286.SYS" ;;
+  two-drives | two-drives-corelcdx)
+    mkdir -p "$work/cd2/OTHER"
+    head -c 150000 /dev/urandom >"$work/cd2/OTHER/SECOND.BIN"
+    xorriso -as mkisofs -quiet -V ZK_TEST2 -o "$work/cd2.iso" "$work/cd2" 2>"$work/xorriso2.log"
+    rig_cd+=(--cd2 secondary-slave --cd2-image "$work/cd2.iso")
+    ;;
   *)
     echo "driver_scenario.sh: unknown setup $setup" >&2
     exit 2
@@ -50,12 +64,20 @@ case $setup in
 esac
 
 cp "$driver" "$work/scenario/C/ZKCD_DRV.SYS"
-cp "$extension" "$work/scenario/C/"
+cp "$extension" "$ZK_DOS_DIR/ZKPLAY.COM" "$ZK_DOS_DIR/CORELCDX.COM" "$work/scenario/C/"
 printf 'DEVICE=C:\\ZKCD_DRV.SYS %s\r\nLASTDRIVE=Z\r\n' "$options" >"$work/scenario/C/CONFIG.SYS"
-printf 'C:\\SHSUCDX.COM /D:TORV_ZK0\r\n' >"$work/scenario/C/AUTOEXEC.BAT"
+if [ "$setup" = two-drives-corelcdx ]; then
+  printf 'C:\\CORELCDX.COM /D:TORV_ZK0\r\n' >"$work/scenario/C/AUTOEXEC.BAT"
+else
+  printf 'C:\\SHSUCDX.COM /D:TORV_ZK0\r\n' >"$work/scenario/C/AUTOEXEC.BAT"
+fi
 printf '%s\r\n' 'ECHO booted > C:\BOOTED.TXT' 'DIR D:\ > C:\DIR.TXT' \
   'COPY D:\BIG.BIN C:\BIG.BIN' 'COPY D:\SUB\DEEP\NESTED.TXT C:\NESTED.TXT' \
   >"$work/scenario/AFTER.BAT"
+if [ "$setup" = two-drives ] || [ "$setup" = two-drives-corelcdx ]; then
+  printf '%s\r\n' 'COPY E:\OTHER\SECOND.BIN C:\SECOND.BIN' 'C:\ZKPLAY.COM D: > C:\TOC.TXT' \
+    'C:\ZKPLAY.COM E: PLAY > C:\PLAY.TXT' >>"$work/scenario/AFTER.BAT"
+fi
 rig_boot "$work/scenario" "$work/out" "${rig_cd[@]}"
 
 out="$work/out"
@@ -79,6 +101,27 @@ case $setup in
     grep -q 'SUB  *<DIR>' "$out/C/DIR.TXT" || fail "DIR D:\\ does not list the folder SUB"
     cmp "$work/cd/BIG.BIN" "$out/C/BIG.BIN" || fail "BIG.BIN differs from the disc"
     cmp "$work/cd/SUB/DEEP/NESTED.TXT" "$out/C/NESTED.TXT" || fail "NESTED.TXT differs from the disc"
+    ;;
+  two-drives | two-drives-corelcdx)
+    grep -q 'ZKCD_DRV: Torv ZK CD-ROM driver, device TORV_ZK0 on secondary master, unit 0' \
+      <<<"$screen" || fail "no line of the driver for unit 0"
+    grep -q 'ZKCD_DRV: Torv ZK CD-ROM driver, device TORV_ZK0 on secondary slave, unit 1' \
+      <<<"$screen" || fail "no line of the driver for unit 1"
+    if [ $setup = two-drives ]; then
+      grep -q 'E: *TORV_ZK0' <<<"$screen" || fail "SHSUCDX gave the second unit no drive letter"
+    else
+      grep -q 'Drive D: = Driver TORV_ZK0 unit 0' <<<"$screen" || fail "CORELCDX did not serve unit 0"
+      grep -q 'Drive E: = Driver TORV_ZK0 unit 1' <<<"$screen" || fail "CORELCDX did not serve unit 1"
+    fi
+    cmp "$work/cd/BIG.BIN" "$out/C/BIG.BIN" || fail "BIG.BIN differs from the first disc"
+    cmp "$work/cd2/OTHER/SECOND.BIN" "$out/C/SECOND.BIN" ||
+      fail "SECOND.BIN differs from the second disc"
+    toc=$(tr -d '\r' <"$out/C/TOC.TXT")
+    grep -q '^Drive D: tracks 1 to 1, ' <<<"$toc" || fail "ZKPLAY listed no tracks: $toc"
+    grep -q '^    1  00:02.00  .*data$' <<<"$toc" || fail "ZKPLAY listed no data track: $toc"
+    play=$(tr -d '\r' <"$out/C/PLAY.TXT")
+    [ "$play" = 'ZKPLAY: the disc in drive E: has no audio tracks' ] ||
+      fail "ZKPLAY's play line: $play"
     ;;
   empty-position | no-drive | old-cpu)
     if [ $setup = no-drive ]; then

@@ -1,9 +1,9 @@
 // Both option parsers on any text: the driver's DEVICE= line and the
 // extension's command tail. What they accept must be what the programs
 // can use: a device name of DOS's characters, upper case and blank-padded
-// (the driver) or NUL-terminated (the extension), a position from 0 to 6,
-// a letter from A to Z, 1 to 24 buffers; what they refuse names text that
-// was given.
+// (the driver) or NUL-terminated (the extension), positions from 1 to 6
+// each named once, a letter from A to Z, 1 to 24 buffers; what they refuse
+// names text that was given.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +37,18 @@ void check_driver(const std::string& text) {
         }
         return;
     }
-    if (options.position > driver::LAST_POSITION) {
-        fail("the driver took a position past 6");
+    if (options.position_count > driver::LAST_POSITION) {
+        fail("the driver took more than six positions");
+    }
+    for (uint8_t i = 0; i < options.position_count; ++i) {
+        if (options.positions[i] < 1 || options.positions[i] > driver::LAST_POSITION) {
+            fail("the driver took a position outside 1 to 6");
+        }
+        for (uint8_t j = 0; j < i; ++j) {
+            if (options.positions[j] == options.positions[i]) {
+                fail("the driver took a position twice");
+            }
+        }
     }
     if (result == driver::option_result::ok) {
         bool ended = false;

@@ -8,7 +8,8 @@
    The INIT part is named first, since an input section goes to the first
    output section whose pattern it matches: the whole of the command-line
    parser, INIT and zkprobe's probe, and the atapi operations only the
-   search for the drive uses, the console output of INIT's line, and what
+   search for the drives uses (every request binds the library to its
+   unit's channel, so open_channel stays), the console output of INIT's line, and what
    runs before INIT (.text.init.*, attach_image), and INIT's own stack. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
@@ -19,7 +20,7 @@ ENTRY(zk_device_header)
    for the hardware interrupts taken on this stack. */
 ZK_STACK_SIZE = 0x2E0;  /* 736 */
 ZK_INIT_STACK_SIZE = 0x800;  /* INIT: the search for the drive goes deepest */
-ZK_INIT_START = 0x2800;
+ZK_INIT_START = 0x3000;
 ZK_SEGMENT_LIMIT = 0xFFF0;
 
 SECTIONS
@@ -29,12 +30,11 @@ SECTIONS
         *driver/init.cpp.o(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
         *driver/options.cpp.o(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
         *zkprobe/probe.cpp.o(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
-        *(.text._ZN5atapi12open_channel* .text._ZN5atapi12init_channel*)
-        *(.text._ZN5atapi16set_register_map* .text._ZN5atapi14read_task_file*)
+        *(.text._ZN5atapi14read_task_file*)
         *(.text._ZN5atapi7inquiry* .text._ZN5atapi15test_unit_ready*)
         *(.text._ZN5atapi21check_atapi_signature*)
         *(.text._ZN5atapi13select_device* .text._ZN5atapi13select_master*)
-        *(.text._ZN5atapi12_GLOBAL__N_19copy_text* .rodata._ZN5atapiL17BUILT_IN_ADAPTERS*)
+        *(.text._ZN5atapi12_GLOBAL__N_19copy_text*)
         *(.text._ZN2pc17dos_direct_output*)
         *(.text._ZN6driver12attach_image* .text.init.*)
         . = ALIGN(16);
