@@ -61,7 +61,8 @@ struct ata_command {
     uint32_t bytes_out;        // set by the engine
     uint8_t packet[PACKET_SIZE];
     // Milliseconds, for every wait of the command and for a packet command
-    // as a whole; above 59,000 (LONGEST_TIME_LIMIT_MS in engine.h) it is cut to that.
+    // as a whole; above LONGEST_TIME_LIMIT_MS (engine.h, about 24.8 days) it
+    // is cut to that.
     uint32_t timeout;
     uint32_t elapsed;  // set by the engine: packet sent to the latest phase, ms, counted in full
     uint16_t flags;

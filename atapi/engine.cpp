@@ -30,8 +30,26 @@ void trace(const ata_command& record, const char* line) {
     }
 }
 
-uint16_t device_error(uint8_t error, uint8_t status) {
-    return static_cast<uint16_t>((error << BYTE_BITS) | status);
+// The device's answer to a command it ended with ERR: Error x 256 + the
+// Status the latest wait read. Out of line: three places end so, and the
+// driver's resident code counts every byte.
+__attribute__((noinline)) uint16_t device_error() {
+    const uint8_t error = pc::port_in8(channel_registers().error);
+    return static_cast<uint16_t>((error << BYTE_BITS) | last_wait_status());
+}
+
+// The DRQ wait of a task-file command's data and of a packet: RESULT_OK,
+// ERR_DRQ_TIMEOUT, or the device's answer when it ends the command with ERR
+// instead (an ATA disk aborts the packet command at once).
+uint16_t await_drq() {
+    const wait_result result = wait_drq();
+    if (result == WAIT_TIMED_OUT) {
+        return ERR_DRQ_TIMEOUT;
+    }
+    if (result == WAIT_DEVICE_ERROR) {
+        return device_error();
+    }
+    return RESULT_OK;
 }
 
 // A DRDY time-out under WAIT_DRDY never fails the command. Without it, one
@@ -40,7 +58,11 @@ uint16_t device_error(uint8_t error, uint8_t status) {
 bool device_is_ready(const ata_command& record) {
     const register_map& ports = channel_registers();
     if (record.flags & WAIT_DRDY) {
-        if (wait_drdy() == WAIT_TIMED_OUT) {
+        // Status 00: no device drives the bits (an empty position beside a
+        // device), or a packet device after a reset, which keeps DRDY clear
+        // until it is identified; either way DRDY will not come, and the
+        // command goes on at once instead of waiting out the limit.
+        if (pc::port_in8(ports.status) == STATUS_NONE || wait_drdy() != WAIT_DONE) {
             trace(record, TRACE_DRDY_TIMEOUT);
         }
         return true;
@@ -68,12 +90,12 @@ uint16_t run_task_file(ata_command& record) {
     if (record.command == ATA_DEVICE_RESET) {
         return RESULT_OK;  // a reset ends when BSY clears; ERR means nothing here
     }
-    const uint8_t status = last_wait_status();
-    if (status & STATUS_ERR) {
-        return device_error(pc::port_in8(ports.error), status);
+    if (last_wait_status() & STATUS_ERR) {
+        return device_error();
     }
-    if (wait_drq() == WAIT_TIMED_OUT) {
-        return ERR_DRQ_TIMEOUT;
+    const uint16_t drq = await_drq();
+    if (drq != RESULT_OK) {
+        return drq;
     }
     if (record.command == ATA_IDENTIFY_PACKET_DEVICE) {
         data_area area = data_area_from(record.data_in, record.data_in_length);
@@ -122,34 +144,6 @@ void move_block(ata_command& record, phase_result phase, uint16_t byte_count,
     record.bytes_out = transfer.total;
 }
 
-// The time since the packet: a running total of the steps between readings
-// of the general mark. One reading covers less than the clock's minute, so
-// it cannot tell 61 s from 1 s; a step between two readings of the phase
-// loop spans at most one wait (the time limit, at most 59 s) and is whole,
-// so the total holds for a command of any length and any limit.
-struct command_clock {
-    uint32_t total_ms;
-    uint32_t last_reading_ms;
-};
-
-constexpr uint32_t CLOCK_HORIZON_MS = console::HUNDREDTHS_PER_MINUTE * console::MS_PER_HUNDREDTH;
-
-command_clock start_command_clock() {
-    console::mark_clock();
-    return {0, 0};
-}
-
-uint32_t read_command_clock(command_clock& clock) {
-    const uint32_t reading = console::elapsed_ms();
-    // The mark's minute rolled over when the reading went back.
-    const uint32_t step = reading >= clock.last_reading_ms
-                              ? reading - clock.last_reading_ms
-                              : reading + CLOCK_HORIZON_MS - clock.last_reading_ms;
-    clock.last_reading_ms = reading;
-    clock.total_ms += step;
-    return clock.total_ms;
-}
-
 void start_packet(const ata_command& record) {
     const register_map& ports = channel_registers();
     trace(record, TRACE_PACKET);
@@ -161,23 +155,20 @@ void start_packet(const ata_command& record) {
 }
 
 // The device's phases after the packet, until completion or a failure.
-uint16_t run_phases(ata_command& record, command_clock& clock) {
-    const register_map& ports = channel_registers();
+uint16_t run_phases(ata_command& record) {
     transfer_state transfer = {input_area_of(record),
                                data_area_from(record.data_out, record.data_out_length), 0, false};
     for (;;) {
         if (channel_interrupt_line() != INTERRUPT_LINE_NONE && wait_irq() == WAIT_TIMED_OUT) {
             return ERR_IRQ_TIMEOUT;
         }
-        read_command_clock(clock);
         const phase_result phase = wait_phase();
         if (phase == PHASE_TIMED_OUT) {
             return ERR_PHASE_TIMEOUT;
         }
-        record.elapsed = read_command_clock(clock);
-        const uint8_t status = last_wait_status();
-        if (status & STATUS_ERR) {
-            return device_error(pc::port_in8(ports.error), status);
+        record.elapsed = console::elapsed_ms();
+        if (last_wait_status() & STATUS_ERR) {
+            return device_error();
         }
         if (phase == PHASE_COMPLETE) {
             // Blocks cut short at the data area's end still ran to completion.
@@ -188,7 +179,6 @@ uint16_t run_phases(ata_command& record, command_clock& clock) {
             return ERR_PHASE_TIMEOUT;
         }
         move_block(record, phase, byte_count, transfer);
-        read_command_clock(clock);  // keeps each step of the total within one wait
         // Each wait keeps to the limit on its own, but a device that shows
         // data phases without end would pass every one of them in time: the
         // command as a whole keeps to the limit too.
@@ -200,15 +190,16 @@ uint16_t run_phases(ata_command& record, command_clock& clock) {
 
 uint16_t run_packet_on_held_line(ata_command& record) {
     start_packet(record);
-    if (wait_drq() == WAIT_TIMED_OUT) {
-        return ERR_DRQ_TIMEOUT;
+    const uint16_t drq = await_drq();
+    if (drq != RESULT_OK) {
+        return drq;
     }
     // A request left from before (one the line held when it opened) is not
     // this command's; its first comes after the packet.
     forget_interrupt();
     send_packet(record);
-    command_clock clock = start_command_clock();
-    return run_phases(record, clock);
+    console::mark_clock();
+    return run_phases(record);
 }
 
 // The interrupt line is held for the whole command and given back once, on

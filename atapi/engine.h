@@ -27,8 +27,8 @@ constexpr uint16_t ERR_DATA_OVERRUN = 0xFF06;
 constexpr uint16_t ERR_NO_CHANNEL = 0xFF07;
 // Packet command: the device kept the command going past the time limit.
 // Every data phase is followed by a look at the time since the packet was
-// sent (the record's elapsed, counted in full, not modulo the clock's
-// minute, so this holds for every limit); once it has passed the limit the command
+// sent (the record's elapsed, on the running count, so this holds for every
+// limit at any hour); once it has passed the limit the command
 // ends here and the device is left in it, for the caller to reset. A device
 // that offers one block again and again, or blocks without end, thus cannot
 // hold the engine for ever. A completion that comes late is no failure.
@@ -45,13 +45,16 @@ constexpr bool is_library_failure(uint16_t result) {
 
 // ---------------------------------------------------- results of the waits
 
-// A status or interrupt wait: the condition came, or the time limit passed.
+// A status or interrupt wait: the condition came, or the time limit passed,
+// or (a status wait) the device ended the command with ERR first.
 enum class wait_result : uint16_t {
     done = 0,
     timed_out = 1,
+    device_error = 2,
 };
 constexpr wait_result WAIT_DONE = wait_result::done;
 constexpr wait_result WAIT_TIMED_OUT = wait_result::timed_out;
+constexpr wait_result WAIT_DEVICE_ERROR = wait_result::device_error;
 
 // The packet phase wait_phase found. No phase yet is what a single look at
 // the registers may show while the wait goes on; wait_phase itself never
@@ -95,24 +98,29 @@ constexpr uint8_t SLAVE_MASK_IRQ_15 = 0x80;
 // too; bytes_in and bytes_out count the bytes the device announced.
 uint16_t issue_command(ata_command& record);
 
-// The longest time limit a wait keeps to. The clock measures modulo one
-// minute and moves in steps of about 55 ms, so a longer limit might never be
-// passed and its wait would never end; a longer time-out is cut to this.
-constexpr uint32_t LONGEST_TIME_LIMIT_MS = 59000;
+// The longest time limit a wait keeps to, about 24.8 days. The waits measure
+// on the running count, whose differences are right modulo 2^32 ms; a limit
+// this far below 2^32 is passed by a measure that grows in steps of any
+// size a clock takes, so its wait ends; a longer time-out is cut to this.
+constexpr uint32_t LONGEST_TIME_LIMIT_MS = 0x7FFFFFFF;
 
 // The time limit of every wait, in milliseconds; issue_command sets it from
 // the record's timeout (at most LONGEST_TIME_LIMIT_MS).
 void set_time_limit(uint32_t milliseconds);
 
 // Status waits: WAIT_DONE when the bit is as wanted, WAIT_TIMED_OUT once
-// the time limit has passed. Like wait_phase, wait_irq and input_words they
-// touch no port while the library is bound to no channel, and end at once.
+// the time limit has passed, WAIT_DEVICE_ERROR at once when Status shows ERR
+// with BSY clear before the bit is as wanted: the device has ended the
+// command (an ATA disk aborts a packet command so), and what the wait waited
+// for will not come; waiting out the limit would only cost time. Like wait_phase, wait_irq and
+// input_words they touch no port while the library is bound to no channel, and end at once.
 wait_result wait_drdy();
 wait_result wait_not_busy();
 wait_result wait_drq();
 
 // The next packet phase (PHASE_DATA_IN, PHASE_DATA_OUT, PHASE_COMPLETE), or
-// PHASE_TIMED_OUT.
+// PHASE_TIMED_OUT. Status with ERR and BSY clear ends it at once: the phase
+// the registers show, else PHASE_COMPLETE (the command ended in error).
 phase_result wait_phase();
 
 // The Status the latest status or phase wait read last, the one that ended
@@ -131,7 +139,8 @@ wait_result wait_irq();
 // both controllers. Reads no device register.
 void irq_handler();
 
-// count words from the Data register with one repeated string input.
+// count words from the Data register: pairs of them through one repeated
+// 32-bit string input, an odd last word through the 16-bit one.
 void input_words(uint16_t count, uint16_t* destination);
 
 }  // namespace atapi

@@ -34,6 +34,8 @@ constexpr uint8_t STATUS_DRDY = 0x40;  // the device accepts commands
 constexpr uint8_t STATUS_DSC = 0x10;   // seek complete (service, on packet devices)
 constexpr uint8_t STATUS_DRQ = 0x08;   // a data word or the packet is due
 constexpr uint8_t STATUS_ERR = 0x01;   // the Error register tells why
+constexpr uint8_t STATUS_NONE =
+    0x00;  // no bit: nothing drives them, or a packet device after reset
 
 // ------------------------------------------------- Interrupt Reason bits
 

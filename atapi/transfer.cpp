@@ -75,9 +75,11 @@ data_area input_area_of(const ata_command& record) {
             record.data_in_far_length};
 }
 
+// A data block's words: pairs through the 32-bit string input, an odd last
+// word through the 16-bit form.
 void input_words(uint16_t count, uint16_t* destination) {
     if (channel_is_bound()) {
-        pc::port_in16_string(channel_registers().data, destination, count);
+        pc::port_in32_string_words(channel_registers().data, destination, count);
     }
 }
 
@@ -110,7 +112,7 @@ bool read_far_block(data_area& area, uint16_t byte_count) {
             area.far_room = 0;  // nothing lies past FFFF:FFFF
             break;
         }
-        pc::port_in16_string_far(data_port, area.far_next, chunk);
+        pc::port_in32_string_words_far(data_port, area.far_next, chunk);
         area.far_next = pc::far_advance(area.far_next, 2u * chunk);
         area.far_room -= 2u * chunk;
         stored += 2u * chunk;

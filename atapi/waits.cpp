@@ -25,23 +25,31 @@ struct poll_state {
 
 poll_state poll;
 
-bool status_as_wanted() {
-    poll.status = pc::port_in8(poll.status_port);
-    return (poll.status & poll.mask) == poll.wanted;
+// ERR counts only while BSY is clear: a busy device's other bits mean
+// nothing (and a floating bus reads every bit set).
+bool shows_error(uint8_t status) {
+    return (status & (STATUS_BSY | STATUS_ERR)) == STATUS_ERR;
 }
 
-// Polls Status until (Status & mask) == wanted, or the time limit passes.
-// Bound to no channel, there is nothing to wait for.
+bool status_as_wanted() {
+    poll.status = pc::port_in8(poll.status_port);
+    return (poll.status & poll.mask) == poll.wanted || shows_error(poll.status);
+}
+
+// Polls Status until (Status & mask) == wanted, the device shows ERR, or the
+// time limit passes. Bound to no channel, there is nothing to wait for.
 wait_result wait_status(uint8_t mask, uint8_t wanted) {
     poll.status = FLOATING_STATUS;
-    wait_result result = WAIT_TIMED_OUT;
-    if (channel_is_bound()) {
-        poll.status_port = channel_registers().status;
-        poll.mask = mask;
-        poll.wanted = wanted;
-        result = poll_until(status_as_wanted);
+    if (!channel_is_bound()) {
+        return WAIT_TIMED_OUT;
     }
-    return result;
+    poll.status_port = channel_registers().status;
+    poll.mask = mask;
+    poll.wanted = wanted;
+    if (poll_until(status_as_wanted) == WAIT_TIMED_OUT) {
+        return WAIT_TIMED_OUT;
+    }
+    return (poll.status & mask) == wanted ? WAIT_DONE : WAIT_DEVICE_ERROR;
 }
 
 uint16_t read_byte_count() {
@@ -75,6 +83,9 @@ bool phase_shown() {
     poll.status = pc::port_in8(ports.status);
     const uint8_t reason = pc::port_in8(ports.sector_count);
     poll.phase = phase_of(((poll.status << BYTE_BITS) | reason) & PHASE_BITS);
+    if (poll.phase == phase_result::none_yet && shows_error(poll.status)) {
+        poll.phase = PHASE_COMPLETE;  // ended in error; the caller reads ERR
+    }
     return poll.phase != phase_result::none_yet;
 }
 

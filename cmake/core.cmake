@@ -10,6 +10,15 @@ set(ZK_DOS_FLAGS
     -mgeneral-regs-only -mpreferred-stack-boundary=2 -fomit-frame-pointer
     -ffunction-sections -fdata-sections --param=min-pagesize=0)
 
+# The bytes of each read and write buffer of a DOS text file (console/
+# text_file.h); empty keeps the size chosen there. A setting so that
+# scripts/benchmark-zkinst can build the programs with other sizes.
+set(ZK_TEXT_FILE_BUFFER_SIZE "" CACHE STRING "Text-file buffer size in bytes (empty: the default)")
+if(ZK_TEXT_FILE_BUFFER_SIZE)
+  list(APPEND ZK_DOS_FLAGS -DZK_TEXT_FILE_BUFFER_SIZE=${ZK_TEXT_FILE_BUFFER_SIZE})
+  add_compile_definitions(ZK_TEXT_FILE_BUFFER_SIZE=${ZK_TEXT_FILE_BUFFER_SIZE})
+endif()
+
 # zk_core_library(name source...): a static library of core sources for the
 # host build; the sources are also listed for the freestanding check and the
 # DOS and bare builds.

@@ -122,7 +122,8 @@ set(ZK_DOS_BACKEND_SOURCES
     ${ZK_DOS_SOURCE_DIR}/startup.cpp ${ZK_DOS_SOURCE_DIR}/program.cpp
     ${ZK_DOS_SOURCE_DIR}/environment.cpp ${ZK_DOS_SOURCE_DIR}/interpreter.cpp
     ${ZK_DOS_SOURCE_DIR}/video.cpp ${ZK_DOS_SOURCE_DIR}/console.cpp
-    ${ZK_DOS_SOURCE_DIR}/clock.cpp ${ZK_DOS_SOURCE_DIR}/drives.cpp
+    ${ZK_DOS_SOURCE_DIR}/clock.cpp ${PROJECT_SOURCE_DIR}/pc/bios_ticks.cpp
+    ${ZK_DOS_SOURCE_DIR}/drives.cpp
     ${ZK_DOS_SOURCE_DIR}/files.cpp ${ZK_DOS_SOURCE_DIR}/multiplex.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp ${ZK_DOS_SOURCE_DIR}/vectors.cpp
     ${ZK_DOS_SOURCE_DIR}/irq_body.cpp ${ZK_DOS_SOURCE_DIR}/command_tail.cpp
@@ -205,6 +206,7 @@ set(ZK_DOS_DRIVER_SOURCE_DIR ${ZK_DOS_SOURCE_DIR}/driver)
 set(ZK_DOS_DRIVER_LINKER_SCRIPT ${ZK_DOS_DRIVER_SOURCE_DIR}/sys.ld)
 set(ZK_DOS_DRIVER_BACKEND_SOURCES
     ${ZK_DOS_DRIVER_SOURCE_DIR}/sys_entry.cpp ${ZK_DOS_DRIVER_SOURCE_DIR}/bios_clock.cpp
+    ${PROJECT_SOURCE_DIR}/pc/bios_ticks.cpp
     ${ZK_DOS_DRIVER_SOURCE_DIR}/vectors.cpp ${ZK_DOS_SOURCE_DIR}/irq_body.cpp
     ${ZK_DOS_DRIVER_SOURCE_DIR}/console.cpp ${ZK_DOS_SOURCE_DIR}/direct_output.cpp
     ${ZK_DOS_SOURCE_DIR}/far_memory.cpp ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp

@@ -9,33 +9,20 @@ namespace console {
 
 namespace {
 
-constexpr int32_t HUNDREDTHS_PER_SECOND = 100;
-
-// The second and hundredth of the DOS time when the mark was set.
-struct clock_mark {
-    uint8_t second;
-    uint8_t hundredth;
-};
+// The running count when the mark was set.
+using clock_mark = uint32_t;
 
 clock_mark general_mark;
 clock_mark status_mark;
 
 void set_mark(clock_mark& mark) {
-    const pc::dos_time now = pc::get_time();
-    mark.second = now.second;
-    mark.hundredth = now.hundredth;
+    mark = pc::monotonic_ms();
 }
 
-// Milliseconds since the mark, modulo one minute: the minute is not kept,
-// so a negative difference means the minute rolled over.
+// Milliseconds since the mark: the difference of two readings of a count that
+// only goes forward, right across its wrap at 2^32.
 uint32_t ms_since(const clock_mark& mark) {
-    const pc::dos_time now = pc::get_time();
-    int32_t hundredths = (static_cast<int32_t>(now.second) - mark.second) * HUNDREDTHS_PER_SECOND +
-                         (static_cast<int32_t>(now.hundredth) - mark.hundredth);
-    if (hundredths < 0) {
-        hundredths += HUNDREDTHS_PER_MINUTE;
-    }
-    return static_cast<uint32_t>(hundredths) * MS_PER_HUNDREDTH;
+    return pc::monotonic_ms() - mark;
 }
 
 // Stamps are formatted with blanks and then have every blank made a '0'.

@@ -1,15 +1,15 @@
 // Clock marks, a pause that a key cuts short, and date and time stamps.
 //
-// A mark keeps only the second and hundredth of the DOS time, so every
-// measurement is modulo one minute: 0 to 59,990 ms.
+// A mark and a measure read the machine's running count (pc::monotonic_ms),
+// not the DOS time of day: the count does not go back at midnight or when
+// the time is set, so a measure is the whole time since the mark, at any
+// hour, up to 2^32 - 1 ms (49 days). Only the stamps read the DOS date and
+// time.
 #pragma once
 
 #include <cstdint>
 
 namespace console {
-
-constexpr uint32_t MS_PER_HUNDREDTH = 10;
-constexpr int32_t HUNDREDTHS_PER_MINUTE = 6000;
 
 constexpr unsigned DATE_STAMP_SIZE = 11;  // "12-25-1996" and its NUL
 constexpr unsigned TIME_STAMP_SIZE = 9;   // "09:05:07" and its NUL

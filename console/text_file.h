@@ -1,7 +1,7 @@
 // DOS text-file streams: what the startup-file code reads and writes.
 //
 // Reading: CR LF (and a lone LF) reads as one "\n", a Ctrl-Z ends the file.
-// Writing: every "\n" is written as CR LF, into a 512-byte buffer that goes
+// Writing: every "\n" is written as CR LF, into a buffer that goes
 // to DOS when it is full, when the file is closed, before a command is
 // handed to the interpreter and before the program ends. Lines are counted
 // by length; a NUL byte in a line is carried through unchanged.
@@ -16,7 +16,19 @@ constexpr size_t LINE_BUFFER_SIZE = 256;  // one read: at most 255 characters
 constexpr size_t LINE_MAX_CHARS = LINE_BUFFER_SIZE - 1;
 constexpr uint8_t CTRL_Z = 0x1A;
 
+// Each file reads and writes through buffers of this many bytes. DOS's cost
+// is per call, but on FreeDOS under QEMU larger buffers did not pay
+// reliably (scripts/benchmark-zkinst: 512 B took 2.9 s in three runs, 4 KB
+// 2.5 to 3.7 s, 2 KB 4.8 s), so the size stays 512; a build may set
+// another (ZK_TEXT_FILE_BUFFER_SIZE). Up to three files are open at a time,
+// two buffers each, in a 64 KB .COM: 8 KB ones do not fit.
+#ifdef ZK_TEXT_FILE_BUFFER_SIZE
+constexpr size_t TEXT_FILE_BUFFER_SIZE = ZK_TEXT_FILE_BUFFER_SIZE;
+#else
 constexpr size_t TEXT_FILE_BUFFER_SIZE = 512;
+#endif
+static_assert(TEXT_FILE_BUFFER_SIZE >= 2 && TEXT_FILE_BUFFER_SIZE <= 0x8000,
+              "a DOS read or write moves at most 32 KB here");
 
 struct text_file {
     int16_t handle;

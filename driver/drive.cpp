@@ -19,6 +19,9 @@ constexpr uint8_t SENSE_HARDWARE_ERROR = 0x4;
 constexpr uint8_t SENSE_ILLEGAL_REQUEST = 0x5;
 constexpr uint8_t SENSE_UNIT_ATTENTION = 0x6;
 constexpr uint8_t ASC_ANY = 0xFF;
+// The additional sense code and its qualifier of "becoming ready" (a disc
+// spinning up), as sense_code gives them.
+constexpr uint16_t SENSE_BECOMING_READY = 0x0104;
 constexpr uint8_t ASC_LBA_OUT_OF_RANGE = 0x21;
 constexpr uint8_t ASC_INCOMPATIBLE_MEDIUM = 0x30;
 constexpr uint8_t ASC_ILLEGAL_MODE_FOR_TRACK = 0x64;
@@ -29,6 +32,8 @@ constexpr uint16_t SENSE_KEY_BITS = 0x0F;
 constexpr uint8_t SENSE_LENGTH = 18;
 constexpr size_t SENSE_PACKET_ALLOCATION = 4;
 constexpr size_t SENSE_REPLY_CODE = 12;
+constexpr size_t SENSE_REPLY_QUALIFIER = 13;
+constexpr unsigned QUALIFIER_SHIFT = 8;
 
 // The largest block the drive may hand over at once: whole sectors.
 constexpr uint16_t READ_BYTE_COUNT_LIMIT = 0xF800;
@@ -79,16 +84,19 @@ uint16_t issue(const drive_command& command) {
     return result;
 }
 
-// The additional sense code of the latest failure, or ASC_ANY when the
-// drive does not say.
-uint8_t sense_code() {
+// The additional sense code of the latest failure in the low byte and its
+// qualifier in the high byte, or ASC_ANY when the drive does not say.
+uint16_t sense_code() {
     drive_command sense{};
     sense.packet[0] = atapi::SCSI_REQUEST_SENSE;
     sense.packet[SENSE_PACKET_ALLOCATION] = SENSE_LENGTH;
-    if (issue(sense) != atapi::RESULT_OK || atapi::command_record().bytes_in <= SENSE_REPLY_CODE) {
+    if (issue(sense) != atapi::RESULT_OK ||
+        atapi::command_record().bytes_in <= SENSE_REPLY_QUALIFIER) {
         return ASC_ANY;
     }
-    return atapi::data_buffer()[SENSE_REPLY_CODE];
+    const uint8_t* reply = atapi::data_buffer();
+    return static_cast<uint16_t>(reply[SENSE_REPLY_CODE] | reply[SENSE_REPLY_QUALIFIER]
+                                                               << QUALIFIER_SHIFT);
 }
 
 uint8_t error_of_sense(uint8_t key, uint8_t code) {
@@ -100,9 +108,13 @@ uint8_t error_of_sense(uint8_t key, uint8_t code) {
     return ERROR_GENERAL_FAILURE;
 }
 
-// One try: DRIVE_OK, a failure, or the sense key UNIT ATTENTION.
-uint16_t try_once(const drive_command& command, bool* unit_attention) {
-    *unit_attention = false;
+// Why a failed try is worth another: the disc changed (once), or the drive
+// is spinning a disc up (until the driver's time limit).
+enum class try_again : uint8_t { no, disc_changed, becoming_ready };
+
+// One try: DRIVE_OK or a failure, and whether to try again.
+uint16_t try_once(const drive_command& command, try_again* again) {
+    *again = try_again::no;
     const uint16_t result = issue(command);
     if (result == atapi::RESULT_OK) {
         const bool complete = atapi::command_record().bytes_in >= command.expected_bytes;
@@ -115,23 +127,37 @@ uint16_t try_once(const drive_command& command, bool* unit_attention) {
         return failure(ERROR_NOT_READY);
     }
     const uint8_t key = static_cast<uint8_t>((result >> SENSE_KEY_SHIFT) & SENSE_KEY_BITS);
+    const uint16_t code = sense_code();
     if (key == SENSE_UNIT_ATTENTION) {
-        *unit_attention = true;
+        *again = try_again::disc_changed;
         current_unit().media_changed = true;
         current_unit().play = audio_play{};  // the play was the old disc's
+    } else if (key == SENSE_NOT_READY && code == SENSE_BECOMING_READY) {
+        *again = try_again::becoming_ready;
     }
-    return failure(error_of_sense(key, sense_code()));
+    return failure(error_of_sense(key, static_cast<uint8_t>(code)));
 }
 
 }  // namespace
 
+// A disc put in spins up for a few seconds, in which the drive answers "not
+// ready, becoming ready": the first request after a change waits that out
+// instead of failing, up to the time limit of one drive command.
 uint16_t run_drive_command(const drive_command& command) {
-    bool unit_attention = false;
-    const uint16_t outcome = try_once(command, &unit_attention);
-    if (!unit_attention) {
-        return outcome;
+    const uint32_t start = pc::monotonic_ms();
+    bool changed_before = false;
+    for (;;) {
+        try_again again;
+        const uint16_t outcome = try_once(command, &again);
+        if (again == try_again::disc_changed) {
+            if (changed_before) {
+                return outcome;
+            }
+            changed_before = true;
+        } else if (again == try_again::no || pc::monotonic_ms() - start > COMMAND_TIMEOUT_MS) {
+            return outcome;
+        }
     }
-    return try_once(command, &unit_attention);
 }
 
 uint16_t run_simple_command(uint8_t operation, size_t byte, uint8_t bits) {

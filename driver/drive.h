@@ -45,7 +45,10 @@ struct drive_command {
 
 // Runs the command. A UNIT ATTENTION (the disc changed) marks the medium
 // changed and runs the command once more; a second one gives "invalid disk
-// change". A drive that does not answer is reset and gives "not ready".
+// change". NOT READY with "becoming ready" (02/04/01, a disc spinning up)
+// runs it again until it goes or COMMAND_TIMEOUT_MS have passed since the
+// first try, then gives "not ready". A drive that does not answer is reset
+// and gives "not ready".
 uint16_t run_drive_command(const drive_command& command);
 
 // A command of its operation code alone, with one byte of bits at byte

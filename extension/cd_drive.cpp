@@ -24,6 +24,13 @@ cd_drive* served_drive_number(uint16_t drive) {
     return nullptr;
 }
 
+// The BIOS data area's count of timer ticks since midnight (18.2 a second).
+constexpr pc::far_address BIOS_TICK_COUNT = pc::make_far_address(0x0040, 0x006C);
+
+static uint32_t bios_tick() {
+    return far_read32(BIOS_TICK_COUNT);
+}
+
 void send_to_driver(const cd_drive& cd, pc::far_address request) {
     far_write8(pc::far_advance(request, SUBUNIT_OFFSET), cd.subunit);
     uint16_t segment = pc::far_segment(cd.driver);
@@ -34,6 +41,7 @@ void send_to_driver(const cd_drive& cd, pc::far_address request) {
 }
 
 void check_medium(cd_drive& cd) {
+    cd.asked_at_tick = bios_tick();
     if (device_medium_changed(cd.cache)) {
         cache_drop(cd.cache);
         cd.mounted = false;
@@ -52,8 +60,16 @@ uint16_t refresh_volume(cd_drive& cd) {
 }
 
 uint16_t refresh_same_disc(cd_drive& cd, uint8_t generation) {
-    uint16_t result = refresh_volume(cd);
+    uint16_t result = pc::DOS_OK;
+    if (!cd.mounted || bios_tick() != cd.asked_at_tick) {
+        result = refresh_volume(cd);
+    }
     return generation != cd.disc_generation ? DOS_INVALID_DISK_CHANGE : result;
+}
+
+uint16_t read_failure(cd_drive& cd, uint8_t generation, uint16_t error) {
+    refresh_volume(cd);
+    return generation != cd.disc_generation ? DOS_INVALID_DISK_CHANGE : error;
 }
 
 }  // namespace cdx

@@ -26,6 +26,9 @@ struct cd_drive {
     // and a search carry the value of their disc, so that nothing of an
     // earlier disc is read from the new one.
     uint8_t disc_generation;
+    // The BIOS tick of the last medium-changed question (one was asked
+    // whenever the volume is mounted).
+    uint32_t asked_at_tick;
     pc::far_address driver;  // the device driver's header
     iso_volume volume;
     sector_cache cache;
@@ -51,18 +54,27 @@ cd_drive* served_drive_number(uint16_t drive);
 // to the drive's unit first.
 void send_to_driver(const cd_drive& cd, pc::far_address request);
 
-// Asks the driver whether the disc changed: when it did, the drive's cache
-// and volume are dropped and its generation moves on.
+// Asks the driver whether the disc changed (and notes the BIOS tick of the
+// question): when it did, the drive's cache and volume are dropped and its
+// generation moves on.
 void check_medium(cd_drive& cd);
 
 // The disc's volume, read again when the drive reports a new medium or
-// none has been read yet. 0 or the DOS error (no disc, not ISO 9660).
+// none has been read yet; the drive is asked on every call (a request that
+// names a path). 0 or the DOS error (no disc, not ISO 9660).
 uint16_t refresh_volume(cd_drive& cd);
 
 // For a request that goes on with what an earlier request found (an open
-// file, a search): the volume refreshed as above, and
+// file, a search): the volume refreshed as above, but the drive is asked
+// at most once per BIOS timer tick (about 55 ms; a change of disc takes
+// seconds, and a read while the tray is open fails on its own), and
 // DOS_INVALID_DISK_CHANGE when the disc is no longer the one of
 // `generation`.
 uint16_t refresh_same_disc(cd_drive& cd, uint8_t generation);
+
+// After a failed read of an open file: the drive is asked at once, and
+// DOS_INVALID_DISK_CHANGE replaces the read's error when the disc is no
+// longer the one of `generation`.
+uint16_t read_failure(cd_drive& cd, uint8_t generation, uint16_t error);
 
 }  // namespace cdx

@@ -68,6 +68,8 @@ constexpr uint16_t ACCESS_READ = 0;
 
 // -------------------------------------------------- swappable data area
 namespace sda {
+constexpr uint16_t ERROR_MODE = 0x00;  // BYTE: set while the critical error handler runs
+constexpr uint16_t IN_DOS = 0x01;      // BYTE: the InDOS count
 constexpr uint16_t DTA = 0x0C;         // DWORD: the caller's transfer address
 constexpr uint16_t FIRST_NAME = 0x9E;  // 128 bytes: fully qualified path, "D:\DIR\FILE"
 constexpr uint8_t NAME_SIZE = 128;

@@ -141,7 +141,7 @@ uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
     file.gap = uint8_t(interleave >> INTERLEAVE_GAP_SHIFT);
     uint16_t result = copy_out(cd, file, position, length, to);
     if (result != pc::DOS_OK) {
-        return result;
+        return read_failure(cd, uint8_t(generation), result);
     }
     cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), position + length);
     frame.cx = uint16_t(length);

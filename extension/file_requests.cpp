@@ -3,6 +3,7 @@
 #include "extension/file_requests.h"
 
 #include "console/keyboard.h"
+#include "extension/critical_error.h"
 #include "extension/dos_structures.h"
 #include "extension/far_fields.h"
 
@@ -24,6 +25,7 @@ using request_handler = uint16_t (*)(cd_drive& cd, pc::interrupt_frame& frame);
 struct request_entry {
     uint8_t subfunction;
     names_drive how;
+    uint8_t critical_area;  // where a "not ready" asks the critical error handler
     request_handler handler;
 };
 
@@ -35,27 +37,30 @@ static uint16_t nothing_to_do(cd_drive&, pc::interrupt_frame&) {
     return pc::DOS_OK;
 }
 
+// A read and every request that looks at the disc's folders ask the
+// critical error handler when the drive is not ready, as DOS does for a
+// disk; the writing requests fail before they reach the drive.
 constexpr request_entry REQUESTS[] = {
-    {REQUEST_REMOVE_DIRECTORY, names_drive::by_path, refuse_write},
-    {REQUEST_MAKE_DIRECTORY, names_drive::by_path, refuse_write},
-    {REQUEST_CHANGE_DIRECTORY, names_drive::by_path, change_directory},
-    {REQUEST_CLOSE, names_drive::by_sft, close_file},
-    {REQUEST_COMMIT, names_drive::by_sft, nothing_to_do},
-    {REQUEST_READ, names_drive::by_sft, read_file},
-    {REQUEST_WRITE, names_drive::by_sft, refuse_write},
-    {REQUEST_LOCK, names_drive::by_sft, nothing_to_do},
-    {REQUEST_UNLOCK, names_drive::by_sft, nothing_to_do},
-    {REQUEST_DISK_SPACE, names_drive::by_cds, disk_space},
-    {REQUEST_SET_ATTRIBUTES, names_drive::by_path, refuse_write},
-    {REQUEST_GET_ATTRIBUTES, names_drive::by_path, get_attributes},
-    {REQUEST_RENAME, names_drive::by_path, refuse_write},
-    {REQUEST_DELETE, names_drive::by_path, refuse_write},
-    {REQUEST_OPEN, names_drive::by_path, open_file},
-    {REQUEST_CREATE, names_drive::by_path, refuse_write},
-    {REQUEST_FIND_FIRST, names_drive::by_path, find_first},
-    {REQUEST_FIND_NEXT, names_drive::by_search_block, find_next},
-    {REQUEST_SEEK_FROM_END, names_drive::by_sft, seek_from_end},
-    {REQUEST_EXTENDED_OPEN, names_drive::by_path, extended_open},
+    {REQUEST_REMOVE_DIRECTORY, names_drive::by_path, CRITICAL_AREA_NONE, refuse_write},
+    {REQUEST_MAKE_DIRECTORY, names_drive::by_path, CRITICAL_AREA_NONE, refuse_write},
+    {REQUEST_CHANGE_DIRECTORY, names_drive::by_path, CRITICAL_AREA_DIRECTORY, change_directory},
+    {REQUEST_CLOSE, names_drive::by_sft, CRITICAL_AREA_NONE, close_file},
+    {REQUEST_COMMIT, names_drive::by_sft, CRITICAL_AREA_NONE, nothing_to_do},
+    {REQUEST_READ, names_drive::by_sft, CRITICAL_AREA_DATA, read_file},
+    {REQUEST_WRITE, names_drive::by_sft, CRITICAL_AREA_NONE, refuse_write},
+    {REQUEST_LOCK, names_drive::by_sft, CRITICAL_AREA_NONE, nothing_to_do},
+    {REQUEST_UNLOCK, names_drive::by_sft, CRITICAL_AREA_NONE, nothing_to_do},
+    {REQUEST_DISK_SPACE, names_drive::by_cds, CRITICAL_AREA_NONE, disk_space},
+    {REQUEST_SET_ATTRIBUTES, names_drive::by_path, CRITICAL_AREA_NONE, refuse_write},
+    {REQUEST_GET_ATTRIBUTES, names_drive::by_path, CRITICAL_AREA_DIRECTORY, get_attributes},
+    {REQUEST_RENAME, names_drive::by_path, CRITICAL_AREA_NONE, refuse_write},
+    {REQUEST_DELETE, names_drive::by_path, CRITICAL_AREA_NONE, refuse_write},
+    {REQUEST_OPEN, names_drive::by_path, CRITICAL_AREA_DIRECTORY, open_file},
+    {REQUEST_CREATE, names_drive::by_path, CRITICAL_AREA_NONE, refuse_write},
+    {REQUEST_FIND_FIRST, names_drive::by_path, CRITICAL_AREA_DIRECTORY, find_first},
+    {REQUEST_FIND_NEXT, names_drive::by_search_block, CRITICAL_AREA_DIRECTORY, find_next},
+    {REQUEST_SEEK_FROM_END, names_drive::by_sft, CRITICAL_AREA_NONE, seek_from_end},
+    {REQUEST_EXTENDED_OPEN, names_drive::by_path, CRITICAL_AREA_DIRECTORY, extended_open},
 };
 
 // True when the drive letter of "D:..." at the address is ours.
@@ -97,6 +102,9 @@ bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame) {
             return false;
         }
         uint16_t result = entry.handler(cd, frame);
+        while (retry_after_critical_error(cd, entry.critical_area, result)) {
+            result = entry.handler(cd, frame);
+        }
         if (result == pc::DOS_OK) {
             frame.flags &= uint16_t(~pc::FLAG_CARRY);
         } else {

@@ -56,7 +56,7 @@ const char* extension_line(cd_extension choice) {
 }  // namespace
 
 void rewrite_autoexec_bat() {
-    static startup::line_copy files;
+    startup::line_copy& files = rewrite_copy();
     // Both files are open before the choice, so no choice text is shown when
     // an open fails.
     open_rewrite_files(files, AUTOEXEC_PATHS);

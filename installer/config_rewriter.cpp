@@ -165,7 +165,7 @@ void append_driver_lines(startup::line_copy& files, bool ends_mid_line,
 }  // namespace
 
 void rewrite_config_sys() {
-    static startup::line_copy files;
+    startup::line_copy& files = rewrite_copy();
     config_blocks blocks;
     start_config_blocks(blocks);
     planned_letter = reserved_drive_letters + find_last_local_drive();

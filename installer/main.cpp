@@ -41,6 +41,7 @@ constexpr char USAGE[] =
     "Exit code (ERRORLEVEL) 0: installed or refused; 1: not completed, the startup\n"
     "files as they were.\n";
 constexpr char DRIVER_FOLDER[] = "c:\\TORV_ZK";
+constexpr char OLD_DRIVER_PATH[] = "C:\\TORV_ZK\\ZKCD_DRV.SYS";
 
 constexpr uint8_t KEY_YES = 'Y';
 constexpr uint8_t KEY_NO = 'N';
@@ -166,7 +167,11 @@ void show_closing() {
     find_startup_files();
     recover_interrupted_installation();
     make_driver_folder();
-    run_step(nullptr, "del C:\\TORV_ZK\\zkcd_drv.sys");
+    // Each command starts the interpreter (about 0.08 s on FreeDOS): the
+    // old driver's delete is handed over only where there is one to delete.
+    if (pc::file_attributes(OLD_DRIVER_PATH) >= 0) {
+        run_step(nullptr, "del C:\\TORV_ZK\\zkcd_drv.sys");
+    }
     run_step("\nCopy \\torv_zk\\*.* C:\\TORV_ZK\\\n", "copy \\torv_zk\\*.* c:\\TORV_ZK");
     check_driver_files_copied();
     create_missing_startup_files();

@@ -11,6 +11,7 @@ namespace {
 
 // The REM form of the longest piece a read gives.
 char rem_form_buffer[REM_FORM_BUFFER_SIZE];
+startup::line_copy shared_copy;
 
 [[noreturn]] void stop_after(startup::line_copy& files, const char* message) {
     console::print(message);
@@ -57,6 +58,10 @@ bool copy_lines_or_stop(startup::line_copy& files, const line_rule& rule, config
         stop_after(files, startup::failure_text(failure));
     };
     return startup::copy_lines(files, judge, stop);
+}
+
+startup::line_copy& rewrite_copy() {
+    return shared_copy;
 }
 
 void close_rewrite_files(startup::line_copy& files) {

@@ -19,6 +19,11 @@ struct rewrite_paths {
     const char* target_open_failure;
 };
 
+// The one copy both rewrites use in turn (CONFIG.SYS, then AUTOEXEC.BAT):
+// its four file buffers are a large part of the program's 64 KB, so there
+// is one set, kept static as the DOS build's stack is small.
+startup::line_copy& rewrite_copy();
+
 // Opens the startup file for update, then creates its new copy. When either
 // does not open: prints that path's message, closes what did open and ends
 // the program with EXIT_CODE_FAILED.

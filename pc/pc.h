@@ -74,6 +74,14 @@ struct dos_time {
 dos_date get_date();  // function 2Ah
 dos_time get_time();  // function 2Ch
 
+// ------------------------------------------------------ the running count
+
+// Milliseconds on a count that runs on at a steady rate and never jumps: not
+// back at midnight, not when the time of day is set. Every wait measures
+// with it; only the difference of two readings means anything, and that
+// difference is right modulo 2^32 ms (49 days), so a reading may wrap.
+uint32_t monotonic_ms();
+
 // --------------------------------------------------------- drives (21h)
 
 uint8_t current_drive();           // function 19h, 1 = A:
@@ -188,6 +196,15 @@ void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count);
 // conventional memory from destination, in ascending order. The offset must
 // leave room for all of them before it would wrap (see normalized).
 void port_in16_string_far(uint16_t port, far_address destination, uint16_t count);
+
+// count words from the port, stored in ascending order from destination, as
+// pairs through repeated 32-bit string input (rep insd, a 386 or later) and
+// an odd last word through the 16-bit form. The IDE data register hands
+// over two words per doubleword, the first in the low half, so a data block
+// moves in half the instructions. The far form follows
+// port_in16_string_far's rule.
+void port_in32_string_words(uint16_t port, uint16_t* destination, uint16_t count);
+void port_in32_string_words_far(uint16_t port, far_address destination, uint16_t count);
 
 // ------------------------------------------------- conventional memory
 

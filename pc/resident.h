@@ -42,6 +42,16 @@ void hook_multiplex(multiplex_handler handler);
 // entry, with ES:BX pointing at the request.
 void call_device_driver(far_address strategy, far_address interrupt, far_address request);
 
+// INT 24h, DOS's critical error handler, called as DOS calls it: AH the
+// kind of error and the answers allowed, AL the drive (0 = A:), DI the
+// device's error code, BP:SI its device header. Answers the handler's
+// choice in AL. The caller puts DOS into the state it has for the call.
+constexpr uint8_t CRITICAL_IGNORE = 0;
+constexpr uint8_t CRITICAL_RETRY = 1;
+constexpr uint8_t CRITICAL_ABORT = 2;
+constexpr uint8_t CRITICAL_FAIL = 3;
+uint8_t call_critical_error_handler(uint16_t ax, uint16_t di, far_address device);
+
 // The far address of an object of ours.
 far_address far_address_of(const void* object);
 // The resident part of the program: its code, data and stack come first in

@@ -220,4 +220,10 @@ dos_date get_date() {
     return date;
 }
 
+// The timer ticks since start-up: a dword the timer interrupt counts, read
+// whole by one instruction.
+uint32_t monotonic_ms() {
+    return pc_bare::uptime_ms();
+}
+
 }  // namespace pc

@@ -33,4 +33,8 @@ void port_in16_string_far(uint16_t port, far_address destination, uint16_t count
     port_in16_string(port, reinterpret_cast<uint16_t*>(bytes_at(destination)), count);
 }
 
+void port_in32_string_words_far(uint16_t port, far_address destination, uint16_t count) {
+    port_in32_string_words(port, reinterpret_cast<uint16_t*>(bytes_at(destination)), count);
+}
+
 }  // namespace pc

@@ -1,4 +1,6 @@
-// DOS date and time (interrupt 21h, functions 2Ah and 2Ch).
+// DOS date and time (interrupt 21h, functions 2Ah and 2Ch), and the running
+// count of the waits from the BIOS tick count.
+#include "pc/bios_ticks.h"
 #include "pc/dos/real_mode.h"
 #include "pc/pc.h"
 
@@ -24,6 +26,10 @@ dos_time get_time() {
     pc_dos::call_dos(r);
     return {pc_dos::high_byte(r.cx), pc_dos::low_byte(r.cx), pc_dos::high_byte(r.dx),
             pc_dos::low_byte(r.dx)};
+}
+
+uint32_t monotonic_ms() {
+    return pc_ticks::running_ms();
 }
 
 }  // namespace pc

@@ -54,4 +54,23 @@ void port_in16_string_far(uint16_t port, far_address destination, uint16_t count
         : "memory");
 }
 
+void port_in32_string_words_far(uint16_t port, far_address destination, uint16_t count) {
+    uint32_t to = far_offset(destination);
+    uint32_t units = count;
+    // CF is the word shifted out of the count, an odd last one.
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w2, %%es\n\t"
+        "cld\n\t"
+        "shrl $1, %%ecx\n\t"
+        "rep insl\n\t"
+        "jnc 1f\n\t"
+        "insw\n"
+        "1:\n\t"
+        "popw %%es"
+        : "+D"(to), "+c"(units)
+        : "r"(far_segment(destination)), "d"(port)
+        : "memory", "cc");
+}
+
 }  // namespace pc

@@ -65,6 +65,14 @@ static_assert(offsetof(pc::interrupt_frame, flags) == 20);
 // be served, there being one frame and one stack: a CD-ROM service gets
 // carry and AX = 0001h, as MSCDEX answers a nested call, a redirector call
 // goes on to the previous handler.
+//
+// The stack is 2 KB: the deepest the handler has gone is 1,294 bytes,
+// after every MSCDEX service, DIR /S and a COPY in freedos_corelcdx_services
+// (626 over every file request of scripts/benchmark-extension: a DIR /S
+// and a copy of 5,000 files, 16 MB in 2 KB and 32 KB reads), each counted
+// from the paint left below it; the other 754 bytes, 58 % more, are the
+// margin for paths those runs did not take and the hardware interrupts
+// taken on it. (1.5 KB was enough before the reader's path checks.)
 asm(R"(
     .set FRAME_STACK, 0
     .set FRAME_AX, 4
@@ -95,6 +103,7 @@ zk_resident_busy:
     .globl zk_resident_stack
 zk_resident_stack:
     .skip RESIDENT_STACK_SIZE
+    .globl zk_resident_stack_top
 zk_resident_stack_top:
     .popsection
 
@@ -242,6 +251,22 @@ void call_device_driver(far_address strategy, far_address interrupt, far_address
         : "+b"(offset), [segment] "+a"(request_segment)
         :
         : "ecx", "edx", "esi", "edi", "memory", "cc");
+}
+
+uint8_t call_critical_error_handler(uint16_t ax, uint16_t di, far_address device) {
+    uint16_t segment = far_segment(device);
+    uint16_t offset = far_offset(device);
+    // BP:SI is the device header. A handler keeps every register but AL;
+    // BP is saved here all the same, since the compiler may use it.
+    asm volatile(
+        "pushl %%ebp\n\t"
+        "movw %w[segment], %%bp\n\t"
+        "int $0x24\n\t"
+        "popl %%ebp"
+        : "+a"(ax), "+D"(di), "+S"(offset), [segment] "+b"(segment)
+        :
+        : "ecx", "edx", "memory", "cc");
+    return static_cast<uint8_t>(ax);
 }
 
 far_address far_address_of(const void* object) {

@@ -2,8 +2,9 @@
    memory after the program ends resident, then the part that only installs
    it. What is resident is chosen by section name: our own asm entries
    (zk_resident_*), the extension's resident namespace (cdx), the machine
-   layer's conventional-memory and driver calls, the one console helper the
-   resident code shares, and the compiler's memory routines. The link fails
+   layer's conventional-memory, driver and critical error calls, the one
+   console helper the resident code shares, and the compiler's memory
+   routines. The link fails
    when resident code refers to anything of the installing part. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
@@ -21,6 +22,7 @@ SECTIONS
         *(.text._ZN3cdx* .text._ZZN3cdx* .text._ZNK3cdx*)
         *(.rodata._ZN3cdx* .rodata._ZZN3cdx* .data._ZN3cdx*)
         *(.text._ZN2pc*far* .text._ZN2pc18call_device_driver*)
+        *(.text._ZN2pc27call_critical_error_handler*)
         *(.text._ZN7console14to_upper_ascii*)
         *(.text.memcpy .text.memmove .text.memset .text.memcmp)
     }

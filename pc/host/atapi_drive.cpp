@@ -12,7 +12,8 @@
 // host's waits see each phase at their first look, unless the drive is given
 // phase delays: then it shows BSY for that long before a phase after the
 // packet and enters the phase (with its interrupt) once the clock has passed
-// it. The fault switches of ide.h bend it for tests.
+// it. The time a real drive takes to seek, spin up and reset comes from
+// atapi_timing.cpp. The fault switches of ide.h bend it for tests.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -79,6 +80,8 @@ constexpr uint8_t SENSE_NOT_READY = 0x2;
 constexpr uint8_t SENSE_ILLEGAL_REQUEST = 0x5;
 constexpr uint8_t SENSE_UNIT_ATTENTION = 0x6;
 constexpr uint8_t ASC_NONE = 0x00;
+constexpr uint8_t ASC_NOT_READY = 0x04;
+constexpr uint8_t ASCQ_BECOMING_READY = 0x01;
 constexpr uint8_t ASC_INVALID_OPERATION = 0x20;
 constexpr uint8_t ASC_LBA_OUT_OF_RANGE = 0x21;
 constexpr uint8_t ASC_INVALID_FIELD = 0x24;
@@ -167,6 +170,7 @@ enum class due_step : uint8_t {
     none,
     run_packet,  // the packet has arrived: run it
     next_block,  // a block has been moved: offer the next one or complete
+    reset_done,  // a DEVICE RESET is over
 };
 
 struct drive_state {
@@ -441,6 +445,9 @@ void run_start_stop_unit() {
         const bool was_open = drive.tray_open;
         drive.tray_open = false;
         drive.unit_attention = drive.unit_attention || (was_open && cdrom_medium_loaded());
+        if (was_open) {
+            drive_spin_up();
+        }
         complete();
         return;
     }
@@ -474,6 +481,12 @@ void run_inquiry() {
     }
 }
 
+// The commands that need the disc spinning.
+bool needs_spinning_disc(uint8_t operation) {
+    return operation == OP_TEST_UNIT_READY || operation == OP_READ_10 || operation == OP_READ_12 ||
+           operation == OP_READ_CAPACITY;
+}
+
 // The audio disc's commands, and "invalid operation" for what it does not know.
 void run_audio_answer(audio_answer answer) {
     switch (answer.kind) {
@@ -496,6 +509,10 @@ void run_audio_answer(audio_answer answer) {
 }
 
 void run_operation(uint8_t operation) {
+    if (needs_spinning_disc(operation) && medium_readable() && drive_becoming_ready()) {
+        check_condition(SENSE_NOT_READY, ASC_NOT_READY, ASCQ_BECOMING_READY);
+        return;
+    }
     switch (operation) {
         case OP_TEST_UNIT_READY:
             run_test_unit_ready();
@@ -602,6 +619,16 @@ void start_identify() {
     raise_interrupt();
 }
 
+// DEVICE RESET: at once, or after the drive's reset time with BSY.
+void start_device_reset() {
+    if (drive_reset_ms() == 0) {
+        drive_reset();
+        return;
+    }
+    drive.due = due_step::reset_done;
+    drive.due_at_ms = current_run_ms() + drive_reset_ms();
+}
+
 void run_command(uint8_t command) {
     drive.due = due_step::none;  // a new command ends whatever the drive was busy with
     clear_interrupt();
@@ -609,7 +636,7 @@ void run_command(uint8_t command) {
     drive.forced_alternate_status = NOT_FORCED;
     switch (command) {
         case CMD_DEVICE_RESET:
-            drive_reset();
+            start_device_reset();
             return;
         case CMD_PACKET:
             start_packet_command();
@@ -649,18 +676,35 @@ void run_step(due_step step) {
         run_packet();
     } else if (step == due_step::next_block) {
         start_block();
+    } else if (step == due_step::reset_done) {
+        drive_reset();
     }
 }
 
+// The seek a READ makes before its first block; none for other commands.
+uint32_t seek_of_packet() {
+    const uint8_t operation = drive.packet[PACKET_OPERATION];
+    if (operation == OP_READ_10) {
+        return drive_seek_ms(big_endian(PACKET_LBA, LBA_BYTES),
+                             big_endian(PACKET_LENGTH, LENGTH_BYTES));
+    }
+    if (operation == OP_READ_12) {
+        return drive_seek_ms(big_endian(PACKET_LBA, LBA_BYTES),
+                             big_endian(PACKET_LENGTH_12, LENGTH_BYTES_12));
+    }
+    return 0;
+}
+
 void after_phase_delay(due_step step) {
-    const uint32_t delay =
-        step == due_step::run_packet ? cdrom_first_phase_delay_ms() : cdrom_next_phase_delay_ms();
+    const uint32_t delay = step == due_step::run_packet
+                               ? cdrom_first_phase_delay_ms() + seek_of_packet()
+                               : cdrom_next_phase_delay_ms();
     if (delay == 0) {
         run_step(step);
         return;
     }
     drive.due = step;
-    drive.due_at_ms = current_clock_ms() + delay;
+    drive.due_at_ms = current_run_ms() + delay;
 }
 
 }  // namespace
@@ -680,12 +724,14 @@ void drive_power_on() {
     drive = drive_state{};
     stop_audio_play();
     drive_reset();
+    drive_spin_up();
 }
 
 void drive_medium_changed() {
     drive.tray_open = false;
     stop_audio_play();
     drive.unit_attention = true;
+    drive_spin_up();
 }
 
 bool drive_tray_open() {
@@ -788,7 +834,7 @@ void drive_write_register(uint8_t offset, uint8_t value) {
 }
 
 void drive_catch_up() {
-    if (drive.due != due_step::none && current_clock_ms() >= drive.due_at_ms) {
+    if (drive.due != due_step::none && current_run_ms() >= drive.due_at_ms) {
         const due_step step = drive.due;
         drive.due = due_step::none;
         run_step(step);

@@ -1,8 +1,11 @@
-// The DOS clock of the virtual PC (functions 2Ah and 2Ch).
+// The DOS clock of the virtual PC (functions 2Ah and 2Ch) and its running
+// count (pc::monotonic_ms).
 //
 // The clock is kept as milliseconds since 1970-01-01 00:00 of the local
 // calendar, so a date rolls over at midnight by plain arithmetic whichever
-// way the clock runs.
+// way the clock runs. The running count is kept apart: setting the date or
+// the time moves the clock and leaves the count alone, as setting the time
+// of a PC leaves its timer running; time passing moves both.
 #include "pc/host/clock.h"
 
 #include <chrono>
@@ -39,6 +42,11 @@ struct clock_state {
     std::chrono::steady_clock::time_point anchor;
     int64_t virtual_ms = 0;
     uint32_t step_ms = 0;
+    // The running count: in virtual time a count of its own, else the
+    // host's steady clock since `run_anchor` plus what advance_clock_ms added.
+    int64_t virtual_run_ms = 0;
+    std::chrono::steady_clock::time_point run_anchor = std::chrono::steady_clock::now();
+    int64_t run_added_ms = 0;
 };
 
 clock_state the_clock;
@@ -113,6 +121,30 @@ int64_t steady_ms_since(std::chrono::steady_clock::time_point anchor) {
         .count();
 }
 
+int64_t run_now_ms() {
+    if (the_clock.mode == clock_mode::virtual_time) {
+        return the_clock.virtual_run_ms;
+    }
+    return steady_ms_since(the_clock.run_anchor) + the_clock.run_added_ms;
+}
+
+// Virtual time moves on: the clock and the running count alike.
+void pass_virtual_ms(int64_t ms) {
+    the_clock.virtual_ms += ms;
+    the_clock.virtual_run_ms += ms;
+}
+
+// A read of either clock: in virtual time it moves both on by the step.
+// Time has passed: a drive busy for its phase delay may be done, and its
+// interrupt may come now, as it would between two reads on a PC.
+void clock_read_step() {
+    if (the_clock.mode == clock_mode::virtual_time) {
+        pass_virtual_ms(the_clock.step_ms);
+    }
+    drive_catch_up();
+    deliver_interrupts();
+}
+
 int64_t clock_now_ms() {
     switch (the_clock.mode) {
         case clock_mode::host:
@@ -143,6 +175,10 @@ void reset_clock() {
 
 int64_t current_clock_ms() {
     return clock_now_ms();
+}
+
+int64_t current_run_ms() {
+    return run_now_ms();
 }
 
 bool configure_clock_from_environment(std::string* error) {
@@ -179,6 +215,7 @@ void set_clock(const pc::dos_date& date, const pc::dos_time& time) {
 void set_virtual_clock(uint32_t step_ms) {
     using namespace detail;
     the_clock.virtual_ms = clock_now_ms();
+    the_clock.virtual_run_ms = run_now_ms();
     the_clock.step_ms = step_ms;
     the_clock.mode = clock_mode::virtual_time;
 }
@@ -186,9 +223,10 @@ void set_virtual_clock(uint32_t step_ms) {
 void advance_clock_ms(uint32_t ms) {
     using namespace detail;
     if (the_clock.mode == clock_mode::virtual_time) {
-        the_clock.virtual_ms += ms;
+        pass_virtual_ms(ms);
         return;
     }
+    the_clock.run_added_ms += ms;
     start_clock_at(clock_now_ms() + ms);
 }
 
@@ -203,14 +241,15 @@ dos_date get_date() {
 dos_time get_time() {
     using namespace pc_host::detail;
     const int64_t now = clock_now_ms();
-    if (the_clock.mode == clock_mode::virtual_time) {
-        the_clock.virtual_ms += the_clock.step_ms;
-    }
-    // Time has passed: a drive busy for its phase delay may be done, and its
-    // interrupt may come now, as it would between two reads on a PC.
-    drive_catch_up();
-    deliver_interrupts();
+    clock_read_step();
     return time_of(now);
+}
+
+uint32_t monotonic_ms() {
+    using namespace pc_host::detail;
+    const int64_t now = run_now_ms();
+    clock_read_step();
+    return static_cast<uint32_t>(now);
 }
 
 }  // namespace pc

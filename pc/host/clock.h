@@ -16,5 +16,8 @@ bool configure_clock_from_environment(std::string* error);
 // The clock now, in milliseconds, without moving virtual time on: for the
 // emulated devices that keep time.
 int64_t current_clock_ms();
+// The running count (pc::monotonic_ms) now, in milliseconds, likewise: for
+// the emulated devices' delays, which setting the time of day leaves alone.
+int64_t current_run_ms();
 
 }  // namespace pc_host::detail

@@ -10,6 +10,10 @@
 //                    of 1000 sectors with a fixed pattern)
 //   PC_CDROM_IRQ     14, 15 or none (default: 14 on the primary channel,
 //                    15 on the secondary, none on the third)
+//   PC_CDROM_SEEK_MS, PC_CDROM_SPINUP_MS, PC_CDROM_RESET_MS: the drive's
+//                    timing (atapi_timing.cpp)
+//   PC_HARD_DISK     yes or no: an ATA disk at the primary master
+//                    (ata_disk.cpp)
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -246,6 +250,8 @@ void reset_ide() {
     stop_port_recording();
     reset_drive_pair();
     settings = ide_settings{};
+    reset_drive_timing();
+    set_hard_disk(false);
     parked = ide_settings{};
     reset_audio_disc();
     set_drive_identity(DEFAULT_CDROM_VENDOR, DEFAULT_CDROM_PRODUCT, DEFAULT_CDROM_REVISION);
@@ -292,6 +298,9 @@ bool configure_drive(const std::string& prefix, cdrom_position position, std::st
     if (!configure_audio_disc_from_environment(prefix, error)) {
         return false;
     }
+    if (!configure_drive_timing_from_environment(error)) {
+        return false;
+    }
     set_cdrom_position(position);
     set_cdrom_medium(medium);
     set_cdrom_irq_line(line);
@@ -314,7 +323,8 @@ bool configure_ide_from_environment(std::string* error) {
                                      "a position other than PC_CDROM's");
         return false;
     }
-    return second;
+    // The hard disk beside the first drive, read once.
+    return second && configure_hard_disk_from_environment(error);
 }
 
 }  // namespace detail

@@ -79,6 +79,20 @@ void set_cdrom_phase_delays(uint32_t first_ms, uint32_t next_ms);
 uint32_t cdrom_first_phase_delay_ms();
 uint32_t cdrom_next_phase_delay_ms();
 
+// The time the drive takes (atapi_timing.cpp), in milliseconds, 0 for none:
+// seek_ms for a seek across the whole disc, a shorter one its share of it
+// (rounded up), added before the first phase of a READ; spin_up_ms after
+// power-on and after a disc is put in or the tray closed on one, during
+// which a command that needs the disc fails with NOT READY, "becoming
+// ready" (sense 02/04/01); reset_ms during which a DEVICE RESET keeps BSY.
+struct cdrom_timing {
+    uint32_t seek_ms = 0;
+    uint32_t spin_up_ms = 0;
+    uint32_t reset_ms = 0;
+};
+void set_cdrom_timing(const cdrom_timing& timing);
+const cdrom_timing& current_cdrom_timing();
+
 // What INQUIRY reports (space-padded to 8, 16 and 4 bytes).
 constexpr char DEFAULT_CDROM_VENDOR[] = "TORV";
 constexpr char DEFAULT_CDROM_PRODUCT[] = "ZK CD-ROM";
@@ -105,6 +119,14 @@ void read_cdrom_sector(uint32_t lba, uint8_t* out);
 // The bytes the drive took in the data-out phases of its latest command
 // (MODE SELECT (10)).
 const std::vector<uint8_t>& cdrom_data_out();
+
+// ------------------------------------------------------- the hard disk
+
+// An ATA hard disk at the primary master (ata_disk.cpp), or none (the
+// default). It aborts every command it is given, as a disk does the packet
+// commands; for a machine with the CD-ROM drive on another channel.
+void set_hard_disk(bool present);
+bool hard_disk_present();
 
 // ---------------------------------------------------------- fault switches
 
@@ -166,12 +188,12 @@ uint32_t irq_entry_vector_value();
 
 // ---------------------------------------------------------- the recorder
 
-enum class port_access_kind : uint8_t { in8, in16, out8, out16, in16_string };
+enum class port_access_kind : uint8_t { in8, in16, out8, out16, in16_string, in32_string };
 
 struct port_access {
     port_access_kind kind;
     uint16_t port;
-    uint16_t value;  // the byte or word moved; for in16_string the word count
+    uint16_t value;  // the byte or word moved; for a string input its count
     bool operator==(const port_access&) const = default;
 };
 

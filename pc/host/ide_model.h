@@ -53,6 +53,28 @@ void force_drive_registers(uint8_t status, uint8_t alternate_status, uint8_t err
                            uint8_t sector_count, uint8_t sector_number, uint8_t cylinder_low,
                            uint8_t cylinder_high, uint8_t drive_head);
 
+// ------------------------------------ the drive's timing (atapi_timing.cpp)
+
+void reset_drive_timing();
+bool configure_drive_timing_from_environment(std::string* error);
+// The disc starts to spin up (power-on, a disc put in, the tray closed).
+void drive_spin_up();
+// Within the spin-up: commands that need the disc answer "becoming ready".
+bool drive_becoming_ready();
+// The seek to first_lba from where the head is; the head then stands after
+// the sectors read.
+uint32_t drive_seek_ms(uint32_t first_lba, uint32_t sectors);
+// How long a DEVICE RESET keeps BSY.
+uint32_t drive_reset_ms();
+
+// ------------------------------------------------ the hard disk (ata_disk.cpp)
+
+// A port access to the disk's channel; false when there is no disk there.
+bool disk_read(uint16_t port, uint16_t* value);
+bool disk_write(uint16_t port, uint16_t value);
+// PC_HARD_DISK, read after the CD-ROM drive's position.
+bool configure_hard_disk_from_environment(std::string* error);
+
 // -------------------------------------------- the channel (ide_channel.cpp)
 
 void reset_channels();

@@ -103,9 +103,11 @@ size_t keys_left();
 // Sets the DOS date and time; the clock runs on from there.
 void set_clock(const pc::dos_date& date, const pc::dos_time& time);
 // Real time (the default), or virtual time: the clock stands still except
-// that every read of the time moves it on by step_ms milliseconds (0: it
-// only moves through advance_clock_ms). Virtual time makes time-outs exact
-// and fast in tests.
+// that every read of the time or of the running count (pc::monotonic_ms)
+// moves it on by step_ms milliseconds (0: it only moves through
+// advance_clock_ms). Virtual time makes time-outs exact and fast in tests.
+// Setting the clock moves the time of day only; time passing (a step,
+// advance_clock_ms, real time) moves the running count with it.
 void set_virtual_clock(uint32_t step_ms);
 void advance_clock_ms(uint32_t ms);
 
@@ -115,6 +117,14 @@ void advance_clock_ms(uint32_t ms);
 // where pc::far_copy_in, far_copy_out and port_in16_string_far reach by the
 // linear address segment x 16 + offset. Zero after reset_machine.
 uint8_t* conventional_memory();
+
+// The BIOS data area's timer tick count (the dword at 0040:006C), which the
+// virtual PC's timer does not keep: a test sets it, and may have a timer
+// tick come in the middle of the next read of it, as the timer interrupt
+// can between the bytes of a copy on a PC: once `bytes` (1-3) of its bytes
+// have been read, the count becomes `new_count`.
+void set_bios_tick_count(uint32_t count);
+void tick_during_next_tick_count_read(uint32_t new_count, unsigned bytes);
 
 // ------------------------------------------------------ CD-ROM extension
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "pc/host/machine.h"
 #include "pc/host/resident_machine.h"
@@ -23,6 +24,8 @@ struct resident_state {
     pc::far_address swappable_data_area = 0;
     pc::multiplex_handler handler = nullptr;
     pc_host::device_driver driver;
+    pc_host::critical_error_handler critical_error;
+    std::vector<pc_host::critical_error_call> critical_errors;
     uint32_t resident_bytes = 0;
     uint32_t block_limit = pc_host::WHOLE_SEGMENT_BYTES;
     pc::interrupt_vector previous_multiplex = 0;
@@ -62,6 +65,14 @@ void set_device_driver(device_driver driver) {
     state().driver = std::move(driver);
 }
 
+void set_critical_error_handler(critical_error_handler handler) {
+    state().critical_error = std::move(handler);
+}
+
+const std::vector<critical_error_call>& critical_error_calls() {
+    return state().critical_errors;
+}
+
 bool call_multiplex(pc::interrupt_frame& frame) {
     return state().handler != nullptr && state().handler(frame);
 }
@@ -85,6 +96,12 @@ bool resident_unloaded() {
 }  // namespace pc_host
 
 namespace pc {
+
+uint8_t call_critical_error_handler(uint16_t ax, uint16_t di, far_address device) {
+    const pc_host::critical_error_call call{ax, di, device};
+    state().critical_errors.push_back(call);
+    return state().critical_error ? state().critical_error(call) : CRITICAL_FAIL;
+}
 
 uint16_t program_options(char* text, uint16_t size) {
     uint16_t length = uint16_t(std::min<size_t>(state().options.size(), size - 1));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "pc/resident.h"
 
@@ -30,6 +31,17 @@ using device_driver = std::function<void(pc::far_address strategy, pc::far_addre
 constexpr uint16_t HOST_PROGRAM_SEGMENT = 0x3000;
 constexpr uint16_t HOST_RESIDENT_PART_BYTES = 0x2000;
 void set_device_driver(device_driver driver);
+
+// DOS's critical error handler (INT 24h) as the test plays it: every call,
+// and the answer it gives (by default Fail: a user who presses F).
+struct critical_error_call {
+    uint16_t ax;
+    uint16_t di;
+    pc::far_address device;
+};
+using critical_error_handler = std::function<uint8_t(const critical_error_call& call)>;
+void set_critical_error_handler(critical_error_handler handler);
+const std::vector<critical_error_call>& critical_error_calls();
 
 // INT 2Fh as DOS or a program would issue it: the program's handler, when
 // it hooked one, answers (true) or hands it on (false).

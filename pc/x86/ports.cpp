@@ -32,6 +32,21 @@ void port_in16_string(uint16_t port, uint16_t* destination, uint16_t count) {
     asm volatile("cld\n\trep insw" : "+D"(destination), "+c"(words) : "d"(port) : "memory");
 }
 
+void port_in32_string_words(uint16_t port, uint16_t* destination, uint16_t count) {
+    // ECX and EDI whole, as above; CF is the word shifted out, an odd one.
+    uint32_t doublewords = count;
+    asm volatile(
+        "cld\n\t"
+        "shrl $1, %%ecx\n\t"
+        "rep insl\n\t"
+        "jnc 1f\n\t"
+        "insw\n"
+        "1:"
+        : "+D"(destination), "+c"(doublewords)
+        : "d"(port)
+        : "memory", "cc");
+}
+
 void disable_interrupts() {
     asm volatile("cli" : : : "memory");
 }

@@ -93,10 +93,7 @@ class drive_test : public ::testing::Test {
         return now_ms() - before;
     }
 
-    static uint32_t now_ms() {
-        const pc::dos_time t = pc::get_time();
-        return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.hundredth * 10u;
-    }
+    static uint32_t now_ms() { return pc::monotonic_ms(); }
 
     static atapi::inquiry_data inquiry_request(uint8_t allocation_length) {
         atapi::inquiry_data data{};

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <vector>
 
 #include "console/clock.h"
 #include "drive_fixture.h"
@@ -74,27 +76,43 @@ TEST_F(EngineTest, ReadinessLooksAtDrdyThenTheSignatureByte) {
 }
 
 struct drdy_wait_case {
+    const char* what;
+    uint8_t status;  // forced before the command; 0 as the drive leaves it after a reset
     uint16_t flags;
+    bool waits_out_the_limit;
     const char* output;
 };
 
+// A DRDY time-out never fails the command. Status 00 (a packet device after
+// its reset, or no device at all) will not bring DRDY, so the command goes
+// on at once; any other Status without DRDY is waited on up to the limit.
 TEST_F(EngineTest, DrdyTimeoutUnderWaitDrdyGoesOnAndTracesOnlyWithTrace) {
     const drdy_wait_case cases[] = {
-        {atapi::WAIT_DRDY, ""},
-        {atapi::WAIT_DRDY | atapi::TRACE, "DRDY not '1' \r\nATAPI Packet Command \r\n"},
+        {"after a reset", 0x00, atapi::WAIT_DRDY, false, ""},
+        {"after a reset, traced", 0x00, atapi::WAIT_DRDY | atapi::TRACE, false,
+         "DRDY not '1' \r\nATAPI Packet Command \r\n"},
+        {"seek complete alone", 0x10, atapi::WAIT_DRDY, true, ""},
+        {"seek complete alone, traced", 0x10, atapi::WAIT_DRDY | atapi::TRACE, true,
+         "DRDY not '1' \r\nATAPI Packet Command \r\n"},
     };
     for (const drdy_wait_case& c : cases) {
-        SCOPED_TRACE(c.flags);
+        SCOPED_TRACE(c.what);
         pc_host::reset_machine();
         pc_host::set_virtual_clock(CLOCK_STEP_MS);
         pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
         atapi::open_channel(DRIVE_SELECTOR);
+        if (c.status != 0x00) {
+            pc_host::force_cdrom_registers({c.status, c.status, 0, 0, 0, 0, 0, 0});
+        }
         record().flags = c.flags;
-        // The drive has just been reset: DRDY stays clear until a command.
         uint16_t result = 0;
         const uint32_t spent = virtual_ms_of([&] { result = test_unit(); });
         EXPECT_EQ(result, atapi::RESULT_OK);
-        EXPECT_GE(spent, TIMEOUT_MS);
+        if (c.waits_out_the_limit) {
+            EXPECT_GE(spent, TIMEOUT_MS);
+        } else {
+            EXPECT_LT(spent, 50u);
+        }
         EXPECT_EQ(pc_host::redirected_output(), c.output);
     }
 }
@@ -128,6 +146,7 @@ TEST_F(EngineTest, IdentifyPacketDeviceReadsTheBlockWordByWord) {
     EXPECT_EQ(atapi::issue_command(record()), atapi::RESULT_OK);
     EXPECT_EQ(count_of(port_access_kind::in16), 256u);
     EXPECT_EQ(count_of(port_access_kind::in16_string), 0u);
+    EXPECT_EQ(count_of(port_access_kind::in32_string), 0u);
     EXPECT_EQ(record().bytes_in, 0u);
     EXPECT_EQ(record().bytes_out, 0u);
     EXPECT_EQ(record().elapsed, 777u);
@@ -209,13 +228,21 @@ TEST_F(EngineTest, DataInBlocksMoveEveryWordTheDriveHolds) {
         if (c.flags & atapi::WORD_INPUT) {
             EXPECT_EQ(count_of(port_access_kind::in16), c.words);
         } else {
-            ASSERT_EQ(count_of(port_access_kind::in16_string), 1u);
+            // Pairs of words as doublewords, an odd last word on its own.
             const auto& a = pc_host::recorded_port_accesses();
-            const auto string_input =
-                std::find_if(a.begin(), a.end(), [](const pc_host::port_access& x) {
-                    return x.kind == port_access_kind::in16_string;
-                });
-            EXPECT_EQ(string_input->value, c.words);
+            std::vector<pc_host::port_access> strings;
+            std::copy_if(a.begin(), a.end(), std::back_inserter(strings),
+                         [](const pc_host::port_access& x) {
+                             return x.kind == port_access_kind::in32_string ||
+                                    x.kind == port_access_kind::in16_string;
+                         });
+            ASSERT_EQ(strings.size(), c.words % 2 == 0 ? 1u : 2u);
+            EXPECT_EQ(strings[0].kind, port_access_kind::in32_string);
+            EXPECT_EQ(strings[0].value, c.words / 2);
+            if (c.words % 2 != 0) {
+                EXPECT_EQ(strings[1].kind, port_access_kind::in16_string);
+                EXPECT_EQ(strings[1].value, 1u);
+            }
             EXPECT_EQ(count_of(port_access_kind::in16), 0u);
         }
         pc_host::stop_port_recording();
@@ -325,39 +352,48 @@ TEST_F(EngineTest, FaultsEndInTheirTimeouts) {
     }
 }
 
-// The clock measures modulo one minute: a time-out near a minute or above it
-// might never be passed, so every time-out above 59,000 ms is cut to 59,000.
-TEST_F(EngineTest, TimeoutsAbove59000MsAreCutTo59000) {
+// The waits measure on the running count, so a time-out of a minute or more
+// is kept whole; only one past LONGEST_TIME_LIMIT_MS (about 24.8 days, far
+// enough below the count's wrap at 2^32 ms) is cut to it. The clock steps
+// in large strides for the longest, as a DOS PC's 55 ms tick would be to a
+// short one.
+TEST_F(EngineTest, LongTimeoutsAreKeptWholeUpToTheLongestLimit) {
     struct long_timeout_case {
         const char* what;
         pc_host::ide_faults faults;
         uint8_t command;
         uint32_t timeout;
+        uint32_t step_ms;
+        uint32_t limit_kept;
         uint16_t result;
     };
     const long_timeout_case cases[] = {
-        {"BSY stuck, just above the cut", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE, 59500,
-         atapi::ERR_BUSY_TIMEOUT},
+        {"BSY stuck, just above the old cut", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE,
+         59500, CLOCK_STEP_MS, 59500, atapi::ERR_BUSY_TIMEOUT},
         {"BSY stuck, one minute", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE, 60000,
-         atapi::ERR_BUSY_TIMEOUT},
-        {"BSY stuck, largest", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE, 0xFFFFFFFF,
-         atapi::ERR_BUSY_TIMEOUT},
-        {"no phase, two minutes", unknown_phase(), atapi::ATA_PACKET, 120000,
+         CLOCK_STEP_MS, 60000, atapi::ERR_BUSY_TIMEOUT},
+        {"no phase, two minutes", unknown_phase(), atapi::ATA_PACKET, 120000, CLOCK_STEP_MS, 120000,
          atapi::ERR_PHASE_TIMEOUT},
+        {"BSY stuck, three days", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE, 259200000,
+         100000, 259200000, atapi::ERR_BUSY_TIMEOUT},
+        {"BSY stuck, largest", busy_stuck(), atapi::ATA_IDENTIFY_PACKET_DEVICE, 0xFFFFFFFF, 1000000,
+         atapi::LONGEST_TIME_LIMIT_MS, atapi::ERR_BUSY_TIMEOUT},
     };
     for (const long_timeout_case& c : cases) {
         SCOPED_TRACE(c.what);
+        pc_host::set_virtual_clock(CLOCK_STEP_MS);
         pc_host::set_ide_faults({});
         EXPECT_EQ(atapi::reset_device(), atapi::RESULT_OK);
         pc_host::set_ide_faults(c.faults);
         record().command = c.command;
         set_packet({0x00});
         record().timeout = c.timeout;
+        pc_host::set_virtual_clock(c.step_ms);
         uint16_t result = 0;
         const uint32_t spent = virtual_ms_of([&] { result = atapi::issue_command(record()); });
         EXPECT_EQ(result, c.result);
-        EXPECT_GE(spent, atapi::LONGEST_TIME_LIMIT_MS);
-        EXPECT_LT(spent, atapi::LONGEST_TIME_LIMIT_MS + 100);
+        EXPECT_GT(spent, c.limit_kept);
+        EXPECT_LE(spent, c.limit_kept + 10 * c.step_ms);
         EXPECT_EQ(record().timeout, c.timeout) << "the record keeps what the caller asked";
     }
 }

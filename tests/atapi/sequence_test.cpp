@@ -137,8 +137,8 @@ TEST_F(SequenceTest, InquirySendsItsPacketOnDrqAndReadsTheCountedBytes) {
     }
 
     // The phase's byte count is read before its data, and the data is read
-    // in exactly that many words.
-    const size_t data = accesses.find(port_access_kind::in16_string, DATA, packet);
+    // in exactly that many words, as doublewords.
+    const size_t data = accesses.find(port_access_kind::in32_string, DATA, packet);
     ASSERT_NE(data, NONE);
     expect_drq_seen_before(accesses, data);
     const size_t count_low = accesses.find(port_access_kind::in8, BYTE_COUNT_LOW, packet);
@@ -146,7 +146,7 @@ TEST_F(SequenceTest, InquirySendsItsPacketOnDrqAndReadsTheCountedBytes) {
     EXPECT_LT(count_low, data);
     EXPECT_LT(count_high, data);
     EXPECT_EQ(accesses[count_low].value | accesses[count_high].value << 8, 36);
-    EXPECT_EQ(accesses[data].value, 18);
+    EXPECT_EQ(accesses[data].value, 9);
     const size_t reason = accesses.find(port_access_kind::in8, INTERRUPT_REASON, packet);
     ASSERT_NE(reason, NONE);
     EXPECT_LT(reason, data) << "the phase is known before its data moves";

@@ -26,6 +26,8 @@ const char* const PLACES[6] = {
 };
 const char* const NOTHING = "nothing answers (Status FF)";
 const char* const ABSENT_PARTNER = "no ATAPI device (INQUIRY FF01)";
+// An ATA disk aborts the PACKET command: Error ABRT, Status DRDY DSC ERR.
+const char* const HARD_DISK = "no ATAPI device (INQUIRY 0451)";
 const char* const DRIVE =
     "ATAPI device (signature), type 05 CD-ROM, vendor \"TORV\", product \"ZK CD-ROM\", "
     "revision \"1.0\", ";
@@ -181,6 +183,10 @@ const program_case PROGRAM_CASES[] = {
      {"PC_CDROM_MEDIUM=no"},
      {NOTHING, NOTHING, std::string(DRIVE) + NO_MEDIUM, ABSENT_PARTNER, NOTHING, NOTHING},
      zkprobe::EXIT_FOUND},
+    {"hard_disk",
+     {"PC_HARD_DISK=yes"},
+     {HARD_DISK, ABSENT_PARTNER, DRIVE_READY, ABSENT_PARTNER, NOTHING, NOTHING},
+     zkprobe::EXIT_FOUND},
     {"no_drive",
      {"PC_CDROM=none"},
      {NOTHING, NOTHING, NOTHING, NOTHING, NOTHING, NOTHING},
@@ -189,8 +195,6 @@ const program_case PROGRAM_CASES[] = {
 
 class ZkprobeProgramRun : public testing::TestWithParam<program_case> {};
 
-// Each run costs about a second of real time: the reset of the absent
-// partner of the drive waits for a DRDY that never comes.
 TEST_P(ZkprobeProgramRun, DescribesEveryPositionAndTellsWhetherADriveWasFound) {
     const program_case& c = GetParam();
     const program_run run = run_zkprobe(c.settings);

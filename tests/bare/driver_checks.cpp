@@ -7,18 +7,12 @@
 #include "driver/request.h"
 #include "pc/pc.h"
 #include "tests/bare/checks.h"
+#include "tests/bare/driver_requests.h"
 #include "tests/bare/report.h"
 
 namespace bare_tests {
 
 namespace {
-
-// Where the requests and the data go: free conventional memory below the
-// kernel.
-constexpr pc::far_address REQUEST = pc::make_far_address(0x3000, 0x0000);
-constexpr pc::far_address COMMAND_LINE = pc::make_far_address(0x3000, 0x0100);
-constexpr pc::far_address DATA = pc::make_far_address(0x4000, 0x0000);
-constexpr pc::far_address HEADER_ADDRESS = pc::make_far_address(0x0C00, 0x0000);
 
 constexpr uint32_t VOLUME_DESCRIPTOR_SECTOR = 16;
 constexpr uint8_t PRIMARY_VOLUME_DESCRIPTOR = 1;
@@ -42,56 +36,8 @@ constexpr size_t VOLUME_IDENTIFIER = 40;
 constexpr char VOLUME_NAME[] = "ZK_TEST ";
 constexpr char SECOND_VOLUME_NAME[] = "ZK_TEST2";
 
-// The unit the requests go to.
-uint8_t current_unit = 0;
-driver::device_header header = {driver::NO_NEXT_DRIVER,
-                                driver::DEVICE_ATTRIBUTES,
-                                0,
-                                0,
-                                {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
-                                0,
-                                0,
-                                1};
-
-const uint8_t* bytes_at(pc::far_address address) {
-    return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(pc::linear_address(address)));
-}
-
 uint32_t dword_at(const uint8_t* bytes) {
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-template <typename Request>
-uint16_t send(Request& request) {
-    request.header.length = sizeof request;
-    request.header.subunit = current_unit;
-    pc::far_copy_out(REQUEST, &request, sizeof request);
-    driver::handle_request(REQUEST);
-    pc::far_copy_in(REQUEST, &request, sizeof request);
-    return request.header.status;
-}
-
-// INIT with /I: naming the positions (1-6) given.
-uint16_t init(uint8_t position, uint8_t second_position = 0) {
-    char line[] = "ZKCD_DRV.SYS /D:TORV_ZK0 /I:00\r\n";
-    line[sizeof line - 5] = static_cast<char>('0' + position);
-    line[sizeof line - 4] = second_position == 0 ? '\r' : static_cast<char>('0' + second_position);
-    pc::far_copy_out(COMMAND_LINE, line, sizeof line);
-    current_unit = 0;
-    driver::init_request request{};
-    request.header.command = driver::COMMAND_INIT;
-    request.command_line = COMMAND_LINE;
-    return send(request);
-}
-
-uint16_t read_sectors(uint32_t sector, uint16_t count) {
-    driver::read_request request{};
-    request.header.command = driver::COMMAND_READ_LONG;
-    request.addressing_mode = driver::ADDRESSING_HSG;
-    request.transfer_address = DATA;
-    request.sector_count = count;
-    request.start_sector = sector;
-    return send(request);
 }
 
 bool same_text(const uint8_t* bytes, const char* text, size_t length) {
@@ -103,9 +49,9 @@ bool same_text(const uint8_t* bytes, const char* text, size_t length) {
     return true;
 }
 
-// The record of that name in the directory sector at DATA, or nullptr.
+// The record of that name in the directory sector at DRIVER_DATA, or nullptr.
 const uint8_t* find_record(const char* name, size_t name_length) {
-    const uint8_t* sector = bytes_at(DATA);
+    const uint8_t* sector = bytes_at(DRIVER_DATA);
     for (size_t at = 0; at < driver::COOKED_SECTOR_SIZE && sector[at + RECORD_LENGTH] != 0;
          at += sector[at + RECORD_LENGTH]) {
         const uint8_t* record = sector + at;
@@ -120,9 +66,9 @@ const uint8_t* find_record(const char* name, size_t name_length) {
 // Through the current unit: sector 16, the root, \TORV_ZK and README.TXT,
 // whose bytes must be text (length bytes) on the volume named volume.
 void read_the_file(const char* volume, const char* text, size_t length) {
-    expect_equal(read_sectors(VOLUME_DESCRIPTOR_SECTOR, 1), driver::STATUS_DONE,
+    expect_equal(driver_read(VOLUME_DESCRIPTOR_SECTOR, 1), driver::STATUS_DONE,
                  "READ LONG of sector 16");
-    const uint8_t* descriptor = bytes_at(DATA);
+    const uint8_t* descriptor = bytes_at(DRIVER_DATA);
     expect(descriptor[0] == PRIMARY_VOLUME_DESCRIPTOR &&
                same_text(descriptor + 1, STANDARD_IDENTIFIER, 5),
            "sector 16 is the primary volume descriptor (1, \"CD001\")");
@@ -130,21 +76,22 @@ void read_the_file(const char* volume, const char* text, size_t length) {
            "of the volume put on this drive's disc");
     const uint32_t root = dword_at(descriptor + ROOT_RECORD + RECORD_EXTENT);
 
-    expect_equal(read_sectors(root, 1), driver::STATUS_DONE, "READ LONG of the root directory");
+    expect_equal(driver_read(root, 1), driver::STATUS_DONE, "READ LONG of the root directory");
     const uint8_t* folder = find_record(FOLDER_NAME, sizeof FOLDER_NAME - 1);
     if (!expect(folder != nullptr, "the root directory holds TORV_ZK")) {
         return;
     }
-    expect_equal(read_sectors(dword_at(folder + RECORD_EXTENT), 1), driver::STATUS_DONE,
+    expect_equal(driver_read(dword_at(folder + RECORD_EXTENT), 1), driver::STATUS_DONE,
                  "READ LONG of \\TORV_ZK");
     const uint8_t* file = find_record(FILE_NAME, sizeof FILE_NAME - 1);
     if (!expect(file != nullptr, "\\TORV_ZK holds README.TXT")) {
         return;
     }
     expect_count(dword_at(file + RECORD_DATA_LENGTH), length, "its length");
-    expect_equal(read_sectors(dword_at(file + RECORD_EXTENT), 1), driver::STATUS_DONE,
+    expect_equal(driver_read(dword_at(file + RECORD_EXTENT), 1), driver::STATUS_DONE,
                  "READ LONG of README.TXT");
-    expect(same_text(bytes_at(DATA), text, length), "README.TXT's bytes are those put on the disc");
+    expect(same_text(bytes_at(DRIVER_DATA), text, length),
+           "README.TXT's bytes are those put on the disc");
 }
 
 }  // namespace
@@ -155,39 +102,37 @@ void check_driver(const machine_setup& setup) {
         note("no ISO 9660 disc in this set-up: nothing to read");
         return;
     }
-    driver::attach_image({&header, HEADER_ADDRESS, HEADER_ADDRESS});
     const uint8_t position = static_cast<uint8_t>(setup.drive_selector + 1);
-    if (!expect_equal(init(position), driver::STATUS_DONE,
+    if (!expect_equal(init_driver(position), driver::STATUS_DONE,
                       "INIT with /I: at the drive's position")) {
         return;
     }
-    expect(same_text(reinterpret_cast<const uint8_t*>(header.name), "TORV_ZK0", 8),
+    expect(same_text(reinterpret_cast<const uint8_t*>(driver_header().name), "TORV_ZK0", 8),
            "INIT names the device TORV_ZK0");
 
     read_the_file(VOLUME_NAME, FILE_TEXT, sizeof FILE_TEXT - 1);
-    expect_equal(read_sectors(0x7FFFFFF0, 1), driver::error_status(driver::ERROR_SECTOR_NOT_FOUND),
+    expect_equal(driver_read(0x7FFFFFF0, 1), driver::error_status(driver::ERROR_SECTOR_NOT_FOUND),
                  "READ LONG far past the end: sector not found");
 }
 
 void check_two_units(const machine_setup& setup) {
     section("the driver core reads two drives as two units");
-    driver::attach_image({&header, HEADER_ADDRESS, HEADER_ADDRESS});
-    if (!expect_equal(init(static_cast<uint8_t>(setup.drive_selector + 1),
-                           static_cast<uint8_t>(setup.second_drive_selector + 1)),
+    if (!expect_equal(init_driver(static_cast<uint8_t>(setup.drive_selector + 1),
+                                  static_cast<uint8_t>(setup.second_drive_selector + 1)),
                       driver::STATUS_DONE, "INIT with /I: naming both positions")) {
         return;
     }
-    expect_count(header.units, 2, "units in the device header");
-    current_unit = 0;
+    expect_count(driver_header().units, 2, "units in the device header");
+    set_driver_unit(0);
     note("unit 0, the first drive");
     read_the_file(VOLUME_NAME, FILE_TEXT, sizeof FILE_TEXT - 1);
-    current_unit = 1;
+    set_driver_unit(1);
     note("unit 1, the second drive");
     read_the_file(SECOND_VOLUME_NAME, SECOND_FILE_TEXT, sizeof SECOND_FILE_TEXT - 1);
-    current_unit = 2;
-    expect_equal(read_sectors(VOLUME_DESCRIPTOR_SECTOR, 1),
+    set_driver_unit(2);
+    expect_equal(driver_read(VOLUME_DESCRIPTOR_SECTOR, 1),
                  driver::error_status(driver::ERROR_UNKNOWN_UNIT), "unit 2: unknown unit");
-    current_unit = 0;
+    set_driver_unit(0);
 }
 
 }  // namespace bare_tests

@@ -1,5 +1,6 @@
 // Packet commands to positions with nothing attached end with one of the
-// library's failure codes, within the command's time-out.
+// library's failure codes or the abort of the device that answers for
+// them, within the command's time-out.
 #include "atapi/atapi.h"
 #include "console/output.h"
 #include "pc/bare/hardware.h"
@@ -27,9 +28,10 @@ struct empty_position {
 // register reads 00h, no DRDY and no signature byte.
 constexpr empty_position ABSENT = {"absent device (reads 00h)", atapi::ERR_NOT_READY, false};
 // An absent master beside a slave answers with DRDY and aborts every
-// command, so DRQ for the packet never comes.
-constexpr empty_position PHANTOM = {"phantom master beside the slave", atapi::ERR_DRQ_TIMEOUT,
-                                    true};
+// command (Error 04h, Status 41h): DRQ for the packet never comes, and its
+// ERR ends the library's wait at once with that answer.
+constexpr uint16_t ABORTED = 0x0441;
+constexpr empty_position PHANTOM = {"phantom master beside the slave", ABORTED, false};
 // No controller at the third channel's ports: they float at FFh, which shows
 // DRQ and DRDY but never one of the three phases.
 constexpr empty_position FLOATING = {"no controller (reads FFh)", atapi::ERR_PHASE_TIMEOUT, true};

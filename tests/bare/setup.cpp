@@ -131,6 +131,9 @@ bool parse_word(const char* word, machine_setup* setup) {
     if (const char* value = value_of(word, "read-sectors")) {
         return parse_count(value, &setup->benchmark_sectors);
     }
+    if (const char* value = value_of(word, "read-rounds")) {
+        return parse_count(value, &setup->benchmark_rounds);
+    }
     if (const char* value = value_of(word, "fault")) {
         setup->fault_on_unused_vector = is_text(value, "unused-vector");
         return setup->fault_on_unused_vector;
@@ -141,8 +144,20 @@ bool parse_word(const char* word, machine_setup* setup) {
 }  // namespace
 
 bool parse_setup(int argc, char** argv, machine_setup* setup, const char** bad_word) {
-    *setup = {NO_DRIVE, true, QEMU_MODEL, QEMU_REVISION, 0, clock_start::cmos, NO_EXIT_CODE,
-              false,    0,    0,          NO_DRIVE};
+    // Seven rounds of each side unless the boot says otherwise.
+    constexpr uint16_t BENCHMARK_ROUNDS_DEFAULT = 7;
+    *setup = {NO_DRIVE,
+              true,
+              QEMU_MODEL,
+              QEMU_REVISION,
+              0,
+              clock_start::cmos,
+              NO_EXIT_CODE,
+              false,
+              0,
+              0,
+              BENCHMARK_ROUNDS_DEFAULT,
+              NO_DRIVE};
     for (int i = 1; i < argc; ++i) {
         if (!parse_word(argv[i], setup)) {
             *bad_word = argv[i];

@@ -33,9 +33,11 @@ struct machine_setup {
     // kernel's CPU exception report.
     bool fault_on_unused_vector;
     // A boot for the read benchmark (scripts/benchmark-driver): the library
-    // reads these sectors of the drive's disc, and nothing else is checked.
+    // and the driver core read these sectors of the drive's disc in turn,
+    // rounds times each, and nothing else is checked.
     uint16_t benchmark_lba;
     uint16_t benchmark_sectors;  // 0: no benchmark
+    uint16_t benchmark_rounds;
     // A boot with a second drive (its own disc) for the driver's two units:
     // the driver reads both discs, and nothing else is checked.
     int8_t second_drive_selector;  // NO_DRIVE: none

@@ -32,17 +32,19 @@ struct elapsed_case {
     uint32_t expected_ms;
 };
 
+// The time since the mark, whole: across a minute, an hour and midnight,
+// and past the minute that the DOS time's seconds could hold.
 const elapsed_case elapsed_cases[] = {
     {"within the minute", 10, 50, 700, 700},
     {"across the minute", 59, 90, 200, 200},
     {"just short of a minute", 10, 50, 59'700, 59'700},
-    {"61 seconds keep only 1", 10, 50, 61'000, 1'000},
+    {"a whole minute", 20, 20, 60'000, 60'000},
+    {"61 seconds", 10, 50, 61'000, 61'000},
     {"same hundredth", 30, 0, 0, 0},
-    {"largest value", 0, 0, 59'990, 59'990},
-    {"a whole minute reads as 0", 20, 20, 60'000, 0},
+    {"three hours", 0, 0, 3 * 3'600'000, 3 * 3'600'000},
 };
 
-TEST_F(ClockTest, ElapsedMsCountsModuloOneMinute) {
+TEST_F(ClockTest, ElapsedMsIsTheWholeTimeSinceTheMark) {
     for (const elapsed_case& c : elapsed_cases) {
         SCOPED_TRACE(c.name);
         set_time(12, 34, c.mark_second, c.mark_hundredth);
@@ -52,7 +54,7 @@ TEST_F(ClockTest, ElapsedMsCountsModuloOneMinute) {
     }
 }
 
-TEST_F(ClockTest, StatusElapsedMsCountsModuloOneMinute) {
+TEST_F(ClockTest, StatusElapsedMsIsTheWholeTimeSinceTheMark) {
     for (const elapsed_case& c : elapsed_cases) {
         SCOPED_TRACE(c.name);
         set_time(12, 34, c.mark_second, c.mark_hundredth);
@@ -62,11 +64,19 @@ TEST_F(ClockTest, StatusElapsedMsCountsModuloOneMinute) {
     }
 }
 
-TEST_F(ClockTest, ElapsedMsSurvivesTheHourAndMidnight) {
+// The time of day goes back to 0 at midnight and wherever it is set; the
+// measure does not follow it.
+TEST_F(ClockTest, ElapsedMsRunsOnThroughMidnightAndASetTime) {
     set_time(23, 59, 59, 95);
     console::mark_clock();
-    set_time(0, 0, 0, 5);
+    pc_host::advance_clock_ms(100);
+    EXPECT_EQ(pc::get_time().hour, 0);
     EXPECT_EQ(console::elapsed_ms(), 100u);
+    set_time(8, 0, 0, 0);  // an hour set back, as TIME does
+    EXPECT_EQ(console::elapsed_ms(), 100u);
+    set_time(23, 0, 0, 0);  // and forward
+    pc_host::advance_clock_ms(50);
+    EXPECT_EQ(console::elapsed_ms(), 150u);
 }
 
 TEST_F(ClockTest, AStatusWaitLeavesTheCommandTimingAlone) {

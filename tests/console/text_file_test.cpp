@@ -14,6 +14,7 @@ namespace {
 
 const char* const FILE_PATH = "C:\\TEXT.TXT";
 const char* const FILE_NAME = "TEXT.TXT";
+constexpr size_t BUFFER = console::TEXT_FILE_BUFFER_SIZE;
 
 class TextFileTest : public drive_test {
   protected:
@@ -52,9 +53,28 @@ std::string repeated(char c, size_t count) {
 }
 
 TEST_F(TextFileTest, ReadsLinesAsTheDosTextStreamDoes) {
-    // A CR at offset 511 and its LF at 512 straddle the 512-byte buffer.
-    const std::string to_511 =
-        repeated('a', 250) + "\r\n" + repeated('b', 250) + "\r\n" + repeated('c', 7);
+    // A CR at the buffer's last byte and its LF at the next buffer's first
+    // straddle the boundary.
+    const size_t b_count = BUFFER - 262;
+    const std::string to_last =
+        repeated('a', 250) + "\r\n" + repeated('b', b_count) + "\r\n" + repeated('c', 7);
+    // The b line in pieces of at most 255 characters, its newline with the last.
+    std::vector<std::string> b_pieces;
+    for (size_t left = b_count; left > 0;) {
+        const size_t piece = left < console::LINE_MAX_CHARS ? left : console::LINE_MAX_CHARS;
+        b_pieces.push_back(repeated('b', piece));
+        left -= piece;
+    }
+    b_pieces.back() += "\n";
+    if (b_count % console::LINE_MAX_CHARS == 0) {
+        b_pieces.back().pop_back();
+        b_pieces.push_back("\n");
+    }
+    const auto with_b = [&](std::vector<std::string> before, std::vector<std::string> after) {
+        before.insert(before.end(), b_pieces.begin(), b_pieces.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
     const read_case cases[] = {
         {"cr lf and lone lf", "one\r\ntwo\nthree\r\n", {"one\n", "two\n", "three\n"}},
         {"a lone cr stays", "a\rb\r\n\r\r\n", {"a\rb\n", "\r\n"}},
@@ -83,15 +103,12 @@ TEST_F(TextFileTest, ReadsLinesAsTheDosTextStreamDoes) {
         {"510 characters in two full pieces",
          repeated('w', 510) + "\n",
          {repeated('w', 255), repeated('w', 255), "\n"}},
-        {"cr lf across the buffer boundary",
-         to_511 + "\r\nd\r\n",
-         {repeated('a', 250) + "\n", repeated('b', 250) + "\n", repeated('c', 7) + "\n", "d\n"}},
-        {"lone cr at the buffer boundary",
-         to_511 + "\rx\r\n",
-         {repeated('a', 250) + "\n", repeated('b', 250) + "\n", repeated('c', 7) + "\rx\n"}},
-        {"ctrl-z at the buffer boundary",
-         to_511 + "\r\x1A\n",
-         {repeated('a', 250) + "\n", repeated('b', 250) + "\n", repeated('c', 7) + "\r"}},
+        {"cr lf across the buffer boundary", to_last + "\r\nd\r\n",
+         with_b({repeated('a', 250) + "\n"}, {repeated('c', 7) + "\n", "d\n"})},
+        {"lone cr at the buffer boundary", to_last + "\rx\r\n",
+         with_b({repeated('a', 250) + "\n"}, {repeated('c', 7) + "\rx\n"})},
+        {"ctrl-z at the buffer boundary", to_last + "\r\x1A\n",
+         with_b({repeated('a', 250) + "\n"}, {repeated('c', 7) + "\r"})},
         {"bytes from 0x80 on", "\xC4\xB3\xFF\r\n", {"\xC4\xB3\xFF\n"}},
     };
     for (const read_case& c : cases) {
@@ -123,14 +140,20 @@ TEST_F(TextFileTest, ASmallBufferTakesCapacityMinusOnePerRead) {
 }
 
 TEST_F(TextFileTest, AReadErrorEndsTheReadingAndSaysSo) {
-    // Ten lines of 60 bytes: the first read takes 512 bytes, up to the
-    // middle of the ninth line.
+    // Lines of 60 bytes past the first buffer: the first read ends in the
+    // middle of a line, which comes back cut short.
     std::string bytes;
     std::vector<std::string> lines;
-    for (int i = 0; i < 10; ++i) {
-        const std::string line = repeated(static_cast<char>('a' + i), 58);
+    const size_t line_count = BUFFER / 60 + 2;
+    for (size_t i = 0; i < line_count; ++i) {
+        const std::string line = repeated(static_cast<char>('a' + i % 26), 58);
         bytes += line + "\r\n";
         lines.push_back(line + "\n");
+    }
+    const size_t whole_lines = BUFFER / 60;
+    std::vector<std::string> first_buffer(lines.begin(), lines.begin() + long(whole_lines));
+    if (BUFFER % 60 != 0) {
+        first_buffer.push_back(repeated(static_cast<char>('a' + whole_lines % 26), BUFFER % 60));
     }
     struct damage_case {
         const char* name;
@@ -139,10 +162,7 @@ TEST_F(TextFileTest, AReadErrorEndsTheReadingAndSaysSo) {
     };
     const damage_case cases[] = {
         {"at once", 0, {}},
-        {"after the first buffer",
-         1,
-         {lines[0], lines[1], lines[2], lines[3], lines[4], lines[5], lines[6], lines[7],
-          repeated('i', 32)}},
+        {"after the first buffer", 1, first_buffer},
     };
     for (const damage_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,15 +250,17 @@ TEST_F(TextFileTest, WritesWaitInTheBufferUntilItFillsOrTheFileCloses) {
     EXPECT_EQ(read_host_file("NEW.TXT"), "");
     EXPECT_EQ(pc_host::write_call_count(), calls_before);
 
-    // 6 bytes waiting, then 505 more and a line end: the CR would be byte 512.
-    const std::string line = repeated('z', 505) + "\n";
+    // 6 bytes waiting, then enough more and a line end that its CR would be
+    // the buffer's last byte: the CR LF pair goes on together after it.
+    const size_t fill = BUFFER - 7;
+    const std::string line = repeated('z', fill) + "\n";
     ASSERT_TRUE(console::write_text(file, line.data(), line.size()));
     EXPECT_EQ(pc_host::write_call_count() - calls_before, 1);
-    EXPECT_EQ(read_host_file("NEW.TXT"), "kept\r\n" + repeated('z', 505));
+    EXPECT_EQ(read_host_file("NEW.TXT"), "kept\r\n" + repeated('z', fill));
 
     EXPECT_TRUE(console::close_file(file));
     EXPECT_EQ(pc_host::write_call_count() - calls_before, 2);
-    EXPECT_EQ(read_host_file("NEW.TXT"), "kept\r\n" + repeated('z', 505) + "\r\n");
+    EXPECT_EQ(read_host_file("NEW.TXT"), "kept\r\n" + repeated('z', fill) + "\r\n");
 }
 
 // Before a command runs and before the program ends, what waits is written:
@@ -299,16 +321,16 @@ TEST_F(TextFileTest, AFullDiskFailsThatWriteAndEveryLaterOne) {
     console::text_file file;
     ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
     pc_host::fail_writes_after(1);
-    const std::string first = repeated('a', 700);
+    const std::string first = repeated('a', BUFFER + BUFFER / 3);
     EXPECT_TRUE(console::write_text(file, first.data(), first.size()));
-    const std::string second = repeated('b', 400);
+    const std::string second = repeated('b', BUFFER);
     EXPECT_FALSE(console::write_text(file, second.data(), second.size()));
     // The disk has room again, but the stream does not pretend the lost
     // bytes were never lost.
     pc_host::fail_writes_after(-1);
     EXPECT_FALSE(console::write_text(file, "third\n", 6));
     EXPECT_FALSE(console::close_file(file));
-    EXPECT_EQ(read_host_file("NEW.TXT"), repeated('a', 512));
+    EXPECT_EQ(read_host_file("NEW.TXT"), repeated('a', BUFFER));
     EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 
@@ -317,14 +339,14 @@ TEST_F(TextFileTest, AFullDiskFailsThatWriteAndEveryLaterOne) {
 TEST_F(TextFileTest, AFailureOfTheLastWriteAtCloseFailsTheClose) {
     console::text_file file;
     ASSERT_TRUE(console::create_for_update(file, "C:\\NEW.TXT"));
-    const std::string text(1000, 'q');
+    const std::string text(2 * BUFFER - BUFFER / 20, 'q');
     const int calls_before = pc_host::write_call_count();
     pc_host::fail_writes_after(1);
     EXPECT_TRUE(console::write_text(file, text.data(), text.size()));
     EXPECT_FALSE(console::flush_text_file(file));
     EXPECT_FALSE(console::close_file(file));
     EXPECT_EQ(pc_host::write_call_count() - calls_before, 2);
-    EXPECT_EQ(read_host_file("NEW.TXT"), std::string(512, 'q'));
+    EXPECT_EQ(read_host_file("NEW.TXT"), std::string(BUFFER, 'q'));
     EXPECT_EQ(pc_host::open_handle_count(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text_file.h"
 #include "unhook_machine.h"
 
 namespace unhook_test {
@@ -100,10 +101,10 @@ TEST_F(FailureTest, ConfigMessagesEndWithALineEnd) {
 }
 
 TEST_F(FailureTest, ReadThatFailsNeverReplacesTheFile) {
-    // More than one 512-byte read: a read refused after the first one cuts
+    // More than one buffer's read: a read refused after the first one cuts
     // the copy short behind the line the user disables.
     std::string filler;
-    while (filler.size() < 600) {
+    while (filler.size() < console::TEXT_FILE_BUFFER_SIZE + 88) {
         filler += "REM ------------------------------------------------\r\n";
     }
     const std::string autoexec = AUTOEXEC + filler;
@@ -150,7 +151,7 @@ TEST_F(FailureTest, WriteThatFailsAtAnyLine) {
     // at close. A write fails at each of them in turn while the user
     // answers Y throughout.
     std::string filler;
-    while (filler.size() < 1100) {
+    while (filler.size() < 2 * console::TEXT_FILE_BUFFER_SIZE + 76) {
         filler += "REM ------------------------------------------------\r\n";
     }
     const std::string autoexec = AUTOEXEC + filler;

@@ -110,6 +110,7 @@ uint16_t read_sectors(const cdx::sector_cache&, uint32_t sector, uint16_t count,
 }
 
 bool medium_changed(const cdx::sector_cache&) {
+    ++drive().questions;
     bool changed = drive().changed;
     drive().changed = false;
     return changed;

@@ -35,13 +35,15 @@ std::vector<uint8_t> make_image(const fs::path& folder, const std::string& label
 std::string pattern_bytes(size_t length, uint8_t seed);
 
 // The drive the cache reads through: the image's sectors, a count of the
-// reads, a failure to switch on and a medium change to report once.
+// reads and of the medium-changed questions, a failure to switch on and a
+// medium change to report once.
 struct fake_drive {
     std::vector<uint8_t> image;
     int reads = 0;
     int sectors_read = 0;
     uint16_t fail_with = 0;  // a DOS error every read gives, 0 for none
     bool changed = false;
+    int questions = 0;  // medium-changed questions asked
     // A disc larger than the image: the sectors past it read as zeros.
     bool zeros_past_image = false;
 };

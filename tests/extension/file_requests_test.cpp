@@ -22,6 +22,7 @@ namespace {
 
 namespace dos = cdx::dos;
 
+constexpr pc::far_address BIOS_TICK_COUNT = pc::make_far_address(0x0040, 0x006C);
 constexpr size_t OVER_64K = 70000;
 constexpr size_t OVER_1M = 1200 * 1024 + 3;
 
@@ -88,6 +89,11 @@ class FileRequestTest : public ::testing::Test {
             bytes += piece;
         }
         return bytes;
+    }
+
+    // The BIOS's timer moves on (a change of disc takes many of its ticks).
+    static void next_tick() {
+        cdx::far_write32(BIOS_TICK_COUNT, cdx::far_read32(BIOS_TICK_COUNT) + 1);
     }
 
     uint32_t sft32(uint16_t field) { return cdx::far_read32(pc::far_advance(SFT, field)); }
@@ -409,6 +415,7 @@ TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange
     other.write("ZZZ.TXT", "after README.TXT");
     drive().image = make_image(other.path(), "OTHER");
     drive().changed = true;
+    next_tick();
 
     cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), BUFFER);
     for (int ask = 0; ask < 2; ++ask) {
@@ -425,6 +432,46 @@ TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange
     EXPECT_EQ(find_all("D:\\*.TXT", 0), (std::vector<std::string>{"README.TXT", "ZZZ.TXT"}));
     ASSERT_FALSE(open("D:\\README.TXT").carry);
     EXPECT_EQ(read(100), "bytes of the other disc");
+}
+
+// The drive answers the medium-changed question with a command of its own:
+// reads of an open file and find next ask at most once per timer tick, a
+// request that names a path asks every time, and a read that fails asks at
+// once, so a change of disc still gives "invalid disk change".
+TEST_F(FileRequestTest, ReadsAskAboutAChangeOfDiscAtMostOncePerTick) {
+    set_path("D:\\*.*");
+    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), 0);
+    ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
+    ASSERT_FALSE(open("D:\\HUGE.BIN").carry);
+    const int after_open = drive().questions;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(read(cdx::SECTOR_SIZE).size(), cdx::SECTOR_SIZE);
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(request(cdx::REQUEST_FIND_NEXT, DTA).carry);
+    }
+    EXPECT_EQ(drive().questions, after_open) << "reads and finds in the tick of the open";
+
+    next_tick();
+    EXPECT_EQ(read(cdx::SECTOR_SIZE).size(), cdx::SECTOR_SIZE);
+    EXPECT_EQ(read(cdx::SECTOR_SIZE).size(), cdx::SECTOR_SIZE);
+    EXPECT_EQ(drive().questions, after_open + 1) << "once in the next tick";
+    set_path("D:\\README.TXT");
+    EXPECT_FALSE(request(cdx::REQUEST_GET_ATTRIBUTES).carry);
+    EXPECT_FALSE(request(cdx::REQUEST_GET_ATTRIBUTES).carry);
+    EXPECT_EQ(drive().questions, after_open + 3) << "every request that names a path";
+
+    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), BUFFER);
+    drive().fail_with = cdx::DOS_NOT_READY;
+    answer failed = request(cdx::REQUEST_READ, SFT, cdx::SECTOR_SIZE);
+    EXPECT_EQ(failed.frame.ax, cdx::DOS_NOT_READY) << "the same disc: the drive's error";
+    EXPECT_EQ(drive().questions, after_open + 4);
+    drive().changed = true;
+    failed = request(cdx::REQUEST_READ, SFT, cdx::SECTOR_SIZE);
+    EXPECT_TRUE(failed.carry);
+    EXPECT_EQ(failed.frame.ax, cdx::DOS_INVALID_DISK_CHANGE) << "in the same tick";
+    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), DTA);
+    EXPECT_EQ(sft32(dos::sft::POSITION), 10u * cdx::SECTOR_SIZE);
 }
 
 // The search block lies in the caller's memory: a folder sector it names
@@ -459,6 +506,84 @@ TEST_F(FileRequestTest, ForeignDiscOrNoDiscGivesTheErrorNotGarbage) {
     drive().fail_with = cdx::DOS_NOT_READY;
     drive().changed = true;
     EXPECT_EQ(open("D:\\README.TXT").frame.ax, cdx::DOS_NOT_READY);
+}
+
+// A drive without a disc asks DOS's critical error handler, as DOS does for
+// a disk: "Not ready reading drive D", Abort, Retry, Fail. Retry tries the
+// request again (the user has put a disc in); Fail and Abort leave it
+// failing with "not ready".
+TEST_F(FileRequestTest, NotReadyAsksTheCriticalErrorHandlerAndRetryGoesOn) {
+    constexpr uint16_t NOT_READY_CODE = 0x02;  // the driver's, in DI
+    constexpr uint8_t IN_DOS_DEPTH = 1;
+    cd_.driver = pc::make_far_address(0x0070, 0x0000);
+    cdx::far_write8(pc::far_advance(SDA, dos::sda::IN_DOS), IN_DOS_DEPTH);
+    drive().fail_with = cdx::DOS_NOT_READY;
+    drive().changed = true;
+    std::vector<uint8_t> answers = {pc::CRITICAL_FAIL};
+    std::vector<std::pair<int, int>> dos_state;  // error mode and InDOS during each call
+    pc_host::set_critical_error_handler([&](const pc_host::critical_error_call&) {
+        dos_state.emplace_back(cdx::far_read8(pc::far_advance(SDA, dos::sda::ERROR_MODE)),
+                               cdx::far_read8(pc::far_advance(SDA, dos::sda::IN_DOS)));
+        const uint8_t answer = answers.front();
+        answers.erase(answers.begin());
+        if (answer == pc::CRITICAL_RETRY && answers.empty()) {
+            drive().fail_with = 0;  // the disc is in before the last Retry
+            drive().changed = true;
+        }
+        return answer;
+    });
+
+    // Fail: the search fails with "not ready", after one question.
+    uint16_t first_error = 0;
+    EXPECT_TRUE(find_all("D:\\*.*", 0, &first_error).empty());
+    EXPECT_EQ(first_error, cdx::DOS_NOT_READY);
+    ASSERT_EQ(pc_host::critical_error_calls().size(), 1u);
+    const pc_host::critical_error_call call = pc_host::critical_error_calls()[0];
+    // AH: a read in the directory area, Retry and Fail allowed, not Ignore;
+    // AL: drive D:; DI: "drive not ready"; BP:SI: the driver's header.
+    EXPECT_EQ(call.ax, 0x1C00 | DRIVE_D);
+    EXPECT_EQ(call.di, NOT_READY_CODE);
+    EXPECT_EQ(call.device, cd_.driver);
+    EXPECT_EQ(dos_state[0], std::make_pair(1, IN_DOS_DEPTH - 1)) << "as DOS calls the handler";
+    EXPECT_EQ(cdx::far_read8(pc::far_advance(SDA, dos::sda::ERROR_MODE)), 0);
+    EXPECT_EQ(cdx::far_read8(pc::far_advance(SDA, dos::sda::IN_DOS)), IN_DOS_DEPTH);
+
+    // Abort cannot be carried out inside DOS's call: it fails as Fail does.
+    answers = {pc::CRITICAL_ABORT};
+    EXPECT_EQ(open("D:\\README.TXT").frame.ax, cdx::DOS_NOT_READY);
+    EXPECT_EQ(pc_host::critical_error_calls().size(), 2u);
+
+    // Retry twice, the disc put in before the second: the search finds the
+    // disc's names.
+    answers = {pc::CRITICAL_RETRY, pc::CRITICAL_RETRY};
+    EXPECT_EQ(find_all("D:\\*.*", 0),
+              (std::vector<std::string>{"BIG.BIN", "EMPTY.DAT", "HUGE.BIN", "README.TXT"}));
+    EXPECT_EQ(pc_host::critical_error_calls().size(), 4u);
+
+    // A read of an open file asks about the data area, and reads after Retry.
+    ASSERT_FALSE(open("D:\\README.TXT").carry);
+    drive().fail_with = cdx::DOS_NOT_READY;
+    const size_t calls_before = pc_host::critical_error_calls().size();
+    pc_host::set_critical_error_handler([&](const pc_host::critical_error_call&) {
+        drive().fail_with = 0;
+        return pc::CRITICAL_RETRY;
+    });
+    EXPECT_EQ(read(100), "hello, disc\r\n");
+    ASSERT_EQ(pc_host::critical_error_calls().size(), calls_before + 1);
+    EXPECT_EQ(pc_host::critical_error_calls().back().ax, 0x1E00 | DRIVE_D);
+}
+
+// Only "not ready" asks: another error of the driver, and a request that
+// writes, fail at once as before.
+TEST_F(FileRequestTest, OtherErrorsAskNoCriticalErrorHandler) {
+    constexpr uint16_t READ_FAULT = 0x13 + 0x0B;
+    drive().fail_with = READ_FAULT;
+    drive().changed = true;
+    EXPECT_EQ(open("D:\\README.TXT").frame.ax, READ_FAULT);
+    drive().fail_with = cdx::DOS_NOT_READY;
+    set_path("D:\\NEW.TXT");
+    EXPECT_EQ(request(cdx::REQUEST_CREATE).frame.ax, pc::DOS_ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(pc_host::critical_error_calls().empty());
 }
 
 // ---------------------------------------------------- discs laid out by hand

@@ -367,7 +367,7 @@ void memory_chain() {
 }
 
 constexpr uint16_t GET_MULTIPLEX_VECTOR = 0x352F;
-constexpr uint16_t STACK_SIZE = 2048;
+constexpr uint16_t STACK_SIZE = 2048;  // as in pc/dos/resident.cpp
 constexpr uint8_t STACK_PAINT = 0x5A;
 
 uint16_t hex_value(const char* text) {

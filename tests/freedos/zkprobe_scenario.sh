@@ -15,15 +15,17 @@
 #     check_atapi_signature gives -1 at the drive and zkprobe finds it by
 #     INQUIRY: "ATAPI device (INQUIRY)" for the host's "(signature)".
 #   - hard disk: the primary master is FreeDOS's C:, an ATA disk that aborts
-#     PACKET: "no ATAPI device (INQUIRY FF03)" whatever the host shows.
+#     PACKET (Error 04, Status 41: QEMU's disk sets no DSC), and its ERR
+#     ends the library's wait at once: "no ATAPI device (INQUIRY 0441)"
+#     whatever the host shows.
 #   - empty position: QEMU 7.2 reads 00 in every register of a position
 #     without a device (a real PC's floating bus, and the host's, read FF),
 #     so zkprobe tries it and finds no device: "no ATAPI device (INQUIRY
 #     FF01)" for the host's "nothing answers (Status FF)". The third channel
 #     has no controller at all and reads FF on both.
 #   - phantom master: QEMU 7.2's absent master beside a present slave
-#     aborts commands (Status 41, Error 04), so PACKET never gets DRQ:
-#     "(INQUIRY FF03)" for the host's "(INQUIRY FF01)".
+#     aborts commands (Status 41, Error 04), so PACKET ends at once with
+#     that answer: "(INQUIRY 0441)" for the host's "(INQUIRY FF01)".
 #   - no DSC: QEMU's drive reports a failed TEST UNIT READY with Status 41,
 #     without the DSC bit (10h) the host's drive sets: "medium not ready
 #     (2041)" for the host's "(2051)".
@@ -74,8 +76,8 @@ IDE_POSITIONS='^[0-3] '
 expected_on_qemu() {
   sed -e "$IDENTITY" \
     -e 's/ATAPI device (signature)/ATAPI device (INQUIRY)/' \
-    -e 's#^\(0 /I:1 [^:]*:\) .*#\1 no ATAPI device (INQUIRY FF03)#' \
-    -e "/$MASTER_POSITIONS/s/no ATAPI device (INQUIRY FF01)/no ATAPI device (INQUIRY FF03)/" \
+    -e 's#^\(0 /I:1 [^:]*:\) .*#\1 no ATAPI device (INQUIRY 0441)#' \
+    -e "/$MASTER_POSITIONS/s/no ATAPI device (INQUIRY FF01)/no ATAPI device (INQUIRY 0441)/" \
     -e "/$IDE_POSITIONS/s/nothing answers (Status FF)/no ATAPI device (INQUIRY FF01)/" \
     -e 's/medium not ready (2051)/medium not ready (2041)/' \
     "$work/host.lines"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/text_file.h"
 #include "installer/autoexec_rewriter.h"
 #include "installer/cd_extension.h"
 #include "pc/pc.h"
@@ -168,7 +169,8 @@ TEST_F(AutoexecRewriterFailure, AnAutoexecNewThatCannotBeCreatedStopsWithoutACho
 // a failure at any of them stops the rewrite. The first buffer holds the
 // extension line, so a failure there is a failure too.
 TEST_F(AutoexecRewriterFailure, AFailedWriteAtAnyPositionStopsWithExitCode1) {
-    const std::string tail = std::string(300, 'x') + "\n" + remarks_spanning(4 * 512);
+    const std::string tail =
+        std::string(300, 'x') + "\n" + remarks_spanning(4 * console::TEXT_FILE_BUFFER_SIZE);
     const std::string autoexec = dos_text(DOS6_AUTOEXEC_LINES + tail);
     const int stops = fail_each_write("AUTOEXEC.BAT", autoexec, zkinst::rewrite_autoexec_bat,
                                       dos_text(CORELCDX_CHOSEN_TEXT) + "Disk write error");
@@ -179,7 +181,8 @@ TEST_F(AutoexecRewriterFailure, AFailedWriteAtAnyPositionStopsWithExitCode1) {
 
 // A read that DOS refuses anywhere in AUTOEXEC.BAT stops the rewrite.
 TEST_F(AutoexecRewriterFailure, ARefusedReadAtAnyPositionStopsWithExitCode1) {
-    const std::string long_autoexec = DOS6_AUTOEXEC_LINES + remarks_spanning(3 * 512);
+    const std::string long_autoexec =
+        DOS6_AUTOEXEC_LINES + remarks_spanning(3 * console::TEXT_FILE_BUFFER_SIZE);
     const int stops =
         fail_each_read("AUTOEXEC.BAT", dos_text(long_autoexec), zkinst::rewrite_autoexec_bat,
                        dos_text(CORELCDX_CHOSEN_TEXT) + "Disk read error");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/text_file.h"
 #include "installer/config_rewriter.h"
 #include "installer/drive_plan.h"
 #include "pc/pc.h"
@@ -169,7 +170,8 @@ TEST_F(ConfigRewriterFailure, AConfigNewThatCannotBeCreatedIsNamed) {
 // The new copy spans four write buffers and a last part, with the appended
 // lines, written at close: a failure at any of them stops the rewrite.
 TEST_F(ConfigRewriterFailure, AFailedWriteAtAnyPositionStopsWithExitCode1) {
-    const std::string tail = std::string(300, 'x') + "\n" + remarks_spanning(4 * 512);
+    const std::string tail =
+        std::string(300, 'x') + "\n" + remarks_spanning(4 * console::TEXT_FILE_BUFFER_SIZE);
     const std::string config = dos_text(DOS6_CONFIG_LINES + tail);
     const int stops =
         fail_each_write("CONFIG.SYS", config, zkinst::rewrite_config_sys, "Disk write error");
@@ -180,7 +182,8 @@ TEST_F(ConfigRewriterFailure, AFailedWriteAtAnyPositionStopsWithExitCode1) {
 // A read that DOS refuses anywhere in CONFIG.SYS must not let a copy cut
 // short go on to replace it: the rewrite stops like a failed write.
 TEST_F(ConfigRewriterFailure, ARefusedReadAtAnyPositionStopsWithExitCode1) {
-    const std::string long_config = DOS6_CONFIG_LINES + remarks_spanning(3 * 512);
+    const std::string long_config =
+        DOS6_CONFIG_LINES + remarks_spanning(3 * console::TEXT_FILE_BUFFER_SIZE);
     const int stops = fail_each_read("CONFIG.SYS", dos_text(long_config),
                                      zkinst::rewrite_config_sys, "Disk read error");
     EXPECT_GE(stops, 3);

@@ -31,7 +31,8 @@ class CopyCheck : public template_machine {
     // Stopped with exit code 1 after the message, C: current again, and no
     // startup file created, backed up, rewritten or replaced.
     void expect_stopped_before_the_startup_files(const pc_host::run_result& result,
-                                                 const std::string& message, bool had_folder) {
+                                                 const std::string& message, bool had_folder,
+                                                 bool had_old_driver) {
         EXPECT_TRUE(result.ended_by_end_process);
         EXPECT_EQ(result.exit_code, 1);
         EXPECT_EQ(pc::current_drive(), DRIVE_C);
@@ -42,9 +43,13 @@ class CopyCheck : public template_machine {
         for (const char* name : {"CONFIG.ZK", "AUTOEXEC.ZK", "CONFIG.NEW", "AUTOEXEC.NEW"}) {
             EXPECT_FALSE(exists_c(name)) << name;
         }
-        // A C:\TORV_ZK that is a folder already gets no MD.
+        // The old driver's delete only where there was one, and no MD of a
+        // C:\TORV_ZK that is a folder already.
         std::vector<std::string> copy_steps(INSTALLATION_COMMANDS.begin(),
-                                            INSTALLATION_COMMANDS.begin() + 4);
+                                            INSTALLATION_COMMANDS.begin() + 3);
+        if (had_old_driver) {
+            copy_steps = with_old_driver_delete(copy_steps);
+        }
         if (had_folder) {
             copy_steps.erase(copy_steps.begin() + 1);
         }
@@ -109,7 +114,9 @@ TEST_F(CopyCheck, ACopyThatDidNotBringTheDriversFilesStopsTheInstallation) {
         SCOPED_TRACE(c.name);
         c.prepare(root());
         const bool had_folder = std::filesystem::is_directory(on_c("TORV_ZK"));
-        expect_stopped_before_the_startup_files(run_installer("y"), c.message, had_folder);
+        const bool had_old_driver = exists_c("TORV_ZK/ZKCD_DRV.SYS");
+        expect_stopped_before_the_startup_files(run_installer("y"), c.message, had_folder,
+                                                had_old_driver);
         start_afresh();
     }
 }

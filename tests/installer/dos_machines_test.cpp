@@ -72,7 +72,6 @@ TEST_F(DosMachines, StockFreedosFilesAreTheOnesRewritten) {
     const std::vector<std::string> commands = {
         "cls",
         "md C:\\TORV_ZK",
-        "del C:\\TORV_ZK\\zkcd_drv.sys",
         "copy \\torv_zk\\*.* c:\\TORV_ZK",
         "copy c:\\fdconfig.sys c:\\fdconfig.zk",
         "copy c:\\fdauto.bat c:\\fdauto.zk",
@@ -222,10 +221,12 @@ TEST_F(DosMachines, ASecondInstallationMakesNoFolderThatExists) {
     ASSERT_EQ(pc_host::command_log(), INSTALLATION_COMMANDS);
     const size_t first_output = output().size();
     ASSERT_EQ(run_installer("y").exit_code, 0);
-    // The log holds both runs.
+    // The log holds both runs; the second makes no folder and deletes the
+    // first one's driver.
+    std::vector<std::string> second = with_old_driver_delete(INSTALLATION_COMMANDS);
+    second.erase(second.begin() + 1);
     std::vector<std::string> both = INSTALLATION_COMMANDS;
-    both.insert(both.end(), INSTALLATION_COMMANDS.begin(), INSTALLATION_COMMANDS.end());
-    both.erase(both.begin() + INSTALLATION_COMMANDS.size() + 1);
+    both.insert(both.end(), second.begin(), second.end());
     EXPECT_EQ(pc_host::command_log(), both);
     EXPECT_EQ(output().find("MD C:\\TORV_ZK", first_output), std::string::npos);
     EXPECT_NE(output().find("Installation Completed.", first_output), std::string::npos);

@@ -16,8 +16,8 @@ namespace {
 
 class InstallerFlow : public template_machine {
   protected:
-    void expect_installed() {
-        EXPECT_EQ(pc_host::command_log(), INSTALLATION_COMMANDS);
+    void expect_installed(const std::vector<std::string>& commands = INSTALLATION_COMMANDS) {
+        EXPECT_EQ(pc_host::command_log(), commands);
         EXPECT_EQ(read_c("CONFIG.SYS"), DOS6_CONFIG_INSTALLED);
         EXPECT_EQ(read_c("AUTOEXEC.BAT"), DOS6_AUTOEXEC_INSTALLED);
         EXPECT_EQ(read_c("CONFIG.ZK"), DOS6_CONFIG);
@@ -137,11 +137,13 @@ TEST_F(InstallerFlow, CreatesMissingStartupFilesEmptyAndInstallsIntoThem) {
     }
 }
 
+// The delete of the old driver is handed to the interpreter only where
+// there is one (a fresh machine gets none: see the other tests).
 TEST_F(InstallerFlow, AnOlderDriverInCTorvZkIsReplacedByTheDiskS) {
     write_c("TORV_ZK/ZKCD_DRV.SYS", "an older driver");
     run_installer("y");
-    // The folder is there: no MD.
-    std::vector<std::string> commands = INSTALLATION_COMMANDS;
+    // The folder is there: no MD; the old driver is there: its delete.
+    std::vector<std::string> commands = with_old_driver_delete(INSTALLATION_COMMANDS);
     commands.erase(commands.begin() + 1);
     EXPECT_EQ(pc_host::command_log(), commands);
     EXPECT_EQ(read_c("CONFIG.SYS"), DOS6_CONFIG_INSTALLED);

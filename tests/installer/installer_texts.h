@@ -33,10 +33,12 @@ inline const std::string CLOSING_TEXT = dos_text(
     "\n"
     "  Eject the ZK Installer disk and Reboot your computer.\n\n");
 
+// The commands of an installation on a machine without C:\TORV_ZK\ZKCD_DRV.SYS;
+// where an old driver lies there, its delete comes after the md (see
+// with_old_driver_delete).
 inline const std::vector<std::string> INSTALLATION_COMMANDS = {
     "cls",
     "md C:\\TORV_ZK",
-    "del C:\\TORV_ZK\\zkcd_drv.sys",
     "copy \\torv_zk\\*.* c:\\TORV_ZK",
     "copy c:\\config.sys c:\\config.zk",
     "copy c:\\autoexec.bat c:\\autoexec.zk",
@@ -45,6 +47,14 @@ inline const std::vector<std::string> INSTALLATION_COMMANDS = {
     "ren c:\\config.new config.sys",
     "ren c:\\autoexec.new autoexec.bat",
 };
+
+inline const std::string OLD_DRIVER_DELETE = "del C:\\TORV_ZK\\zkcd_drv.sys";
+
+// The commands with the old driver's delete in its place.
+inline std::vector<std::string> with_old_driver_delete(std::vector<std::string> commands) {
+    commands.insert(commands.begin() + 2, OLD_DRIVER_DELETE);
+    return commands;
+}
 
 // The lines the installer writes, with LF line ends ("\n"); dos_text gives
 // them as they lie in the files.

@@ -86,9 +86,10 @@ TEST_F(PowerCut, ACutAtAnyChangeLosesNoStartupFileAndTheNextRunCompletes) {
             EXPECT_EQ(read_c(batch_stem + ".ZK"), c.batch);
             EXPECT_EQ(snapshot(root() / "C"), installed);
         }
-        // md, del, copy, two backups, two new files made and written, two
-        // deletes, two renames: every one was a cut point.
-        EXPECT_GE(cut, 14u);
+        // md, copy, two backups, two new files made and written, two
+        // deletes, two renames (no old driver to delete): every one was a
+        // cut point.
+        EXPECT_GE(cut, 13u);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text_file.h"
 #include "tests/console/machine_fixture.h"
 
 namespace startup_test {
@@ -109,7 +110,9 @@ TEST_F(LineCopy, ARefusedOpenLeavesNothingOpen) {
 }
 
 TEST_F(LineCopy, ARefusedReadOrWriteReachesTheStopWithItsText) {
-    write_host_file("START.TXT", std::string(600, 'r') + "\r\n");
+    // More than one buffer of the file, and of the new copy.
+    const size_t past_one_buffer = console::TEXT_FILE_BUFFER_SIZE + 88;
+    write_host_file("START.TXT", std::string(past_one_buffer, 'r') + "\r\n");
     pc_host::fail_reads_after(1);
     copy_all();
     ASSERT_EQ(failures.size(), 1u);
@@ -122,7 +125,7 @@ TEST_F(LineCopy, ARefusedReadOrWriteReachesTheStopWithItsText) {
     ASSERT_EQ(startup::open_line_copy(copy, FILE_PATH, NEW_COPY_PATH, false),
               startup::open_outcome::opened);
     pc_host::fail_writes_after(0);
-    const std::string text(600, 'w');
+    const std::string text(past_one_buffer, 'w');
     EXPECT_FALSE(startup::write_to_new_copy(copy, text.data(), text.size()));
     EXPECT_FALSE(startup::close_line_copy(copy));
     EXPECT_STREQ(startup::failure_text(startup::copy_failure::write), "Disk write error");

@@ -1,0 +1,78 @@
+// Prints how long the driver's INIT and zkprobe take on a virtual PC with its
+// hard disk at the primary master, nothing beside it, and the drive at the
+// secondary master, in the virtual PC's emulated time: the clock moves on
+// 1 ms at every read of it (every look of a wait), so the figure is the
+// time limits waited out plus 1 ms per look. For scripts/benchmark-startup;
+// asserts nothing.
+#include <cstdio>
+#include <cstring>
+
+#include "driver/driver.h"
+#include "driver/request.h"
+#include "pc/host/ide.h"
+#include "pc/host/machine.h"
+#include "pc/pc.h"
+#include "zkprobe/probe.h"
+
+namespace {
+
+constexpr pc::far_address REQUEST = pc::make_far_address(0x0800, 0x0010);
+constexpr pc::far_address COMMAND_LINE = pc::make_far_address(0x0900, 0x0000);
+constexpr pc::far_address HEADER_ADDRESS = pc::make_far_address(0x0C00, 0x0000);
+constexpr pc::far_address RESIDENT_END = pc::make_far_address(0x0C00, 0x1F00);
+constexpr char LINE[] = "C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q";
+constexpr uint32_t STEP_MS = 1;
+
+void fresh_machine() {
+    pc_host::reset_machine();
+    pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
+    pc_host::set_hard_disk(true);
+    pc_host::set_virtual_clock(STEP_MS);
+}
+
+uint32_t init_ms(uint16_t* status) {
+    fresh_machine();
+    static driver::device_header header{driver::NO_NEXT_DRIVER,
+                                        driver::DEVICE_ATTRIBUTES,
+                                        0,
+                                        0,
+                                        {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
+                                        0,
+                                        0,
+                                        1};
+    driver::attach_image({&header, HEADER_ADDRESS, RESIDENT_END});
+    uint8_t* memory = pc_host::conventional_memory();
+    std::memcpy(memory + pc::linear_address(COMMAND_LINE), LINE, sizeof LINE);
+    driver::init_request request{};
+    request.header.length = sizeof request;
+    request.header.command = driver::COMMAND_INIT;
+    request.command_line = COMMAND_LINE;
+    std::memcpy(memory + pc::linear_address(REQUEST), &request, sizeof request);
+    const uint32_t start = pc::monotonic_ms();
+    driver::handle_request(REQUEST);
+    const uint32_t took = pc::monotonic_ms() - start;
+    std::memcpy(&request, memory + pc::linear_address(REQUEST), sizeof request);
+    *status = request.header.status;
+    return took;
+}
+
+uint32_t zkprobe_ms(int* exit_code) {
+    fresh_machine();
+    const uint32_t start = pc::monotonic_ms();
+    *exit_code = zkprobe::main(0, nullptr);
+    return pc::monotonic_ms() - start;
+}
+
+}  // namespace
+
+int main() {
+    uint16_t status = 0;
+    const uint32_t init = init_ms(&status);
+    int exit_code = 0;
+    const uint32_t probe = zkprobe_ms(&exit_code);
+    std::printf("virtual PC, INIT of ZKCD_DRV.SYS (drive %s): %u ms (goal: at most 200)\n",
+                status == driver::STATUS_DONE ? "found" : "NOT found", init);
+    std::printf("virtual PC, zkprobe's six positions (exit code %d): %u ms (goal: at most 500)\n",
+                exit_code, probe);
+    return 0;
+}
