@@ -5,6 +5,7 @@
 #include "console/output.h"
 #include "console/process_end.h"
 #include "console/screen.h"
+#include "console/usage.h"
 #include "deinstaller/banner_files.h"
 #include "deinstaller/commit_state.h"
 #include "deinstaller/result_screen.h"
@@ -39,6 +40,11 @@ constexpr banner_line BANNER[] = {
     {9, 0, console::ATTR_GREY, "if you press \"N\", the driver will not be disabled."},
     {10, 0, console::ATTR_GREY, "Press Esc key to exit whenever you want."},
 };
+
+// Short: the program has little room left under its size goal.
+constexpr char USAGE[] =
+    "UNHOOK: disables other CD-ROM drivers' lines (Y, N, Esc); exit code 0.\n"
+    "Usage: UNHOOK [/?]\n";
 
 constexpr uint8_t FILES_ROW = 6;
 constexpr const char CLEAR_SCREEN_COMMAND[] = "cls";
@@ -75,6 +81,10 @@ void show_no_extension_note() {
 }  // namespace
 
 int main(int, char**) {
+    if (console::usage_requested()) {
+        console::print(USAGE);
+        return EXIT_CODE;
+    }
     // A program run starts with an empty commit state, also when the same
     // process runs main again.
     reset_commit_state();

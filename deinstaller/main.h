@@ -18,7 +18,7 @@ constexpr uint8_t EXIT_CODE = 0;
 constexpr uint8_t NOTE_ROW = 14;
 constexpr uint8_t NOTE_COLUMN = 0;
 
-// The command line is not read.
+// The command line is read for /? only.
 int main(int argc, char** argv);
 
 // Cursor to row 23, column 0, shown; the program ends with exit code 0.

@@ -18,6 +18,9 @@ constexpr char PROGRAM[] = "ZKCD_DRV: ";
 constexpr char NOT_LOADED[] = ", driver not loaded\n";
 constexpr char TEXT_BAD_OPTION[] = "invalid option \"";
 constexpr char TEXT_OPTIONS[] = "\" (options: /D:name /Q /I:0-6)";
+// Printed after a malformed command line.
+constexpr char TEXT_USAGE[] =
+    "ZKCD_DRV: usage DEVICE=ZKCD_DRV.SYS /D:name [/Q] [/I:0-6] (/I: as ZKPROBE says)\n";
 constexpr char TEXT_NO_NAME[] = "no device name given (/D:name)";
 constexpr char TEXT_RESERVED_BEFORE[] = "/D:";
 constexpr char TEXT_RESERVED_AFTER[] = " is a name of DOS's own devices";
@@ -106,10 +109,12 @@ uint16_t refuse(init_request& init) {
     return error_status(ERROR_GENERAL_FAILURE);
 }
 
-uint16_t refuse_with(init_request& init, const char* reason) {
+// The refusal's line, and the line after it when there is one.
+uint16_t refuse_with(init_request& init, const char* reason, const char* next_line = "") {
     console::print(PROGRAM);
     console::print(reason);
     console::print(NOT_LOADED);
+    console::print(next_line);
     return refuse(init);
 }
 
@@ -165,10 +170,11 @@ uint16_t handle_init(request_copy& request) {
         console::print_bytes(bad, bad_length);
         console::print(TEXT_OPTIONS);
         console::print(NOT_LOADED);
+        console::print(TEXT_USAGE);
         return refuse(init);
     }
     if (parsed == option_result::no_name) {
-        return refuse_with(init, TEXT_NO_NAME);
+        return refuse_with(init, TEXT_NO_NAME, TEXT_USAGE);
     }
     if (parsed == option_result::reserved_name) {
         return refuse_reserved_name(init, options);

@@ -3,6 +3,7 @@
 #include "extension/install.h"
 
 #include "console/output.h"
+#include "console/usage.h"
 #include "extension/cd_drive.h"
 #include "extension/cdrom_services.h"
 #include "extension/device_request.h"
@@ -26,6 +27,15 @@ constexpr uint16_t OPTIONS_SIZE = 128;
 const char BANNER[] = "CorelCDX CD-ROM extension for the Torv ZK CD-ROM drive\n";
 const char DRIVE_LINE[] = "Drive %c: = Driver %s unit %u\n";
 const char SIZE_LINE[] = "Resident size: %u bytes (code and data %u, %u buffers of 2048 bytes)\n";
+const char USAGE[] =
+    "CORELCDX: the CD-ROM extension of the Torv ZK CD-ROM drive (DOS 4 or later)\n"
+    "Usage: CORELCDX /D:name [/D:name...] [/L:x] [/M:n] [/V] [/Q]   or   CORELCDX /U\n"
+    "  /D:name  a CD-ROM driver's device name, e.g. /D:TORV_ZK0 (one to eight)\n"
+    "  /L:x     the first drive letter (else the first free one within LASTDRIVE)\n"
+    "  /M:n     the first drive's sector buffers of 2048 bytes, 1 to 24 (default 8)\n"
+    "  /V       print the resident size;  /Q  print only errors\n"
+    "  /U       unload the resident copy and give its drive letters back\n"
+    "Exit code (ERRORLEVEL) 0: installed (or unloaded); 1: nothing done.\n";
 const char UNKNOWN_OPTION[] = "CORELCDX: unknown option %s\n";
 const char MALFORMED_OPTION[] = "CORELCDX: malformed option %s\n";
 const char NO_DEVICE_NAMED[] = "CORELCDX: no device driver named (/D:name)\n";
@@ -314,6 +324,10 @@ int choose_drive(pc::far_address list_of_lists, char asked_for) {
 int main(int, char**) {
     char text[OPTIONS_SIZE];
     pc::program_options(text, sizeof text);
+    if (console::asks_for_usage(text)) {
+        console::print(USAGE);
+        return EXIT_USAGE;
+    }
     options chosen;
     if (report_option_error(parse_options(text, &chosen))) {
         return EXIT_FAILED;

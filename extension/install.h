@@ -11,6 +11,7 @@ namespace cdx_setup {
 
 constexpr int EXIT_INSTALLED = 0;
 constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 0;  // /?: the usage text, nothing installed
 
 // The program's main: on success it ends resident and does not return.
 int main(int argc, char** argv);

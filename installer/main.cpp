@@ -7,6 +7,7 @@
 #include "console/output.h"
 #include "console/screen.h"
 #include "console/text.h"
+#include "console/usage.h"
 #include "installer/autoexec_rewriter.h"
 #include "installer/backup_check.h"
 #include "installer/config_rewriter.h"
@@ -31,6 +32,14 @@ constexpr uint8_t BANNER_COLUMN = 0;
 constexpr char TITLE_TEXT[] = "ZK Installer for the Torv ZK CD-ROM drive";
 constexpr char COPYRIGHT_TEXT[] = "Copyright (c) Torv ZK. All rights reserved.";
 
+constexpr char USAGE[] =
+    "ZKINST: installs the Torv ZK CD-ROM drive's DOS software from this disk.\n"
+    "Usage: ZKINST [/?]   (start it from the disk: A:\\ZKINST)\n"
+    "After Y it copies the disk's \\TORV_ZK to C:\\TORV_ZK, backs up C:\\CONFIG.SYS and\n"
+    "C:\\AUTOEXEC.BAT as C:\\CONFIG.ZK and C:\\AUTOEXEC.ZK, and adds the driver's\n"
+    "and the CD-ROM extension's lines to them; N or Esc changes nothing.\n"
+    "Exit code (ERRORLEVEL) 0: installed or refused; 1: not completed, the startup\n"
+    "files as they were.\n";
 constexpr char DRIVER_FOLDER[] = "c:\\TORV_ZK";
 constexpr char OLD_DRIVER_PATH[] = "C:\\TORV_ZK\\ZKCD_DRV.SYS";
 
@@ -188,6 +197,10 @@ void show_closing() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (console::usage_requested()) {
+        console::print(USAGE);
+        return EXIT_CODE_DONE;
+    }
     reserved_drive_letters = 0;
     console::run_command("cls");
     start_drive = static_cast<int8_t>(pc::current_drive());

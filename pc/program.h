@@ -1,7 +1,13 @@
 // How a program starts on the machine.
 #pragma once
 
+#include <cstdint>
+
 namespace pc {
+
+// The text after the program name (DOS's command tail), NUL-terminated and
+// cut to size - 1 characters; answers its length.
+uint16_t program_options(char* text, uint16_t size);
 
 // A program's own main: argv[0] is the program path as DOS hands it over
 // (the full path of the program file under DOS 3 and later).

@@ -6,12 +6,9 @@
 #include <cstdint>
 
 #include "pc/pc.h"
+#include "pc/program.h"
 
 namespace pc {
-
-// The text after the program name (DOS's command tail), NUL-terminated and
-// cut to size - 1 characters; answers its length.
-uint16_t program_options(char* text, uint16_t size);
 
 // INT 21h function 30h: DOS's version, major in the high byte.
 uint16_t dos_version();

@@ -53,14 +53,4 @@ bool holds_cdrom(const position_report& report) {
     return report.signature;
 }
 
-int main(int, char**) {
-    bool found = false;
-    for (int selector = 0; selector < atapi::SELECTOR_COUNT; ++selector) {
-        const position_report report = probe_position(static_cast<uint8_t>(selector));
-        print_report(report);
-        found = found || holds_cdrom(report);
-    }
-    return found ? EXIT_FOUND : EXIT_NONE_FOUND;
-}
-
 }  // namespace zkprobe

@@ -13,6 +13,11 @@ constexpr uint32_t PROBE_TIMEOUT_MS = 2000;
 
 constexpr int EXIT_FOUND = 0;
 constexpr int EXIT_NONE_FOUND = 1;
+constexpr int EXIT_USAGE = 0;
+
+// The driver's /I: value of a position: /I:1 is selector 0 (primary
+// master) ... /I:6 selector 5 (third slave).
+constexpr unsigned FIRST_POSITION_OPTION = 1;
 
 // What one position showed.
 struct position_report {

@@ -1,5 +1,5 @@
 // The line zkprobe prints for one position, for example
-//   2 secondary master 170-177/376: ATAPI device (signature), type 05 CD-ROM,
+//   2 /I:3 secondary master 170-177/376: ATAPI device (signature), type 05 CD-ROM,
 //     vendor "TORV", product "ZK CD-ROM", revision "1.0", medium ready
 // (one line on the screen).
 #include "atapi/atapi.h"
@@ -35,7 +35,8 @@ void print_place(const position_report& report) {
     const atapi::register_map& ports = report.ports;
     const int channel = report.selector >> 1;
     const char* device = (report.selector & atapi::SELECTOR_DEVICE_BIT) ? "slave" : "master";
-    console::print_format("%u %s %s %X-%X/%X: ", report.selector, CHANNEL_NAMES[channel], device,
+    console::print_format("%u /I:%u %s %s %X-%X/%X: ", report.selector,
+                          report.selector + FIRST_POSITION_OPTION, CHANNEL_NAMES[channel], device,
                           ports.data, static_cast<uint16_t>(ports.data + atapi::REG_STATUS),
                           ports.alternate_status);
 }

@@ -13,6 +13,7 @@
 
 #include "pc/host/key_decoder.h"
 #include "pc/host/machine.h"
+#include "pc/host/plain_terminal.h"
 #include "pc/host/screen_dump_file.h"
 #include "pc/host/terminal.h"
 
@@ -87,6 +88,7 @@ void wait_for_key() {
         case key_source::queue:
             return;
         case key_source::host_stdin:
+            plain_terminal_show();
             read_stdin_byte();
             return;
         case key_source::terminal:

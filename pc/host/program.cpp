@@ -13,6 +13,8 @@
 #include "pc/host/internal.h"
 #include "pc/host/keys.h"
 #include "pc/host/machine.h"
+#include "pc/host/plain_terminal.h"
+#include "pc/host/resident_machine.h"
 #include "pc/host/screen_dump_file.h"
 #include "pc/host/terminal.h"
 
@@ -30,6 +32,17 @@ std::string host_program_name(char** argv) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The words after the program's name, as DOS's command tail holds them:
+// each after one blank.
+std::string command_tail(int argc, char** argv) {
+    std::string tail;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        tail += ' ';
+        tail += argv[i];
+    }
+    return tail;
+}
+
 // Opens the drawing when stdin or stdout is a terminal. A run with neither
 // is fully scripted: it leaves the user's terminal alone (parallel test runs
 // too). Returns true when the screen goes to a terminal that cannot be drawn
@@ -43,10 +56,16 @@ bool open_drawing(const std::string& name) {
         !pc_host::detail::stdout_is_screen()) {
         return false;
     }
+    // Keys typed there then come one at a time, and the screen's text is
+    // printed as it changes; with the keys redirected, the final screen at
+    // the end.
+    const char* shown = pc_host::detail::open_plain_terminal()
+                            ? "its text is printed as it changes"
+                            : "the final screen is printed at the end";
     std::fprintf(stderr,
                  "%s: cannot draw the screen on this terminal (TERM is unset or dumb, or "
-                 "/dev/tty does not open); the final screen is printed at the end\n",
-                 name.c_str());
+                 "/dev/tty does not open); %s\n",
+                 name.c_str(), shown);
     return true;
 }
 
@@ -54,7 +73,7 @@ bool open_drawing(const std::string& name) {
 // final screen shown on a terminal that was not drawn on.
 void finish_run(const std::string& name, bool undrawn_terminal) {
     pc_host::detail::close_terminal();
-    if (undrawn_terminal) {
+    if (undrawn_terminal && !pc_host::detail::close_plain_terminal()) {
         pc_host::detail::print_screen_text(stdout);
     }
     std::string error;
@@ -67,9 +86,10 @@ void finish_run(const std::string& name, bool undrawn_terminal) {
 
 namespace pc {
 
-int run_program(program_entry entry, int, char** argv) {
+int run_program(program_entry entry, int argc, char** argv) {
     const std::string name = host_program_name(argv);
     pc_host::reset_machine();
+    pc_host::set_program_options(command_tail(argc, argv));
     std::string error;
     if (!pc_host::configure_from_environment(&error)) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());

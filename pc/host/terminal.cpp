@@ -51,7 +51,23 @@ void draw_cursor() {
     }
 }
 
+// A terminal smaller than the screen shows one line instead, until it is
+// made large enough; no prompt is ever drawn off its edge.
+void draw_size_note() {
+    erase();
+    curs_set(CURSOR_OFF);
+    mvprintw(0, 0, "needs %dx%d, this terminal is %dx%d", SCREEN_COLUMNS, SCREEN_ROWS, COLS, LINES);
+    refresh();
+}
+
 void draw_everything() {
+    the_terminal.drawn_generation = screen_generation();
+    the_terminal.drawn_once = true;
+    the_terminal.last_draw = std::chrono::steady_clock::now();
+    if (terminal_too_small()) {
+        draw_size_note();
+        return;
+    }
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         for (int column = 0; column < SCREEN_COLUMNS; ++column) {
             draw_cell(row, column);
@@ -59,9 +75,6 @@ void draw_everything() {
     }
     draw_cursor();
     refresh();
-    the_terminal.drawn_generation = screen_generation();
-    the_terminal.drawn_once = true;
-    the_terminal.last_draw = std::chrono::steady_clock::now();
 }
 
 bool has_usable_terminal_type() {
@@ -189,6 +202,10 @@ void close_terminal() {
 
 bool terminal_is_open() {
     return the_terminal.open;
+}
+
+bool terminal_too_small() {
+    return the_terminal.open && (LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS);
 }
 
 void terminal_draw() {

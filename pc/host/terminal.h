@@ -18,6 +18,10 @@ bool open_terminal();
 // Draws the final screen and puts the terminal back as it was.
 void close_terminal();
 bool terminal_is_open();
+// The terminal has fewer than 80 columns or 25 rows: it shows a line that
+// says so in place of the screen, and the keys typed are passed over (but
+// Ctrl-C) until it is resized.
+bool terminal_too_small();
 
 // Redraws now if the screen changed since the last drawing.
 void terminal_draw();

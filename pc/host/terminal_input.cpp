@@ -81,6 +81,17 @@ void read_after_escape(std::deque<uint8_t>* keys) {
     }
 }
 
+constexpr uint8_t CTRL_C = 3;
+
+// One read gives one key: it is kept only when it is Ctrl-C alone (not
+// the 3 of an extended pair such as Ctrl-@'s 0 and 3).
+void drop_all_but_break(std::deque<uint8_t>* keys, size_t before) {
+    const bool break_key = keys->size() == before + 1 && keys->back() == CTRL_C;
+    if (!break_key) {
+        keys->resize(before);
+    }
+}
+
 }  // namespace
 
 bool terminal_read_keys(bool wait, std::deque<uint8_t>* keys) {
@@ -103,6 +114,10 @@ bool terminal_read_keys(bool wait, std::deque<uint8_t>* keys) {
         read_after_escape(keys);
     } else if (got == OK) {
         append_key(dos_key_from_character(key), keys);
+    }
+    // Nothing of the screen can be seen: no key answers an unseen prompt.
+    if (terminal_too_small()) {
+        drop_all_but_break(keys, before);
     }
     return keys->size() > before;
 }

@@ -59,10 +59,10 @@ TEST_F(HardDiskTest, ZkprobeLooksAtAllSixPositionsWithoutWaitingOutALimit) {
     EXPECT_EQ(exit_code, zkprobe::EXIT_FOUND);
     EXPECT_LT(spent, NO_LIMIT_WAITED_MS);
     const std::string output = pc_host::redirected_output();
-    EXPECT_NE(output.find("0 primary master 1F0-1F7/3F6: no ATAPI device (INQUIRY 0451)"),
+    EXPECT_NE(output.find("0 /I:1 primary master 1F0-1F7/3F6: no ATAPI device (INQUIRY 0451)"),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("1 primary slave 1F0-1F7/3F6: no ATAPI device (INQUIRY FF01)"),
+    EXPECT_NE(output.find("1 /I:2 primary slave 1F0-1F7/3F6: no ATAPI device (INQUIRY FF01)"),
               std::string::npos)
         << output;
 }

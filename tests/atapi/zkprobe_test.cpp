@@ -20,9 +20,9 @@ namespace atapi_test {
 namespace {
 
 const char* const PLACES[6] = {
-    "0 primary master 1F0-1F7/3F6: ",   "1 primary slave 1F0-1F7/3F6: ",
-    "2 secondary master 170-177/376: ", "3 secondary slave 170-177/376: ",
-    "4 third master 160-167/16E: ",     "5 third slave 160-167/16E: ",
+    "0 /I:1 primary master 1F0-1F7/3F6: ",   "1 /I:2 primary slave 1F0-1F7/3F6: ",
+    "2 /I:3 secondary master 170-177/376: ", "3 /I:4 secondary slave 170-177/376: ",
+    "4 /I:5 third master 160-167/16E: ",     "5 /I:6 third slave 160-167/16E: ",
 };
 const char* const NOTHING = "nothing answers (Status FF)";
 const char* const ABSENT_PARTNER = "no ATAPI device (INQUIRY FF01)";

@@ -8,6 +8,10 @@ namespace {
 
 using ControlTest = driver_test;
 
+// The usage line, at the start of the screen row below the refusal.
+const std::string USAGE_LINE =
+    "ZKCD_DRV: usage DEVICE=ZKCD_DRV.SYS /D:name [/Q] [/I:0-6] (/I: as ZKPROBE says)";
+
 // What device status reports of every drive: HSG and Red Book addresses,
 // audio play, and volume and routing.
 constexpr uint32_t ALWAYS_OFFERED =
@@ -23,48 +27,51 @@ std::string screen_text() {
     return text;
 }
 
-TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemoryWithOneLine) {
+TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemorySayingWhy) {
     struct init_case {
         const char* line;
         bool loads;
+        bool usage;         // the usage line follows the refusal
         const char* shown;  // on the screen, "" for nothing
     };
     const init_case cases[] = {
-        {"C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\r\n", true, ""},
-        {"ZKCD_DRV.SYS /d:mscd001 /i:3", true,
+        {"C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:0\r\n", true, false, ""},
+        {"ZKCD_DRV.SYS /d:mscd001 /i:3", true, false,
          "ZKCD_DRV: Torv ZK CD-ROM driver, device MSCD001 on secondary master, unit 0"},
-        {"ZKCD_DRV.SYS /D:MSCD001 /I:43", true,
+        {"ZKCD_DRV.SYS /D:MSCD001 /I:43", true, false,
          "ZKCD_DRV: Torv ZK CD-ROM driver, device MSCD001 on secondary master, unit 0"},
-        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:33", false, "invalid option \"/I:33\""},
-        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:03", false, "invalid option \"/I:03\""},
-        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:1234567", false, "invalid option \"/I:1234567\""},
-        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:12", false,
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:33", false, true, "invalid option \"/I:33\""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:03", false, true, "invalid option \"/I:03\""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:1234567", false, true, "invalid option \"/I:1234567\""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:12", false, false,
          "ZKCD_DRV: no ATAPI CD-ROM drive at /I:12, driver not loaded"},
-        {"ZKCD_DRV.SYS/D:TORV_ZK0 /Q", true, ""},
-        {"ZKCD_DRV.SYS /D:TORV_ZK0 /X", false,
+        {"ZKCD_DRV.SYS/D:TORV_ZK0 /Q", true, false, ""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /X", false, true,
          "ZKCD_DRV: invalid option \"/X\" (options: /D:name /Q /I:0-6), driver not loaded"},
-        {"ZKCD_DRV.SYS /D:TOOLONGNAME", false, "invalid option \"/D:TOOLONGNAME\""},
-        {"ZKCD_DRV.SYS /D: /Q", false, "invalid option \"/D:\""},
-        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:7", false, "invalid option \"/I:7\""},
-        {"ZKCD_DRV.SYS /Q", false, "ZKCD_DRV: no device name given (/D:name), driver not loaded"},
+        {"ZKCD_DRV.SYS /D:TOOLONGNAME", false, true, "invalid option \"/D:TOOLONGNAME\""},
+        {"ZKCD_DRV.SYS /D: /Q", false, true, "invalid option \"/D:\""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:7", false, true, "invalid option \"/I:7\""},
+        {"ZKCD_DRV.SYS /Q", false, true,
+         "ZKCD_DRV: no device name given (/D:name), driver not loaded"},
         // DOS's own devices: the driver would take the console's or the
         // clock's place and the boot would hang.
-        {"ZKCD_DRV.SYS /D:CON /Q", false,
+        {"ZKCD_DRV.SYS /D:CON /Q", false, false,
          "ZKCD_DRV: /D:CON is a name of DOS's own devices, driver not loaded"},
-        {"ZKCD_DRV.SYS /d:clock$", false, "/D:CLOCK$ is a name of DOS's own devices"},
-        {"ZKCD_DRV.SYS /D:Aux", false, "/D:AUX is a name"},
-        {"ZKCD_DRV.SYS /D:PRN", false, "/D:PRN is a name"},
-        {"ZKCD_DRV.SYS /D:NUL", false, "/D:NUL is a name"},
-        {"ZKCD_DRV.SYS /D:COM1", false, "/D:COM1 is a name"},
-        {"ZKCD_DRV.SYS /D:lpt9", false, "/D:LPT9 is a name"},
+        {"ZKCD_DRV.SYS /d:clock$", false, false, "/D:CLOCK$ is a name of DOS's own devices"},
+        {"ZKCD_DRV.SYS /D:Aux", false, false, "/D:AUX is a name"},
+        {"ZKCD_DRV.SYS /D:PRN", false, false, "/D:PRN is a name"},
+        {"ZKCD_DRV.SYS /D:NUL", false, false, "/D:NUL is a name"},
+        {"ZKCD_DRV.SYS /D:COM1", false, false, "/D:COM1 is a name"},
+        {"ZKCD_DRV.SYS /D:lpt9", false, false, "/D:LPT9 is a name"},
         // Names that only begin like them are the user's to take.
-        {"ZKCD_DRV.SYS /D:CONX /I:3", true,
+        {"ZKCD_DRV.SYS /D:CONX /I:3", true, false,
          "ZKCD_DRV: Torv ZK CD-ROM driver, device CONX on secondary master"},
-        {"ZKCD_DRV.SYS /D:COM10 /Q", true, ""},
-        {"ZKCD_DRV.SYS /D:LPT0 /Q", true, ""},
-        {"ZKCD_DRV.SYS /D:COM /Q", true, ""},
-        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:4", false,
+        {"ZKCD_DRV.SYS /D:COM10 /Q", true, false, ""},
+        {"ZKCD_DRV.SYS /D:LPT0 /Q", true, false, ""},
+        {"ZKCD_DRV.SYS /D:COM /Q", true, false, ""},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:4", false, false,
          "ZKCD_DRV: no ATAPI CD-ROM drive at /I:4, driver not loaded"},
+        {"ZKCD_DRV.SYS /D:TORV_ZK0 /?", false, true, "invalid option \"/?\""},
     };
     for (const init_case& c : cases) {
         pc_host::reset_machine();
@@ -84,6 +91,8 @@ TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemoryWithOneLine) {
                       driver::error_status(driver::ERROR_NOT_READY));
         }
         EXPECT_NE(screen.find(c.shown), std::string::npos) << c.line << "\n" << screen;
+        EXPECT_EQ(screen.find(USAGE_LINE) != std::string::npos, c.usage) << c.line << "\n"
+                                                                         << screen;
         if (*c.shown == '\0') {
             EXPECT_EQ(screen, std::string(2000, ' ')) << c.line;
         }

@@ -83,6 +83,33 @@ TEST_F(InstallTest, EachRefusalIsOneLineAndNothingStaysResident) {
     }
 }
 
+// /? anywhere among the options: the usage text, exit code 0, nothing
+// installed; a word that only begins with /? is still an unknown option.
+TEST_F(InstallTest, UsageOnQuestionMarkInstallsNothing) {
+    for (const char* options : {"/?", "/D:TORV_ZK0 /?", "/X /?", "\t/? /M:99", "/U /?"}) {
+        SetUp();
+        pc_host::run_result result = run(options);
+        EXPECT_EQ(result.exit_code, cdx_setup::EXIT_USAGE) << options;
+        const std::string output = pc_host::redirected_output();
+        EXPECT_EQ(output.rfind("CORELCDX: the CD-ROM extension", 0), 0u) << options << output;
+        // Every line fits the 80 columns of DOS's screen without wrapping.
+        for (size_t start = 0, end; (end = output.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+            EXPECT_LT(end - start, 80u) << output.substr(start, end - start);
+        }
+        EXPECT_NE(output.find("Usage: CORELCDX /D:name [/D:name...] [/L:x] [/M:n] [/V] [/Q]   or   "
+                              "CORELCDX /U\r\n"),
+                  std::string::npos)
+            << output;
+        EXPECT_FALSE(pc_host::multiplex_hooked()) << options;
+        EXPECT_EQ(pc_host::resident_bytes(), 0u) << options;
+        EXPECT_EQ(cdx::far_read16(pc::far_advance(cds_of(3), dos::cds::FLAGS)), 0) << options;
+    }
+    SetUp();
+    EXPECT_EQ(run("/D:TORV_ZK0 /?X").exit_code, cdx_setup::EXIT_FAILED);
+    EXPECT_EQ(pc_host::redirected_output(), dos_lines("CORELCDX: unknown option /?X\n"));
+}
+
 TEST_F(InstallTest, DosWithoutTheTablesOrWithAnExtensionAlreadyActiveIsRefused) {
     pc_host::set_dos_version(0x0310);
     EXPECT_EQ(run("/D:TORV_ZK0").exit_code, cdx_setup::EXIT_FAILED);

@@ -9,6 +9,8 @@
 #   empty-position  /I:4 names the secondary slave, the drive is the
 #                   secondary master: one line, the boot goes on.
 #   no-drive        no CD-ROM drive at all: one line, the boot goes on.
+#   bad-option      an option the driver does not know: its line, then its
+#                   usage line; the boot goes on.
 #   old-cpu         ZK286.SYS, the driver whose processor check reads the
 #                   flags an 80286 gives, in ZKCD_DRV.SYS's place: one line,
 #                   the driver stays out of memory, the boot goes on.
@@ -47,6 +49,7 @@ case $setup in
   read) ;;
   empty-position) options="/D:TORV_ZK0 /I:4" ;;
   no-drive) rig_cd=() ;;
+  bad-option) options="/D:TORV_ZK0 /X" ;;
   old-cpu) driver="$ZK_DOS_DIR/ZK286.SYS" ;;
   two-drives | two-drives-corelcdx)
     mkdir -p "$work/cd2/OTHER"
@@ -133,6 +136,13 @@ case $setup in
     grep -q "Can't open CD driver" <<<"$screen" ||
       fail "SHSUCDX did not report the missing driver"
     [ ! -s "$out/C/BIG.BIN" ] || fail "a file was copied from a disc without a driver"
+    ;;
+  bad-option)
+    grep -qF 'ZKCD_DRV: invalid option "/X" (options: /D:name /Q /I:0-6), driver not loaded' \
+      <<<"$screen" || fail "the screen lacks the driver's line on /X"
+    grep -qF 'ZKCD_DRV: usage DEVICE=ZKCD_DRV.SYS /D:name [/Q] [/I:0-6] (/I: as ZKPROBE says)' \
+      <<<"$screen" || fail "the screen lacks the driver's usage line"
+    grep -q "Can't open CD driver" <<<"$screen" || fail "SHSUCDX found a driver that was refused"
     ;;
 esac
 [ $failed = 1 ] || echo "ZKCD_DRV.SYS: $setup as expected"

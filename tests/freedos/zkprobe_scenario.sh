@@ -76,7 +76,7 @@ IDE_POSITIONS='^[0-3] '
 expected_on_qemu() {
   sed -e "$IDENTITY" \
     -e 's/ATAPI device (signature)/ATAPI device (INQUIRY)/' \
-    -e 's/^\(0 [^:]*:\) .*/\1 no ATAPI device (INQUIRY 0441)/' \
+    -e 's#^\(0 /I:1 [^:]*:\) .*#\1 no ATAPI device (INQUIRY 0441)#' \
     -e "/$MASTER_POSITIONS/s/no ATAPI device (INQUIRY FF01)/no ATAPI device (INQUIRY 0441)/" \
     -e "/$IDE_POSITIONS/s/nothing answers (Status FF)/no ATAPI device (INQUIRY FF01)/" \
     -e 's/medium not ready (2051)/medium not ready (2041)/' \

@@ -83,7 +83,11 @@ TEST_P(PsfLayout, TableGivesEachSingleCharacterItsGlyph) {
     EXPECT_EQ(find_glyph(font, 0x0301), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, PsfLayout, ::testing::Values(psf1_fixture(), psf2_fixture()));
+// Named by version: the default name would print the whole font.
+INSTANTIATE_TEST_SUITE_P(Versions, PsfLayout, ::testing::Values(psf1_fixture(), psf2_fixture()),
+                         [](const ::testing::TestParamInfo<std::string>& version) {
+                             return version.index == 0 ? std::string("psf1") : std::string("psf2");
+                         });
 
 TEST(PsfFont, Psf1With512GlyphsReadsTheTableAfterAllOfThem) {
     std::string bytes = {0x36, 0x04, 0x03, 0x10};
