@@ -76,10 +76,10 @@ bool take_option(const char* start, size_t length, driver_options& options) {
     if (letter == OPTION_POSITION) {
         return take_positions(value, value_length, options);
     }
-    if (letter != OPTION_NAME || value_length > DEVICE_NAME_SIZE) {
+    if (letter != OPTION_NAME || value_length > dosabi::DEVICE_NAME_SIZE) {
         return false;
     }
-    for (size_t i = 0; i < DEVICE_NAME_SIZE; ++i) {
+    for (size_t i = 0; i < dosabi::DEVICE_NAME_SIZE; ++i) {
         if (i < value_length && !is_name_character(value[i])) {
             return false;
         }
@@ -107,13 +107,13 @@ bool same_name(const char* name, const char* reserved, size_t length) {
 
 bool is_reserved_name(const char* name) {
     for (const char* reserved : RESERVED_NAMES) {
-        if (same_name(name, reserved, DEVICE_NAME_SIZE)) {
+        if (same_name(name, reserved, dosabi::DEVICE_NAME_SIZE)) {
             return true;
         }
     }
     const char digit = name[NUMBERED_PREFIX];
     bool numbered_rest_blank = digit >= '1' && digit <= '9';
-    for (size_t i = NUMBERED_PREFIX + 1; i < DEVICE_NAME_SIZE; ++i) {
+    for (size_t i = NUMBERED_PREFIX + 1; i < dosabi::DEVICE_NAME_SIZE; ++i) {
         numbered_rest_blank = numbered_rest_blank && name[i] == BLANK;
     }
     for (const char* prefix : NUMBERED_NAMES) {

@@ -1,4 +1,4 @@
-// The DOS structures the extension reads and fills, as DOS 4 and later
+// The DOS structures a redirector (the extension) reads and fills, as DOS 4 and later
 // (FreeDOS included) lay them out: byte offsets of the fields we use.
 //
 // The list of lists (INT 21h function 52h) leads to the current directory
@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/request.h"
+#include "dosabi/device_request.h"
 
-namespace cdx::dos {
+namespace dosabi {
 
 // ---------------------------------------------------------- list of lists
 namespace lol {
@@ -108,17 +108,17 @@ constexpr uint16_t ENTRY_SIZE = 0x20;
 }  // namespace entry
 
 // --------------------------------------------------- device driver header
-// The CD-ROM driver's header as the driver lays it out (driver/request.h).
+// The CD-ROM driver's header as device_request.h lays it out.
 namespace device {
-constexpr uint16_t NEXT = offsetof(driver::device_header, next);  // offset FFFFh ends the chain
-constexpr uint16_t ATTRIBUTES = offsetof(driver::device_header, attributes);
-constexpr uint16_t STRATEGY = offsetof(driver::device_header, strategy);
-constexpr uint16_t INTERRUPT = offsetof(driver::device_header, interrupt);
-constexpr uint16_t NAME = offsetof(driver::device_header, name);
-constexpr uint8_t NAME_SIZE = driver::DEVICE_NAME_SIZE;
+constexpr uint16_t NEXT = offsetof(device_header, next);  // offset FFFFh ends the chain
+constexpr uint16_t ATTRIBUTES = offsetof(device_header, attributes);
+constexpr uint16_t STRATEGY = offsetof(device_header, strategy);
+constexpr uint16_t INTERRUPT = offsetof(device_header, interrupt);
+constexpr uint16_t NAME = offsetof(device_header, name);
+constexpr uint8_t NAME_SIZE = DEVICE_NAME_SIZE;
 // The extension writes its letter there (1 = A:).
-constexpr uint16_t DRIVE_LETTER = offsetof(driver::device_header, drive_letter);
-constexpr uint16_t UNITS = offsetof(driver::device_header, units);  // BYTE: its drives
+constexpr uint16_t DRIVE_LETTER = offsetof(device_header, drive_letter);
+constexpr uint16_t UNITS = offsetof(device_header, units);  // BYTE: its drives
 
 constexpr uint16_t ATTRIBUTE_CHARACTER = 0x8000;
 constexpr uint16_t END_OF_CHAIN = 0xFFFF;
@@ -129,4 +129,4 @@ constexpr uint16_t END_OF_CHAIN = 0xFFFF;
 // pushed before it (the open mode of function 1116h).
 constexpr uint16_t STACK_PARAMETER = 6;
 
-}  // namespace cdx::dos
+}  // namespace dosabi
