@@ -1,12 +1,14 @@
 // The driver's options: /D:name (1 to 8 characters), /Q and /I:n (0 to 6).
 #include "driver/options.h"
 
+#include "dosabi/option_token.h"
+
 namespace driver {
 
 namespace {
 
-constexpr char OPTION_MARK = '/';
-constexpr char VALUE_MARK = ':';
+using dosabi::OPTION_MARK;
+using dosabi::OPTION_VALUE_MARK;
 constexpr char OPTION_NAME = 'D';
 constexpr char OPTION_QUIET = 'Q';
 constexpr char OPTION_POSITION = 'I';
@@ -30,7 +32,7 @@ char upper(char c) {
 // A character DOS takes in a device name.
 bool is_name_character(char c) {
     return static_cast<unsigned char>(c) > BLANK && c != OPTION_MARK && c != '.' && c != '\\' &&
-           c != VALUE_MARK && c != '*' && c != '?' && c != '"';
+           c != OPTION_VALUE_MARK && c != '*' && c != '?' && c != '"';
 }
 
 // /I:'s value: 0 alone, or up to six different digits 1 to 6.
@@ -60,19 +62,20 @@ bool take_positions(const char* value, size_t length, driver_options& options) {
 
 // The option from start to length: true when it is one we know, well formed.
 bool take_option(const char* start, size_t length, driver_options& options) {
-    if (length < 2 || start[0] != OPTION_MARK) {
+    const dosabi::option_token option = dosabi::split_option(start, length);
+    if (!option.well_formed) {
         return false;
     }
-    const char letter = upper(start[1]);
+    const char letter = upper(option.letter);
     if (letter == OPTION_QUIET) {
-        options.quiet = length == 2;
-        return length == 2;
+        options.quiet = !option.has_value;
+        return !option.has_value;
     }
-    if (length < 4 || start[2] != VALUE_MARK) {
+    if (option.value_length == 0) {
         return false;
     }
-    const char* value = start + 3;
-    const size_t value_length = length - 3;
+    const char* value = option.value;
+    const size_t value_length = option.value_length;
     if (letter == OPTION_POSITION) {
         return take_positions(value, value_length, options);
     }

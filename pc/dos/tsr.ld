@@ -21,7 +21,7 @@ SECTIONS
     .startup : { KEEP(*(.startup)) }
     .resident : {
         *(.text.zk_resident* .rodata.zk_resident* .data.zk_resident*)
-        *(.text._ZN3cdx* .text._ZZN3cdx* .text._ZNK3cdx* .text._ZN6dosabi*)
+        *(.text._ZN3cdx* .text._ZZN3cdx* .text._ZNK3cdx* .text._ZN6dosabi*far_*)
         *(.rodata._ZN3cdx* .rodata._ZZN3cdx* .data._ZN3cdx*)
         *(.text._ZN2pc*far* .text._ZN2pc18call_device_driver*)
         *(.text._ZN2pc27call_critical_error_handler*)
