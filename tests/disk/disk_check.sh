@@ -21,14 +21,14 @@ grep -q 'Volume label is ZK_INSTALL' <<<"$(mlabel -s -i "$image" ::)" || fail "n
 
 listing=$(mdir -b -/ -i "$image" :: | sed 's#^::/##' | sort)
 expected=$(printf '%s\n' CORELCDX.COM README.TXT ZKCD_DRV.SYS | sed 's#^#TORV_ZK/#'
-           printf '%s\n' TORV_ZK/ UNHOOK.COM ZKINST.COM ZKPROBE.COM)
+           printf '%s\n' TORV_ZK/ UNHOOK.COM ZKINST.COM ZKPLAY.COM ZKPROBE.COM)
 [ "$listing" = "$(sort <<<"$expected")" ] || fail "the disk holds other files than these:
 $expected
 it holds:
 $listing"
 
 mcopy -s -n -i "$image" '::*' "$work/"
-for file in ZKINST.COM UNHOOK.COM ZKPROBE.COM TORV_ZK/ZKCD_DRV.SYS TORV_ZK/CORELCDX.COM; do
+for file in ZKINST.COM UNHOOK.COM ZKPROBE.COM ZKPLAY.COM TORV_ZK/ZKCD_DRV.SYS TORV_ZK/CORELCDX.COM; do
   cmp -s "$dos/$(basename $file)" "$work/$file" || fail "$file differs from the build's"
 done
 text=$work/TORV_ZK/README.TXT
@@ -45,7 +45,7 @@ if LC_ALL=C grep -q $'[\x80-\xff]' "$text" && iconv -f UTF-8 -t UTF-8 "$text" >/
   fail "README.TXT is written in UTF-8, not code page 437"
 fi
 LC_ALL=C grep -q $'[\x01-\x08\x0b\x0c\x0e-\x1f\x7f]' "$text" && fail "README.TXT holds control bytes"
-for name in ZKINST.COM UNHOOK.COM ZKPROBE.COM ZKCD_DRV.SYS CORELCDX.COM; do
+for name in ZKINST.COM UNHOOK.COM ZKPROBE.COM ZKPLAY.COM ZKCD_DRV.SYS CORELCDX.COM; do
   grep -q "$name" "$text" || fail "README.TXT does not name $name"
 done
 grep -q 'DEVICE=C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0' "$text" || fail "README.TXT lacks the manual DEVICE= line"

@@ -1,6 +1,6 @@
 // The benchmarks' clock: RDTSC, or channel 0 of the 8254 with the BIOS tick
 // count above it.
-#include "pc/dos/tools/guest_timer.h"
+#include "tests/benchmarks/dos/guest_timer.h"
 
 #include "pc/dos/real_mode.h"
 #include "pc/pc.h"

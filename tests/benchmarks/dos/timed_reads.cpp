@@ -22,9 +22,9 @@
 #include "console/output.h"
 #include "pc/dos/command_tail.h"
 #include "pc/dos/real_mode.h"
-#include "pc/dos/tools/guest_timer.h"
 #include "pc/pc.h"
 #include "pc/program.h"
+#include "tests/benchmarks/dos/guest_timer.h"
 
 namespace {
 
