@@ -1,6 +1,6 @@
 // The served drive's CD-ROM device driver as the cache's drive: READ LONG
 // for sectors, IOCTL input for the medium-changed question. The request
-// layouts are the driver's own (driver/request.h).
+// layouts are those of the CD-ROM driver interface (dosabi/device_request.h).
 #pragma once
 
 #include <cstdint>
