@@ -79,7 +79,7 @@ uint16_t mode_sense(atapi::audio_control* control) {
         return outcome;
     }
     if (!atapi::decode_audio_control(drive_reply(), atapi::AUDIO_MODE_DATA_BYTES, control)) {
-        return static_cast<uint16_t>(DRIVE_FAILED | ERROR_GENERAL_FAILURE);
+        return static_cast<uint16_t>(DRIVE_FAILED | dosabi::ERROR_GENERAL_FAILURE);
     }
     return DRIVE_OK;
 }
@@ -97,8 +97,8 @@ uint8_t input_channel_of(uint8_t channels, uint8_t port) {
 }  // namespace
 
 uint32_t red_book_of(uint8_t minute, uint8_t second, uint8_t frame) {
-    return static_cast<uint32_t>(minute) << RED_BOOK_MINUTE_SHIFT |
-           static_cast<uint32_t>(second) << RED_BOOK_SECOND_SHIFT | frame;
+    return static_cast<uint32_t>(minute) << dosabi::RED_BOOK_MINUTE_SHIFT |
+           static_cast<uint32_t>(second) << dosabi::RED_BOOK_SECOND_SHIFT | frame;
 }
 
 uint16_t run_audio_packet(const uint8_t* packet, uint32_t expected_bytes) {
@@ -133,18 +133,18 @@ uint16_t audio_track_info(uint8_t* block) {
     uint8_t last = 0;
     atapi::decode_toc_header(drive_reply(), &first, &last);
     if (track < first || track > last) {
-        return error_status(ERROR_SECTOR_NOT_FOUND);
+        return dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND);
     }
     outcome = toc_entry_of(track, &entry);
     if (drive_failed(outcome)) {
         return status_of(outcome);
     }
     if (entry.track != track) {
-        return error_status(ERROR_SECTOR_NOT_FOUND);  // the disc has no such track
+        return dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND);  // the disc has no such track
     }
     console::store_le32(block + TRACK_START, red_book_of_msf(entry.start));
     block[TRACK_CONTROL] = static_cast<uint8_t>(entry.control << NIBBLE_BITS);
-    return STATUS_DONE;
+    return dosabi::STATUS_DONE;
 }
 
 uint16_t audio_q_channel(uint8_t* block) {
@@ -165,7 +165,7 @@ uint16_t audio_q_channel(uint8_t* block) {
     block[Q_ABSOLUTE] = q.absolute.minute;
     block[Q_ABSOLUTE + 1] = q.absolute.second;
     block[Q_ABSOLUTE + 2] = q.absolute.frame;
-    return STATUS_DONE;
+    return dosabi::STATUS_DONE;
 }
 
 uint16_t audio_upc(uint8_t* block) {
@@ -176,7 +176,7 @@ uint16_t audio_upc(uint8_t* block) {
     }
     char digits[atapi::CATALOG_DIGITS + 1] = {};  // the last nibble stays 0
     if (!atapi::decode_catalog_number(drive_reply(), atapi::SUB_CHANNEL_CATALOG_BYTES, digits)) {
-        return error_status(ERROR_SECTOR_NOT_FOUND);  // the disc carries none
+        return dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND);  // the disc carries none
     }
     block[UPC_CONTROL_ADR] = UPC_ADR;
     for (size_t i = 0; i < UPC_DIGIT_BYTES; ++i) {
@@ -184,7 +184,7 @@ uint16_t audio_upc(uint8_t* block) {
         const uint8_t low = digits[2 * i + 1] == 0 ? 0 : (digits[2 * i + 1] - '0') & NIBBLE;
         block[UPC_DIGITS + i] = static_cast<uint8_t>(high << NIBBLE_BITS | low);
     }
-    return STATUS_DONE;
+    return dosabi::STATUS_DONE;
 }
 
 uint16_t audio_channel_info(uint8_t* block) {
@@ -197,7 +197,7 @@ uint16_t audio_channel_info(uint8_t* block) {
         block[CHANNEL_PAIRS + 2 * port] = input_channel_of(control.ports[port].channels, port);
         block[CHANNEL_PAIRS + 2 * port + 1] = control.ports[port].volume;
     }
-    return STATUS_DONE;
+    return dosabi::STATUS_DONE;
 }
 
 uint16_t audio_channel_control(uint8_t* block) {

@@ -17,8 +17,9 @@ constexpr size_t BLOCK_START = 3;
 constexpr size_t BLOCK_END = 7;
 
 // The last sector an MSF address reaches (255:59:74).
-constexpr uint32_t LAST_MSF_SECTOR = 255 * FRAMES_PER_SECOND * SECONDS_PER_MINUTE +
-                                     59 * FRAMES_PER_SECOND + 74 - RED_BOOK_LEAD_IN_FRAMES;
+constexpr uint32_t LAST_MSF_SECTOR = 255 * dosabi::FRAMES_PER_SECOND * dosabi::SECONDS_PER_MINUTE +
+                                     59 * dosabi::FRAMES_PER_SECOND + 74 -
+                                     dosabi::RED_BOOK_LEAD_IN_FRAMES;
 
 // READ SUB-CHANNEL's current position: the block the drive plays.
 bool play_position(uint32_t* sector, uint8_t* audio_status) {
@@ -67,11 +68,12 @@ void fill_resume(uint8_t* packet) {
 }  // namespace
 
 uint16_t handle_play_audio(request_copy& request) {
-    const play_request& play = request.play;
+    const dosabi::play_request& play = request.play;
     uint32_t start = 0;
     if (!sector_of(play.addressing_mode, play.start_sector, &start) || start > LAST_MSF_SECTOR ||
         play.sector_count > LAST_MSF_SECTOR - start) {
-        return error_status(ERROR_SECTOR_NOT_FOUND);  // no place an MSF address names
+        return dosabi::error_status(
+            dosabi::ERROR_SECTOR_NOT_FOUND);  // no place an MSF address names
     }
     const uint32_t end = start + play.sector_count;
     uint8_t packet[PACKET_BYTES];
@@ -108,7 +110,7 @@ uint16_t handle_stop_audio(request_copy&) {
 uint16_t handle_resume_audio(request_copy&) {
     audio_play& play = current_unit().play;
     if (!play.paused) {
-        return error_status(ERROR_GENERAL_FAILURE);  // no STOP paused a play
+        return dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE);  // no STOP paused a play
     }
     const uint16_t outcome = simple_packet(fill_resume);
     if (!drive_failed(outcome)) {
@@ -119,19 +121,20 @@ uint16_t handle_resume_audio(request_copy&) {
 }
 
 uint16_t audio_busy() {
-    return still_playing() ? STATUS_BUSY : 0;
+    return still_playing() ? dosabi::STATUS_BUSY : 0;
 }
 
 uint16_t audio_status_info(uint8_t* block) {
     still_playing();
     const audio_play& play = current_unit().play;
-    console::store_le16(block + BLOCK_STATUS, play.paused ? AUDIO_STATUS_PAUSED : 0);
+    console::store_le16(block + BLOCK_STATUS, play.paused ? dosabi::AUDIO_STATUS_PAUSED : 0);
     // No play to go on with: both locations 0.
     const bool known = play.end != 0;
     console::store_le32(block + BLOCK_START,
-                        known ? address_of(ADDRESSING_RED_BOOK, play.start) : 0);
-    console::store_le32(block + BLOCK_END, known ? address_of(ADDRESSING_RED_BOOK, play.end) : 0);
-    return STATUS_DONE;
+                        known ? address_of(dosabi::ADDRESSING_RED_BOOK, play.start) : 0);
+    console::store_le32(block + BLOCK_END,
+                        known ? address_of(dosabi::ADDRESSING_RED_BOOK, play.end) : 0);
+    return dosabi::STATUS_DONE;
 }
 
 }  // namespace driver

@@ -4,20 +4,20 @@
 
 #include <cstdint>
 
+#include "dosabi/device_request.h"
 #include "driver/driver.h"
-#include "driver/request.h"
 
 namespace driver {
 
 // A copy of one request, as long as the largest one, seen as the command's
 // own layout.
 union request_copy {
-    uint8_t bytes[LARGEST_REQUEST];
-    request_header header;
-    init_request init;
-    ioctl_request ioctl;
-    read_request read;
-    play_request play;
+    uint8_t bytes[dosabi::LARGEST_REQUEST];
+    dosabi::request_header header;
+    dosabi::init_request init;
+    dosabi::ioctl_request ioctl;
+    dosabi::read_request read;
+    dosabi::play_request play;
 };
 
 // Each handler works on the copy and answers the status word; the

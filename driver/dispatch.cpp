@@ -17,52 +17,52 @@ bool bound;
 constexpr uint8_t REQUEST_THROUGH_STATUS = 5;
 
 uint16_t done() {
-    return STATUS_DONE;
+    return dosabi::STATUS_DONE;
 }
 
 uint16_t run_command(request_copy& request) {
     switch (request.header.command) {
-        case COMMAND_IOCTL_INPUT:
+        case dosabi::COMMAND_IOCTL_INPUT:
             return handle_ioctl_input(request);
-        case COMMAND_IOCTL_OUTPUT:
+        case dosabi::COMMAND_IOCTL_OUTPUT:
             return handle_ioctl_output(request);
-        case COMMAND_INPUT_FLUSH:
-        case COMMAND_OUTPUT_FLUSH:
-        case COMMAND_DEVICE_OPEN:
-        case COMMAND_DEVICE_CLOSE:
+        case dosabi::COMMAND_INPUT_FLUSH:
+        case dosabi::COMMAND_OUTPUT_FLUSH:
+        case dosabi::COMMAND_DEVICE_OPEN:
+        case dosabi::COMMAND_DEVICE_CLOSE:
             return done();  // no buffers to drop, nothing kept per open
-        case COMMAND_READ_LONG:
+        case dosabi::COMMAND_READ_LONG:
             return handle_read_long(request);
-        case COMMAND_READ_LONG_PREFETCH:
-        case COMMAND_SEEK:
+        case dosabi::COMMAND_READ_LONG_PREFETCH:
+        case dosabi::COMMAND_SEEK:
             return handle_seek(request);
-        case COMMAND_PLAY_AUDIO:
+        case dosabi::COMMAND_PLAY_AUDIO:
             return handle_play_audio(request);
-        case COMMAND_STOP_AUDIO:
+        case dosabi::COMMAND_STOP_AUDIO:
             return handle_stop_audio(request);
-        case COMMAND_RESUME_AUDIO:
+        case dosabi::COMMAND_RESUME_AUDIO:
             return handle_resume_audio(request);
         default:
             // Raw reads, writes and every other command.
-            return error_status(ERROR_UNKNOWN_COMMAND);
+            return dosabi::error_status(dosabi::ERROR_UNKNOWN_COMMAND);
     }
 }
 
 uint16_t dispatch(request_copy& request) {
     const uint8_t command = request.header.command;
-    if (command == COMMAND_INIT) {
+    if (command == dosabi::COMMAND_INIT) {
         // INIT's code lies in memory DOS takes back after it: it runs once.
         if (initialised) {
-            return error_status(ERROR_GENERAL_FAILURE);
+            return dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE);
         }
         initialised = true;
         return handle_init(request);
     }
     if (!bound) {
-        return error_status(ERROR_NOT_READY);
+        return dosabi::error_status(dosabi::ERROR_NOT_READY);
     }
     if (!select_unit(request.header.subunit)) {
-        return error_status(ERROR_UNKNOWN_UNIT);
+        return dosabi::error_status(dosabi::ERROR_UNKNOWN_UNIT);
     }
     // The busy bit tells the caller that the drive plays audio.
     return static_cast<uint16_t>(run_command(request) | audio_busy());
@@ -89,15 +89,17 @@ void set_drive_bound(bool is_bound) {
 }
 
 uint16_t status_of(uint16_t drive_outcome) {
-    return drive_failed(drive_outcome) ? error_status(drive_error_code(drive_outcome)) : done();
+    return drive_failed(drive_outcome) ? dosabi::error_status(drive_error_code(drive_outcome))
+                                       : done();
 }
 
 void handle_request(pc::far_address request) {
     request_copy copy;  // every byte comes from the request's place
-    pc::far_copy_in(request, copy.bytes, LARGEST_REQUEST);
+    pc::far_copy_in(request, copy.bytes, dosabi::LARGEST_REQUEST);
     copy.header.status = dispatch(copy);
     // Only the request's own bytes go back, however long the copy is.
-    uint8_t length = copy.header.length < LARGEST_REQUEST ? copy.header.length : LARGEST_REQUEST;
+    uint8_t length =
+        copy.header.length < dosabi::LARGEST_REQUEST ? copy.header.length : dosabi::LARGEST_REQUEST;
     if (length < REQUEST_THROUGH_STATUS) {
         length = REQUEST_THROUGH_STATUS;
     }

@@ -3,8 +3,8 @@
 #include "driver/drive.h"
 
 #include "atapi/atapi.h"
+#include "dosabi/device_request.h"
 #include "driver/driver.h"
-#include "driver/request.h"
 #include "driver/units.h"
 
 namespace driver {
@@ -46,14 +46,14 @@ struct sense_rule {
 
 // The first rule that fits decides.
 constexpr sense_rule SENSE_RULES[] = {
-    {SENSE_NOT_READY, ASC_ANY, ERROR_NOT_READY},
-    {SENSE_MEDIUM_ERROR, ASC_INCOMPATIBLE_MEDIUM, ERROR_UNKNOWN_MEDIA},
-    {SENSE_MEDIUM_ERROR, ASC_ANY, ERROR_READ_FAULT},
-    {SENSE_HARDWARE_ERROR, ASC_ANY, ERROR_READ_FAULT},
-    {SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE, ERROR_SECTOR_NOT_FOUND},
-    {SENSE_ILLEGAL_REQUEST, ASC_INCOMPATIBLE_MEDIUM, ERROR_UNKNOWN_MEDIA},
-    {SENSE_ILLEGAL_REQUEST, ASC_ILLEGAL_MODE_FOR_TRACK, ERROR_UNKNOWN_MEDIA},
-    {SENSE_UNIT_ATTENTION, ASC_ANY, ERROR_INVALID_DISK_CHANGE},
+    {SENSE_NOT_READY, ASC_ANY, dosabi::ERROR_NOT_READY},
+    {SENSE_MEDIUM_ERROR, ASC_INCOMPATIBLE_MEDIUM, dosabi::ERROR_UNKNOWN_MEDIA},
+    {SENSE_MEDIUM_ERROR, ASC_ANY, dosabi::ERROR_READ_FAULT},
+    {SENSE_HARDWARE_ERROR, ASC_ANY, dosabi::ERROR_READ_FAULT},
+    {SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE, dosabi::ERROR_SECTOR_NOT_FOUND},
+    {SENSE_ILLEGAL_REQUEST, ASC_INCOMPATIBLE_MEDIUM, dosabi::ERROR_UNKNOWN_MEDIA},
+    {SENSE_ILLEGAL_REQUEST, ASC_ILLEGAL_MODE_FOR_TRACK, dosabi::ERROR_UNKNOWN_MEDIA},
+    {SENSE_UNIT_ATTENTION, ASC_ANY, dosabi::ERROR_INVALID_DISK_CHANGE},
 };
 
 uint16_t failure(uint8_t error) {
@@ -105,7 +105,7 @@ uint8_t error_of_sense(uint8_t key, uint8_t code) {
             return rule.error;
         }
     }
-    return ERROR_GENERAL_FAILURE;
+    return dosabi::ERROR_GENERAL_FAILURE;
 }
 
 // Why a failed try is worth another: the disc changed (once), or the drive
@@ -118,13 +118,13 @@ uint16_t try_once(const drive_command& command, try_again* again) {
     const uint16_t result = issue(command);
     if (result == atapi::RESULT_OK) {
         const bool complete = atapi::command_record().bytes_in >= command.expected_bytes;
-        return complete ? DRIVE_OK : failure(ERROR_READ_FAULT);
+        return complete ? DRIVE_OK : failure(dosabi::ERROR_READ_FAULT);
     }
     if (atapi::is_library_failure(result)) {
         // The drive stopped answering, or answered out of step: start it
         // afresh for the next request.
         atapi::reset_device();
-        return failure(ERROR_NOT_READY);
+        return failure(dosabi::ERROR_NOT_READY);
     }
     const uint8_t key = static_cast<uint8_t>((result >> SENSE_KEY_SHIFT) & SENSE_KEY_BITS);
     const uint16_t code = sense_code();

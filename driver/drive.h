@@ -19,7 +19,7 @@ constexpr uint8_t PACKET_READ_10 = 0x28;
 constexpr size_t PACKET_BYTES = 12;
 
 // What a drive command came to: DRIVE_OK, or one of the interface's error
-// codes (driver/request.h) in the low byte with DRIVE_FAILED.
+// codes (dosabi/device_request.h) in the low byte with DRIVE_FAILED.
 constexpr uint16_t DRIVE_OK = 0;
 constexpr uint16_t DRIVE_FAILED = 0x8000;
 

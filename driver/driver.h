@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/request.h"
+#include "dosabi/device_request.h"
 #include "pc/pc.h"
 
 namespace driver {
@@ -14,7 +14,7 @@ namespace driver {
 // header (in our own data, so INIT can name the device), its DOS address,
 // and the first DOS address past the part that stays resident.
 struct driver_image {
-    device_header* header;
+    dosabi::device_header* header;
     pc::far_address header_address;
     pc::far_address resident_end;
 };

@@ -100,17 +100,17 @@ void find_drives(const driver_options& options) {
 
 // Stays out of memory: the first free byte is the header's own, and DOS
 // drops the driver.
-uint16_t refuse(init_request& init) {
+uint16_t refuse(dosabi::init_request& init) {
     init.units = 0;
     init.end_address = image().header_address;
     init.command_line = 0;
     init.message_flag = 0;
     set_drive_bound(false);
-    return error_status(ERROR_GENERAL_FAILURE);
+    return dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE);
 }
 
 // The refusal's line, and the line after it when there is one.
-uint16_t refuse_with(init_request& init, const char* reason, const char* next_line = "") {
+uint16_t refuse_with(dosabi::init_request& init, const char* reason, const char* next_line = "") {
     console::print(PROGRAM);
     console::print(reason);
     console::print(NOT_LOADED);
@@ -120,14 +120,14 @@ uint16_t refuse_with(init_request& init, const char* reason, const char* next_li
 
 // The device name without its padding blanks.
 size_t name_length(const driver_options& options) {
-    size_t length = DEVICE_NAME_SIZE;
+    size_t length = dosabi::DEVICE_NAME_SIZE;
     while (length > 0 && options.name[length - 1] == ' ') {
         --length;
     }
     return length;
 }
 
-uint16_t refuse_reserved_name(init_request& init, const driver_options& options) {
+uint16_t refuse_reserved_name(dosabi::init_request& init, const driver_options& options) {
     console::print(PROGRAM);
     console::print(TEXT_RESERVED_BEFORE);
     console::print_bytes(options.name, name_length(options));
@@ -137,7 +137,7 @@ uint16_t refuse_reserved_name(init_request& init, const driver_options& options)
 }
 
 void name_device(const driver_options& options) {
-    for (size_t i = 0; i < DEVICE_NAME_SIZE; ++i) {
+    for (size_t i = 0; i < dosabi::DEVICE_NAME_SIZE; ++i) {
         image().header->name[i] = options.name[i];
     }
     image().header->units = unit_count();
@@ -158,7 +158,7 @@ void print_loaded(const driver_options& options, uint8_t unit) {
 }  // namespace
 
 uint16_t handle_init(request_copy& request) {
-    init_request& init = request.init;
+    dosabi::init_request& init = request.init;
     read_command_line(init.command_line);
     driver_options options;
     const char* bad = nullptr;
@@ -208,7 +208,7 @@ uint16_t handle_init(request_copy& request) {
     init.end_address = image().resident_end;
     init.command_line = 0;
     init.message_flag = 0;
-    return STATUS_DONE;
+    return dosabi::STATUS_DONE;
 }
 
 }  // namespace driver

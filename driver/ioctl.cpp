@@ -57,54 +57,55 @@ uint16_t volume_size(uint8_t* block) {
 }
 
 uint16_t device_status(uint8_t* block) {
-    uint32_t bits = DEVICE_RED_BOOK | DEVICE_AUDIO | DEVICE_AUDIO_CHANNELS;
+    uint32_t bits = dosabi::DEVICE_RED_BOOK | dosabi::DEVICE_AUDIO | dosabi::DEVICE_AUDIO_CHANNELS;
     if (current_unit().door_open) {
-        bits |= DEVICE_DOOR_OPEN;
+        bits |= dosabi::DEVICE_DOOR_OPEN;
     }
     if (!current_unit().door_locked) {
-        bits |= DEVICE_DOOR_UNLOCKED;
+        bits |= dosabi::DEVICE_DOOR_UNLOCKED;
     }
     const uint16_t outcome = test_unit_ready();
-    if (drive_failed(outcome) && drive_error_code(outcome) == ERROR_NOT_READY) {
-        bits |= DEVICE_NO_DISC;
+    if (drive_failed(outcome) && drive_error_code(outcome) == dosabi::ERROR_NOT_READY) {
+        bits |= dosabi::DEVICE_NO_DISC;
     }
     console::store_le32(block + BLOCK_VALUE, bits);
-    return STATUS_DONE;
+    return dosabi::STATUS_DONE;
 }
 
 // A change already seen is reported first; otherwise the drive is asked,
 // and a drive that cannot tell (no disc) gives "don't know".
 uint16_t media_changed(uint8_t* block) {
-    uint8_t answer = MEDIA_CHANGED;
+    uint8_t answer = dosabi::MEDIA_CHANGED;
     if (!take_media_changed()) {
         const bool ready = !drive_failed(test_unit_ready());
         if (!take_media_changed()) {
-            answer = ready ? MEDIA_NOT_CHANGED : MEDIA_DONT_KNOW;
+            answer = ready ? dosabi::MEDIA_NOT_CHANGED : dosabi::MEDIA_DONT_KNOW;
         }
     }
     block[BLOCK_VALUE] = answer;
-    return STATUS_DONE;
+    return dosabi::STATUS_DONE;
 }
 
 uint16_t header_address(uint8_t* block) {
     console::store_le32(block + BLOCK_VALUE, image().header_address);
-    return STATUS_DONE;
+    return dosabi::STATUS_DONE;
 }
 
 uint16_t head_location_answer(uint8_t* block) {
-    if (block[BLOCK_MODE] != ADDRESSING_HSG && block[BLOCK_MODE] != ADDRESSING_RED_BOOK) {
-        return error_status(ERROR_UNKNOWN_COMMAND);
+    if (block[BLOCK_MODE] != dosabi::ADDRESSING_HSG &&
+        block[BLOCK_MODE] != dosabi::ADDRESSING_RED_BOOK) {
+        return dosabi::error_status(dosabi::ERROR_UNKNOWN_COMMAND);
     }
     console::store_le32(block + BLOCK_MODE_VALUE, address_of(block[BLOCK_MODE], head_location()));
-    return STATUS_DONE;
+    return dosabi::STATUS_DONE;
 }
 
 uint16_t sector_size(uint8_t* block) {
-    if (block[BLOCK_MODE] != READ_MODE_COOKED) {
-        return error_status(ERROR_UNKNOWN_COMMAND);  // raw mode is not offered
+    if (block[BLOCK_MODE] != dosabi::READ_MODE_COOKED) {
+        return dosabi::error_status(dosabi::ERROR_UNKNOWN_COMMAND);  // raw mode is not offered
     }
-    console::store_le16(block + BLOCK_MODE_VALUE, COOKED_SECTOR_SIZE);
-    return STATUS_DONE;
+    console::store_le16(block + BLOCK_MODE_VALUE, dosabi::COOKED_SECTOR_SIZE);
+    return dosabi::STATUS_DONE;
 }
 
 uint16_t eject(uint8_t*) {
@@ -128,7 +129,9 @@ uint16_t lock_door(uint8_t* block) {
 }
 
 uint16_t reset_drive(uint8_t*) {
-    return atapi::reset_device() == atapi::RESULT_OK ? STATUS_DONE : error_status(ERROR_NOT_READY);
+    return atapi::reset_device() == atapi::RESULT_OK
+               ? dosabi::STATUS_DONE
+               : dosabi::error_status(dosabi::ERROR_NOT_READY);
 }
 
 uint16_t close_tray(uint8_t*) {
@@ -148,33 +151,34 @@ struct control_code {
 };
 
 constexpr control_code INPUT_CODES[] = {
-    {IOCTL_IN_DEVICE_HEADER, SIZE_HEADER_ADDRESS, header_address},
-    {IOCTL_IN_HEAD_LOCATION, SIZE_HEAD_LOCATION, head_location_answer},
-    {IOCTL_IN_DEVICE_STATUS, SIZE_DEVICE_STATUS, device_status},
-    {IOCTL_IN_SECTOR_SIZE, SIZE_SECTOR_SIZE, sector_size},
-    {IOCTL_IN_VOLUME_SIZE, SIZE_VOLUME_SIZE, volume_size},
-    {IOCTL_IN_MEDIA_CHANGED, SIZE_MEDIA_CHANGED, media_changed},
-    {IOCTL_IN_AUDIO_CHANNELS, SIZE_AUDIO_CHANNELS, audio_channel_info},
-    {IOCTL_IN_AUDIO_DISK, SIZE_AUDIO_DISK, audio_disk_info},
-    {IOCTL_IN_AUDIO_TRACK, SIZE_AUDIO_TRACK, audio_track_info},
-    {IOCTL_IN_Q_CHANNEL, SIZE_Q_CHANNEL, audio_q_channel},
-    {IOCTL_IN_UPC, SIZE_UPC, audio_upc},
-    {IOCTL_IN_AUDIO_STATUS, SIZE_AUDIO_STATUS, audio_status_info},
+    {dosabi::IOCTL_IN_DEVICE_HEADER, SIZE_HEADER_ADDRESS, header_address},
+    {dosabi::IOCTL_IN_HEAD_LOCATION, SIZE_HEAD_LOCATION, head_location_answer},
+    {dosabi::IOCTL_IN_DEVICE_STATUS, SIZE_DEVICE_STATUS, device_status},
+    {dosabi::IOCTL_IN_SECTOR_SIZE, SIZE_SECTOR_SIZE, sector_size},
+    {dosabi::IOCTL_IN_VOLUME_SIZE, SIZE_VOLUME_SIZE, volume_size},
+    {dosabi::IOCTL_IN_MEDIA_CHANGED, SIZE_MEDIA_CHANGED, media_changed},
+    {dosabi::IOCTL_IN_AUDIO_CHANNELS, SIZE_AUDIO_CHANNELS, audio_channel_info},
+    {dosabi::IOCTL_IN_AUDIO_DISK, SIZE_AUDIO_DISK, audio_disk_info},
+    {dosabi::IOCTL_IN_AUDIO_TRACK, SIZE_AUDIO_TRACK, audio_track_info},
+    {dosabi::IOCTL_IN_Q_CHANNEL, SIZE_Q_CHANNEL, audio_q_channel},
+    {dosabi::IOCTL_IN_UPC, SIZE_UPC, audio_upc},
+    {dosabi::IOCTL_IN_AUDIO_STATUS, SIZE_AUDIO_STATUS, audio_status_info},
 };
 
 constexpr control_code OUTPUT_CODES[] = {
-    {IOCTL_OUT_EJECT, SIZE_CODE_ONLY, eject},
-    {IOCTL_OUT_LOCK_DOOR, SIZE_LOCK_DOOR, lock_door},
-    {IOCTL_OUT_RESET, SIZE_CODE_ONLY, reset_drive},
-    {IOCTL_OUT_CLOSE_TRAY, SIZE_CODE_ONLY, close_tray},
-    {IOCTL_OUT_AUDIO_CHANNELS, SIZE_AUDIO_CHANNELS, audio_channel_control},
+    {dosabi::IOCTL_OUT_EJECT, SIZE_CODE_ONLY, eject},
+    {dosabi::IOCTL_OUT_LOCK_DOOR, SIZE_LOCK_DOOR, lock_door},
+    {dosabi::IOCTL_OUT_RESET, SIZE_CODE_ONLY, reset_drive},
+    {dosabi::IOCTL_OUT_CLOSE_TRAY, SIZE_CODE_ONLY, close_tray},
+    {dosabi::IOCTL_OUT_AUDIO_CHANNELS, SIZE_AUDIO_CHANNELS, audio_channel_control},
 };
 
 // Reads the control block, finds its code among the codes (unknown codes:
 // "unknown command"), checks that the caller's block holds the answer and
 // has it answered; the block is written back when out is set. The request's
 // length becomes the bytes moved.
-uint16_t carry_out(ioctl_request& ioctl, const control_code* codes, size_t count, bool out) {
+uint16_t carry_out(dosabi::ioctl_request& ioctl, const control_code* codes, size_t count,
+                   bool out) {
     uint8_t block[CONTROL_BLOCK_SIZE] = {};
     // Normalized, so that the block's bytes do not wrap inside its segment;
     // a block that would run past FFFF:FFFF is refused.
@@ -189,14 +193,14 @@ uint16_t carry_out(ioctl_request& ioctl, const control_code* codes, size_t count
             continue;
         }
         if (given < code.size) {
-            return error_status(ERROR_BAD_REQUEST_LENGTH);
+            return dosabi::error_status(dosabi::ERROR_BAD_REQUEST_LENGTH);
         }
         if (!fits_in_memory(linear, code.size)) {
-            return error_status(ERROR_GENERAL_FAILURE);
+            return dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE);
         }
         pc::far_copy_in(at, block, code.size);
         const uint16_t status = code.answer(block);
-        if (status == STATUS_DONE) {
+        if (status == dosabi::STATUS_DONE) {
             if (out) {
                 pc::far_copy_out(at, block, code.size);
             }
@@ -204,7 +208,7 @@ uint16_t carry_out(ioctl_request& ioctl, const control_code* codes, size_t count
         }
         return status;
     }
-    return error_status(ERROR_UNKNOWN_COMMAND);
+    return dosabi::error_status(dosabi::ERROR_UNKNOWN_COMMAND);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The driver's options: /D:name (1 to 8 characters), /Q and /I:n (0 to 6).
 #include "driver/options.h"
 
+#include "dosabi/option_token.h"
+
 namespace driver {
 
 namespace {
 
-constexpr char OPTION_MARK = '/';
-constexpr char VALUE_MARK = ':';
+using dosabi::OPTION_MARK;
+using dosabi::OPTION_VALUE_MARK;
 constexpr char OPTION_NAME = 'D';
 constexpr char OPTION_QUIET = 'Q';
 constexpr char OPTION_POSITION = 'I';
@@ -30,7 +32,7 @@ char upper(char c) {
 // A character DOS takes in a device name.
 bool is_name_character(char c) {
     return static_cast<unsigned char>(c) > BLANK && c != OPTION_MARK && c != '.' && c != '\\' &&
-           c != VALUE_MARK && c != '*' && c != '?' && c != '"';
+           c != OPTION_VALUE_MARK && c != '*' && c != '?' && c != '"';
 }
 
 // /I:'s value: 0 alone, or up to six different digits 1 to 6.
@@ -60,26 +62,27 @@ bool take_positions(const char* value, size_t length, driver_options& options) {
 
 // The option from start to length: true when it is one we know, well formed.
 bool take_option(const char* start, size_t length, driver_options& options) {
-    if (length < 2 || start[0] != OPTION_MARK) {
+    const dosabi::option_token option = dosabi::split_option(start, length);
+    if (!option.well_formed) {
         return false;
     }
-    const char letter = upper(start[1]);
+    const char letter = upper(option.letter);
     if (letter == OPTION_QUIET) {
-        options.quiet = length == 2;
-        return length == 2;
+        options.quiet = !option.has_value;
+        return !option.has_value;
     }
-    if (length < 4 || start[2] != VALUE_MARK) {
+    if (option.value_length == 0) {
         return false;
     }
-    const char* value = start + 3;
-    const size_t value_length = length - 3;
+    const char* value = option.value;
+    const size_t value_length = option.value_length;
     if (letter == OPTION_POSITION) {
         return take_positions(value, value_length, options);
     }
-    if (letter != OPTION_NAME || value_length > DEVICE_NAME_SIZE) {
+    if (letter != OPTION_NAME || value_length > dosabi::DEVICE_NAME_SIZE) {
         return false;
     }
-    for (size_t i = 0; i < DEVICE_NAME_SIZE; ++i) {
+    for (size_t i = 0; i < dosabi::DEVICE_NAME_SIZE; ++i) {
         if (i < value_length && !is_name_character(value[i])) {
             return false;
         }
@@ -107,13 +110,13 @@ bool same_name(const char* name, const char* reserved, size_t length) {
 
 bool is_reserved_name(const char* name) {
     for (const char* reserved : RESERVED_NAMES) {
-        if (same_name(name, reserved, DEVICE_NAME_SIZE)) {
+        if (same_name(name, reserved, dosabi::DEVICE_NAME_SIZE)) {
             return true;
         }
     }
     const char digit = name[NUMBERED_PREFIX];
     bool numbered_rest_blank = digit >= '1' && digit <= '9';
-    for (size_t i = NUMBERED_PREFIX + 1; i < DEVICE_NAME_SIZE; ++i) {
+    for (size_t i = NUMBERED_PREFIX + 1; i < dosabi::DEVICE_NAME_SIZE; ++i) {
         numbered_rest_blank = numbered_rest_blank && name[i] == BLANK;
     }
     for (const char* prefix : NUMBERED_NAMES) {

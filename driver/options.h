@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/request.h"
+#include "dosabi/device_request.h"
 
 namespace driver {
 
@@ -18,11 +18,11 @@ constexpr uint8_t LAST_POSITION = 6;
 constexpr size_t COMMAND_LINE_SIZE = 128;
 
 struct driver_options {
-    char name[DEVICE_NAME_SIZE];       // upper case, blank-padded
-    bool named;                        // /D: came
-    bool quiet;                        // /Q: only errors are printed
-    uint8_t positions[LAST_POSITION];  // 1 to 6, as /I: lists them
-    uint8_t position_count;            // 0: every position
+    char name[dosabi::DEVICE_NAME_SIZE];  // upper case, blank-padded
+    bool named;                           // /D: came
+    bool quiet;                           // /Q: only errors are printed
+    uint8_t positions[LAST_POSITION];     // 1 to 6, as /I: lists them
+    uint8_t position_count;               // 0: every position
 };
 
 // reserved_name: /D: named one of DOS's own devices (CON, AUX, PRN, NUL,

@@ -21,7 +21,7 @@ constexpr size_t COUNT_BYTES = 2;
 
 constexpr unsigned RED_BOOK_FRAME_SHIFT = 0;
 constexpr uint32_t RED_BOOK_UNUSED = 0xFF000000;
-constexpr uint32_t FRAMES_PER_MINUTE = FRAMES_PER_SECOND * SECONDS_PER_MINUTE;
+constexpr uint32_t FRAMES_PER_MINUTE = dosabi::FRAMES_PER_SECOND * dosabi::SECONDS_PER_MINUTE;
 
 uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address destination) {
     drive_command read{};
@@ -29,40 +29,41 @@ uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address destinati
     put_big_endian(read.packet + READ_PACKET_LBA, sector, LBA_BYTES);
     put_big_endian(read.packet + READ_PACKET_COUNT, count, COUNT_BYTES);
     read.far_data = destination;
-    read.far_length = static_cast<uint32_t>(count) * COOKED_SECTOR_SIZE;
+    read.far_length = static_cast<uint32_t>(count) * dosabi::COOKED_SECTOR_SIZE;
     read.expected_bytes = read.far_length;
     return run_drive_command(read);
 }
 
 // Checks the addressing mode and start sector of a read or seek.
-bool start_of(const read_request& read, uint32_t* sector) {
+bool start_of(const dosabi::read_request& read, uint32_t* sector) {
     return sector_of(read.addressing_mode, read.start_sector, sector);
 }
 
 }  // namespace
 
 bool sector_of(uint8_t addressing_mode, uint32_t address, uint32_t* sector) {
-    if (addressing_mode == ADDRESSING_HSG) {
+    if (addressing_mode == dosabi::ADDRESSING_HSG) {
         *sector = address;
         return true;
     }
-    if (addressing_mode != ADDRESSING_RED_BOOK || (address & RED_BOOK_UNUSED) != 0) {
+    if (addressing_mode != dosabi::ADDRESSING_RED_BOOK || (address & RED_BOOK_UNUSED) != 0) {
         return false;
     }
-    const uint32_t frame = (address >> RED_BOOK_FRAME_SHIFT) & RED_BOOK_FIELD;
-    const uint32_t second = (address >> RED_BOOK_SECOND_SHIFT) & RED_BOOK_FIELD;
-    const uint32_t minute = (address >> RED_BOOK_MINUTE_SHIFT) & RED_BOOK_FIELD;
-    const uint32_t frames = minute * FRAMES_PER_MINUTE + second * FRAMES_PER_SECOND + frame;
-    if (frame >= FRAMES_PER_SECOND || second >= SECONDS_PER_MINUTE ||
-        frames < RED_BOOK_LEAD_IN_FRAMES) {
+    const uint32_t frame = (address >> RED_BOOK_FRAME_SHIFT) & dosabi::RED_BOOK_FIELD;
+    const uint32_t second = (address >> dosabi::RED_BOOK_SECOND_SHIFT) & dosabi::RED_BOOK_FIELD;
+    const uint32_t minute = (address >> dosabi::RED_BOOK_MINUTE_SHIFT) & dosabi::RED_BOOK_FIELD;
+    const uint32_t frames = minute * FRAMES_PER_MINUTE + second * dosabi::FRAMES_PER_SECOND + frame;
+    if (frame >= dosabi::FRAMES_PER_SECOND || second >= dosabi::SECONDS_PER_MINUTE ||
+        frames < dosabi::RED_BOOK_LEAD_IN_FRAMES) {
         return false;
     }
-    *sector = frames - RED_BOOK_LEAD_IN_FRAMES;
+    *sector = frames - dosabi::RED_BOOK_LEAD_IN_FRAMES;
     return true;
 }
 
 uint32_t address_of(uint8_t addressing_mode, uint32_t sector) {
-    return addressing_mode == ADDRESSING_RED_BOOK ? red_book_of_sector(sector) : sector;
+    return addressing_mode == dosabi::ADDRESSING_RED_BOOK ? dosabi::red_book_of_sector(sector)
+                                                          : sector;
 }
 
 uint32_t head_location() {
@@ -74,19 +75,19 @@ void set_head_location(uint32_t sector) {
 }
 
 uint16_t handle_read_long(request_copy& request) {
-    const read_request& read = request.read;
+    const dosabi::read_request& read = request.read;
     uint32_t sector = 0;
-    if (read.read_mode != READ_MODE_COOKED) {
-        return error_status(ERROR_UNKNOWN_COMMAND);  // raw sectors are not read
+    if (read.read_mode != dosabi::READ_MODE_COOKED) {
+        return dosabi::error_status(dosabi::ERROR_UNKNOWN_COMMAND);  // raw sectors are not read
     }
     if (!start_of(read, &sector)) {
-        return error_status(ERROR_SECTOR_NOT_FOUND);
+        return dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND);
     }
     // The transfer is followed as a linear address, so no piece wraps.
     uint16_t left = read.sector_count;
     uint32_t destination = pc::linear_address(read.transfer_address);
-    if (!fits_in_memory(destination, static_cast<uint32_t>(left) * COOKED_SECTOR_SIZE)) {
-        return error_status(ERROR_GENERAL_FAILURE);
+    if (!fits_in_memory(destination, static_cast<uint32_t>(left) * dosabi::COOKED_SECTOR_SIZE)) {
+        return dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE);
     }
     while (left > 0) {
         const uint16_t count = left < SECTORS_PER_COMMAND ? left : SECTORS_PER_COMMAND;
@@ -97,10 +98,10 @@ uint16_t handle_read_long(request_copy& request) {
         }
         sector += count;
         left = static_cast<uint16_t>(left - count);
-        destination += static_cast<uint32_t>(count) * COOKED_SECTOR_SIZE;
+        destination += static_cast<uint32_t>(count) * dosabi::COOKED_SECTOR_SIZE;
         set_head_location(sector);
     }
-    return STATUS_DONE;
+    return dosabi::STATUS_DONE;
 }
 
 // A seek or prefetch only moves where the next read starts: the drive
@@ -108,7 +109,7 @@ uint16_t handle_read_long(request_copy& request) {
 uint16_t handle_seek(request_copy& request) {
     uint32_t sector = 0;
     if (!start_of(request.read, &sector)) {
-        return error_status(ERROR_SECTOR_NOT_FOUND);
+        return dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND);
     }
     const uint16_t outcome = test_unit_ready();
     if (!drive_failed(outcome)) {

@@ -3,9 +3,9 @@
 
 #include <cstddef>
 
-#include "driver/request.h"
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
+#include "dosabi/device_request.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "pc/resident.h"
 
 namespace cdx {
@@ -13,7 +13,7 @@ namespace cdx {
 drive_table served;
 pc::far_address dos_sda;
 
-constexpr uint16_t SUBUNIT_OFFSET = offsetof(driver::request_header, subunit);
+constexpr uint16_t SUBUNIT_OFFSET = offsetof(dosabi::request_header, subunit);
 
 cd_drive* served_drive_number(uint16_t drive) {
     for (uint8_t at = 0; at < served.count; ++at) {
@@ -28,14 +28,14 @@ cd_drive* served_drive_number(uint16_t drive) {
 constexpr pc::far_address BIOS_TICK_COUNT = pc::make_far_address(0x0040, 0x006C);
 
 static uint32_t bios_tick() {
-    return far_read32(BIOS_TICK_COUNT);
+    return dosabi::far_read32(BIOS_TICK_COUNT);
 }
 
 void send_to_driver(const cd_drive& cd, pc::far_address request) {
-    far_write8(pc::far_advance(request, SUBUNIT_OFFSET), cd.subunit);
+    dosabi::far_write8(pc::far_advance(request, SUBUNIT_OFFSET), cd.subunit);
     uint16_t segment = pc::far_segment(cd.driver);
-    uint16_t strategy = far_read16(pc::far_advance(cd.driver, dos::device::STRATEGY));
-    uint16_t interrupt = far_read16(pc::far_advance(cd.driver, dos::device::INTERRUPT));
+    uint16_t strategy = dosabi::far_read16(pc::far_advance(cd.driver, dosabi::device::STRATEGY));
+    uint16_t interrupt = dosabi::far_read16(pc::far_advance(cd.driver, dosabi::device::INTERRUPT));
     pc::call_device_driver(pc::make_far_address(segment, strategy),
                            pc::make_far_address(segment, interrupt), request);
 }
@@ -52,24 +52,24 @@ void check_medium(cd_drive& cd) {
 uint16_t refresh_volume(cd_drive& cd) {
     check_medium(cd);
     if (cd.mounted) {
-        return pc::DOS_OK;
+        return dosabi::DOS_OK;
     }
     uint16_t result = read_volume(cd.cache, &cd.volume);
-    cd.mounted = result == pc::DOS_OK;
+    cd.mounted = result == dosabi::DOS_OK;
     return result;
 }
 
 uint16_t refresh_same_disc(cd_drive& cd, uint8_t generation) {
-    uint16_t result = pc::DOS_OK;
+    uint16_t result = dosabi::DOS_OK;
     if (!cd.mounted || bios_tick() != cd.asked_at_tick) {
         result = refresh_volume(cd);
     }
-    return generation != cd.disc_generation ? DOS_INVALID_DISK_CHANGE : result;
+    return generation != cd.disc_generation ? dosabi::DOS_ERROR_INVALID_DISK_CHANGE : result;
 }
 
 uint16_t read_failure(cd_drive& cd, uint8_t generation, uint16_t error) {
     refresh_volume(cd);
-    return generation != cd.disc_generation ? DOS_INVALID_DISK_CHANGE : error;
+    return generation != cd.disc_generation ? dosabi::DOS_ERROR_INVALID_DISK_CHANGE : error;
 }
 
 }  // namespace cdx

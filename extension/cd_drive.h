@@ -68,12 +68,12 @@ uint16_t refresh_volume(cd_drive& cd);
 // file, a search): the volume refreshed as above, but the drive is asked
 // at most once per BIOS timer tick (about 55 ms; a change of disc takes
 // seconds, and a read while the tray is open fails on its own), and
-// DOS_INVALID_DISK_CHANGE when the disc is no longer the one of
+// DOS_ERROR_INVALID_DISK_CHANGE when the disc is no longer the one of
 // `generation`.
 uint16_t refresh_same_disc(cd_drive& cd, uint8_t generation);
 
 // After a failed read of an open file: the drive is asked at once, and
-// DOS_INVALID_DISK_CHANGE replaces the read's error when the disc is no
+// DOS_ERROR_INVALID_DISK_CHANGE replaces the read's error when the disc is no
 // longer the one of `generation`.
 uint16_t read_failure(cd_drive& cd, uint8_t generation, uint16_t error);
 

@@ -3,7 +3,7 @@
 // AH = 15h is handed on with the caller's registers.
 #include "extension/cdrom_services.h"
 
-#include "extension/far_fields.h"
+#include "dosabi/far_fields.h"
 #include "extension/file_requests.h"
 
 namespace cdx {
@@ -28,50 +28,50 @@ struct service_entry {
 uint16_t installation_check(cd_drive*, pc::interrupt_frame& frame) {
     frame.bx = served.count;
     frame.cx = served.count == 0 ? 0 : served.drives[0].drive;
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 uint16_t drive_device_list(cd_drive*, pc::interrupt_frame& frame) {
     pc::far_address to = pc::make_far_address(frame.es, frame.bx);
     for (uint8_t at = 0; at < served.count; ++at) {
-        far_write8(to, served.drives[at].subunit);
-        far_write32(pc::far_advance(to, 1), served.drives[at].driver);
+        dosabi::far_write8(to, served.drives[at].subunit);
+        dosabi::far_write32(pc::far_advance(to, 1), served.drives[at].driver);
         to = pc::far_advance(to, DEVICE_LIST_ENTRY_SIZE);
     }
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 // 1506h and 1507h: the debugging version's switches; this one has none.
 uint16_t no_effect(cd_drive*, pc::interrupt_frame&) {
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 uint16_t refuse(cd_drive*, pc::interrupt_frame&) {
-    return pc::DOS_ERROR_INVALID_FUNCTION;
+    return dosabi::DOS_ERROR_INVALID_FUNCTION;
 }
 
 // The disc is read only: a write is refused as on a write-protected disk.
 uint16_t absolute_write(cd_drive*, pc::interrupt_frame&) {
-    return DOS_WRITE_PROTECTED;
+    return dosabi::DOS_ERROR_WRITE_PROTECTED;
 }
 
 uint16_t drive_check(cd_drive*, pc::interrupt_frame& frame) {
     frame.ax = served_drive_number(frame.cx) != nullptr ? 1 : 0;
     frame.bx = DRIVE_CHECK_SIGNATURE;
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 uint16_t version(cd_drive*, pc::interrupt_frame& frame) {
     frame.bx = VERSION_2_23;
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 uint16_t drive_letters(cd_drive*, pc::interrupt_frame& frame) {
     pc::far_address to = pc::make_far_address(frame.es, frame.bx);
     for (uint8_t at = 0; at < served.count; ++at) {
-        far_write8(pc::far_advance(to, at), served.drives[at].drive);
+        dosabi::far_write8(pc::far_advance(to, at), served.drives[at].drive);
     }
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 // Only the primary volume descriptor is read: that is the one preference
@@ -79,19 +79,19 @@ uint16_t drive_letters(cd_drive*, pc::interrupt_frame& frame) {
 uint16_t descriptor_preference(cd_drive*, pc::interrupt_frame& frame) {
     if (frame.bx == PREFERENCE_GET) {
         frame.dx = PREFERENCE_PRIMARY;
-        return pc::DOS_OK;
+        return dosabi::DOS_OK;
     }
     if (frame.bx == PREFERENCE_SET && frame.dx == PREFERENCE_PRIMARY) {
-        return pc::DOS_OK;
+        return dosabi::DOS_OK;
     }
-    return pc::DOS_ERROR_INVALID_FUNCTION;
+    return dosabi::DOS_ERROR_INVALID_FUNCTION;
 }
 
 // The driver is called with the request as the caller laid it out, the
 // subunit set to the drive's unit; its status word tells the rest.
 uint16_t device_request(cd_drive* cd, pc::interrupt_frame& frame) {
     send_to_driver(*cd, pc::make_far_address(frame.es, frame.bx));
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 constexpr service_entry SERVICES[] = {
@@ -119,7 +119,7 @@ constexpr uint16_t LOW_BYTE = 0x00FF;
 // The service's answer as the caller gets it: carry clear, or carry set
 // with the error in AX.
 void answer(pc::interrupt_frame& frame, uint16_t result) {
-    if (result == pc::DOS_OK) {
+    if (result == dosabi::DOS_OK) {
         frame.flags &= uint16_t(~pc::FLAG_CARRY);
     } else {
         frame.ax = result;
@@ -140,14 +140,14 @@ bool handle_cdrom_service(pc::interrupt_frame& frame) {
             cd = served_drive_number(entry.how == names_drive::in_cl ? frame.cx & LOW_BYTE
                                                                      : frame.cx);
             if (cd == nullptr) {
-                answer(frame, pc::DOS_ERROR_INVALID_DRIVE);
+                answer(frame, dosabi::DOS_ERROR_INVALID_DRIVE);
                 return true;
             }
         }
         answer(frame, entry.handler(cd, frame));
         return true;
     }
-    answer(frame, pc::DOS_ERROR_INVALID_FUNCTION);
+    answer(frame, dosabi::DOS_ERROR_INVALID_FUNCTION);
     return true;
 }
 

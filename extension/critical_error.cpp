@@ -1,8 +1,8 @@
 // The critical error of a drive that is not ready.
 #include "extension/critical_error.h"
 
+#include "dosabi/dos_structures.h"
 #include "extension/device_request.h"
-#include "extension/dos_structures.h"
 #include "extension/iso9660.h"
 #include "pc/resident.h"
 
@@ -19,7 +19,7 @@ constexpr uint16_t DOS_STATE_BYTES = 2;  // the error mode and InDOS
 }  // namespace
 
 bool retry_after_critical_error(const cd_drive& cd, uint8_t area, uint16_t error) {
-    if (area == CRITICAL_AREA_NONE || error != DOS_NOT_READY) {
+    if (area == CRITICAL_AREA_NONE || error != dosabi::DOS_ERROR_NOT_READY) {
         return false;
     }
     const uint16_t ax = uint16_t((area | ALLOW_FAIL | ALLOW_RETRY) << AH_SHIFT | cd.drive);
@@ -28,10 +28,10 @@ bool retry_after_critical_error(const cd_drive& cd, uint8_t area, uint16_t error
     // take DOS's error stack, not the one of the call under way) and, for
     // the handler, outside DOS. The two bytes lie side by side at the start
     // of the swappable data area; they are put back as they were.
-    static_assert(dos::sda::IN_DOS == dos::sda::ERROR_MODE + 1, "the SDA's first two bytes");
+    static_assert(dosabi::sda::IN_DOS == dosabi::sda::ERROR_MODE + 1, "the SDA's first two bytes");
     uint8_t saved[DOS_STATE_BYTES];
     pc::far_copy_in(dos_sda, saved, DOS_STATE_BYTES);
-    const uint8_t in_handler[DOS_STATE_BYTES] = {1, uint8_t(saved[dos::sda::IN_DOS] - 1)};
+    const uint8_t in_handler[DOS_STATE_BYTES] = {1, uint8_t(saved[dosabi::sda::IN_DOS] - 1)};
     pc::far_copy_out(dos_sda, in_handler, DOS_STATE_BYTES);
     const uint8_t answer = pc::call_critical_error_handler(ax, di, cd.driver);
     pc::far_copy_out(dos_sda, saved, DOS_STATE_BYTES);

@@ -10,19 +10,19 @@ namespace cdx {
 
 device_requests* driver_requests;
 
-static void start_request(driver::request_header& header, uint8_t length, uint8_t command) {
-    header = driver::request_header{};
+static void start_request(dosabi::request_header& header, uint8_t length, uint8_t command) {
+    header = dosabi::request_header{};
     header.length = length;
     header.command = command;
 }
 
 // Sends a request that lies in our memory; 0 or the DOS error.
-static uint16_t send_request(const cd_drive& cd, driver::request_header& header) {
+static uint16_t send_request(const cd_drive& cd, dosabi::request_header& header) {
     send_to_driver(cd, pc::far_address_of(&header));
-    if ((header.status & driver::STATUS_ERROR) == 0) {
-        return pc::DOS_OK;
+    if ((header.status & dosabi::STATUS_ERROR) == 0) {
+        return dosabi::DOS_OK;
     }
-    return uint16_t(FIRST_CRITICAL_ERROR + (header.status & driver::STATUS_ERROR_CODE));
+    return uint16_t(FIRST_CRITICAL_ERROR + (header.status & dosabi::STATUS_ERROR_CODE));
 }
 
 // The drive whose cache asks: the cache is a member of it.
@@ -34,13 +34,13 @@ static const cd_drive& drive_of(const sector_cache& cache) {
 static uint16_t read_long(const sector_cache& cache, uint32_t sector, uint16_t count,
                           pc::far_address buffer) {
     const cd_drive& cd = drive_of(cache);
-    driver::read_request& request = driver_requests->read;
-    start_request(request.header, sizeof request, driver::COMMAND_READ_LONG);
-    request.addressing_mode = driver::ADDRESSING_HSG;
+    dosabi::read_request& request = driver_requests->read;
+    start_request(request.header, sizeof request, dosabi::COMMAND_READ_LONG);
+    request.addressing_mode = dosabi::ADDRESSING_HSG;
     request.transfer_address = buffer;
     request.sector_count = count;
     request.start_sector = sector;
-    request.read_mode = driver::READ_MODE_COOKED;
+    request.read_mode = dosabi::READ_MODE_COOKED;
     request.interleave_size = 0;
     request.interleave_skip = 0;
     return send_request(cd, request.header);
@@ -50,18 +50,18 @@ static uint16_t read_long(const sector_cache& cache, uint32_t sector, uint16_t c
 // volume descriptor is then read again, which tells the truth.
 static bool medium_changed(const sector_cache& cache) {
     const cd_drive& cd = drive_of(cache);
-    driver::ioctl_request& request = driver_requests->ioctl;
+    dosabi::ioctl_request& request = driver_requests->ioctl;
     uint8_t* control = driver_requests->control_block;
-    start_request(request.header, sizeof request, driver::COMMAND_IOCTL_INPUT);
-    control[0] = driver::IOCTL_IN_MEDIA_CHANGED;
-    control[1] = driver::MEDIA_DONT_KNOW;
+    start_request(request.header, sizeof request, dosabi::COMMAND_IOCTL_INPUT);
+    control[0] = dosabi::IOCTL_IN_MEDIA_CHANGED;
+    control[1] = dosabi::MEDIA_DONT_KNOW;
     request.media_descriptor = 0;
     request.transfer_address = pc::far_address_of(control);
     request.length = sizeof driver_requests->control_block;
     request.start_sector = 0;
     request.volume_id = 0;
-    return send_request(cd, request.header) != pc::DOS_OK ||
-           control[1] != driver::MEDIA_NOT_CHANGED;
+    return send_request(cd, request.header) != dosabi::DOS_OK ||
+           control[1] != dosabi::MEDIA_NOT_CHANGED;
 }
 
 const sector_device driver_device = {read_long, medium_changed};

@@ -1,11 +1,11 @@
 // The served drive's CD-ROM device driver as the cache's drive: READ LONG
 // for sectors, IOCTL input for the medium-changed question. The request
-// layouts are the driver's own (driver/request.h).
+// layouts are those of the CD-ROM driver interface (dosabi/device_request.h).
 #pragma once
 
 #include <cstdint>
 
-#include "driver/request.h"
+#include "dosabi/device_request.h"
 #include "extension/sector_cache.h"
 
 namespace cdx {
@@ -13,8 +13,8 @@ namespace cdx {
 // The requests the extension sends, one at a time (the handler is never
 // entered twice); they lie where the driver reaches them by a far address.
 struct device_requests {
-    driver::read_request read;
-    driver::ioctl_request ioctl;
+    dosabi::read_request read;
+    dosabi::ioctl_request ioctl;
     uint8_t control_block[2];  // media changed: code, answer
 };
 

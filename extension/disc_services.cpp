@@ -2,9 +2,9 @@
 // names, a volume descriptor, absolute sectors and a file's directory
 // record.
 #include "console/byte_order.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/cdrom_services.h"
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
 #include "extension/iso_layout.h"
 
 namespace cdx {
@@ -54,7 +54,7 @@ constexpr uint16_t LARGEST_RECORD = 255;
 // The interface names two errors for the reads of 1505h and 1508h:
 // invalid drive and not ready; every failure of the driver is the second.
 uint16_t read_error(uint16_t result) {
-    return result == pc::DOS_OK ? result : DOS_NOT_READY;
+    return result == dosabi::DOS_OK ? result : dosabi::DOS_ERROR_NOT_READY;
 }
 
 uint16_t name_offset(uint8_t function) {
@@ -80,8 +80,8 @@ bool is_descriptor(pc::far_address sector) {
 
 // The path of ES:BX, without a drive in front, into path.
 void caller_path(const pc::interrupt_frame& frame, char* path) {
-    pc::far_copy_in(pc::make_far_address(frame.es, frame.bx), path, dos::sda::NAME_SIZE);
-    path[dos::sda::NAME_SIZE - 1] = 0;
+    pc::far_copy_in(pc::make_far_address(frame.es, frame.bx), path, dosabi::sda::NAME_SIZE);
+    path[dosabi::sda::NAME_SIZE - 1] = 0;
     if (path[0] != 0 && path[1] == DRIVE_COLON) {
         uint8_t at = 0;
         for (; path[at + 2] != 0; ++at) {
@@ -150,7 +150,7 @@ uint16_t find_record(cd_drive& cd, const char* path, uint8_t* record) {
     dir_entry entry;
     dir_cursor where;
     uint16_t result = find_path(cd.cache, cd.volume, path, &entry, &where);
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
     uint32_t sector = cd.volume.descriptor_sector;
@@ -168,14 +168,14 @@ uint16_t find_record(cd_drive& cd, const char* path, uint8_t* record) {
     for (uint16_t at = 0; at < LARGEST_RECORD; ++at) {
         record[at] = at < length ? bytes[in_sector + at] : 0;
     }
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 }  // namespace
 
 uint16_t descriptor_name(cd_drive* cd, pc::interrupt_frame& frame) {
     uint16_t result = refresh_volume(*cd);
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
     const uint8_t* sector = cache_sector(cd->cache, cd->volume.descriptor_sector, &result);
@@ -195,23 +195,23 @@ uint16_t descriptor_name(cd_drive* cd, pc::interrupt_frame& frame) {
     }
     name[used] = 0;
     pc::far_copy_out(pc::make_far_address(frame.es, frame.bx), name, uint16_t(used + 1));
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 uint16_t read_descriptor(cd_drive* cd, pc::interrupt_frame& frame) {
     pc::far_address to = pc::far_advance(pc::make_far_address(frame.es, frame.bx), 0);
     uint16_t result = read_error(device_read(cd->cache, FIRST_DESCRIPTOR_SECTOR + frame.dx, 1, to));
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
-    uint8_t type = far_read8(pc::far_advance(to, iso::DESCRIPTOR_TYPE));
+    uint8_t type = dosabi::far_read8(pc::far_advance(to, iso::DESCRIPTOR_TYPE));
     frame.ax = DESCRIPTOR_OTHER;
     if (is_descriptor(to) && type == iso::TYPE_PRIMARY) {
         frame.ax = DESCRIPTOR_STANDARD;
     } else if (is_descriptor(to) && type == iso::TYPE_TERMINATOR) {
         frame.ax = DESCRIPTOR_TERMINATOR;
     }
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 uint16_t absolute_read(cd_drive* cd, pc::interrupt_frame& frame) {
@@ -223,26 +223,26 @@ uint16_t absolute_read(cd_drive* cd, pc::interrupt_frame& frame) {
         // Normalised, so that a piece never wraps inside its segment.
         to = pc::far_advance(to, 0);
         uint16_t result = read_error(device_read(cd->cache, sector, count, to));
-        if (result != pc::DOS_OK) {
+        if (result != dosabi::DOS_OK) {
             return result;
         }
         sector += count;
         left = uint16_t(left - count);
         to = pc::far_advance(to, uint32_t(count) * SECTOR_SIZE);
     }
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 uint16_t directory_entry(cd_drive* cd, pc::interrupt_frame& frame) {
     uint16_t result = refresh_volume(*cd);
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
-    char path[dos::sda::NAME_SIZE];
+    char path[dosabi::sda::NAME_SIZE];
     caller_path(frame, path);
     uint8_t record[LARGEST_RECORD];
     result = find_record(*cd, path, record);
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
     pc::far_address to = pc::make_far_address(frame.si, frame.di);
@@ -253,7 +253,7 @@ uint16_t directory_entry(cd_drive* cd, pc::interrupt_frame& frame) {
         pc::far_copy_out(to, record, record[iso::RECORD_LENGTH]);
     }
     frame.ax = FORMAT_ISO9660;
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 }  // namespace cdx

@@ -1,7 +1,7 @@
 // Requests about the drive as a whole: its current directory and its
 // space.
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/file_requests.h"
 
 namespace cdx {
@@ -12,31 +12,31 @@ constexpr uint32_t CLUSTER_COUNT_LIMIT = 0xFFFF;
 constexpr uint8_t LARGEST_CLUSTER = 128;  // sectors
 
 uint16_t change_directory(cd_drive& cd, pc::interrupt_frame&) {
-    char path[dos::sda::NAME_SIZE];
+    char path[dosabi::sda::NAME_SIZE];
     dir_entry entry;
     uint16_t result = find_request_path(cd, path, &entry);
-    if (result == pc::DOS_ERROR_FILE_NOT_FOUND ||
-        (result == pc::DOS_OK && (entry.attributes & ATTRIBUTE_DIRECTORY) == 0)) {
-        return pc::DOS_ERROR_PATH_NOT_FOUND;
+    if (result == dosabi::DOS_ERROR_FILE_NOT_FOUND ||
+        (result == dosabi::DOS_OK && (entry.attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) == 0)) {
+        return dosabi::DOS_ERROR_PATH_NOT_FOUND;
     }
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
     uint8_t length = 0;
     while (path[length] != 0) {
         ++length;
     }
-    if (length >= dos::cds::PATH_SIZE) {
-        return pc::DOS_ERROR_PATH_NOT_FOUND;
+    if (length >= dosabi::cds::PATH_SIZE) {
+        return dosabi::DOS_ERROR_PATH_NOT_FOUND;
     }
-    pc::far_address cds = cdx::far_read32(pc::far_advance(dos_sda, dos::sda::CURRENT_CDS));
-    pc::far_copy_out(pc::far_advance(cds, dos::cds::PATH), path, uint16_t(length + 1));
-    return pc::DOS_OK;
+    pc::far_address cds = dosabi::far_read32(pc::far_advance(dos_sda, dosabi::sda::CURRENT_CDS));
+    pc::far_copy_out(pc::far_advance(cds, dosabi::cds::PATH), path, uint16_t(length + 1));
+    return dosabi::DOS_OK;
 }
 
 uint16_t disk_space(cd_drive& cd, pc::interrupt_frame& frame) {
     uint16_t result = refresh_volume(cd);
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
     uint8_t sectors_per_cluster = 1;
@@ -49,7 +49,7 @@ uint16_t disk_space(cd_drive& cd, pc::interrupt_frame& frame) {
     frame.bx = uint16_t(clusters > CLUSTER_COUNT_LIMIT ? CLUSTER_COUNT_LIMIT : clusters);
     frame.cx = SECTOR_SIZE;
     frame.dx = 0;  // nothing free on a disc
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 }  // namespace cdx

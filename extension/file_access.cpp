@@ -1,7 +1,7 @@
 // Files on the disc: open (read only), read, seek from the end, close,
 // and their attributes.
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/file_requests.h"
 
 namespace cdx {
@@ -17,58 +17,59 @@ constexpr uint16_t INTERLEAVE_UNIT = 0x00FF;
 // Fills the SFT DOS gave us for a file found on the disc.
 static void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& entry,
                      uint16_t open_mode) {
-    cdx::far_write16(pc::far_advance(sft, dos::sft::OPEN_MODE), open_mode);
-    cdx::far_write8(pc::far_advance(sft, dos::sft::ATTRIBUTE), entry.attributes);
-    cdx::far_write16(pc::far_advance(sft, dos::sft::DEVICE_INFO),
-                     uint16_t(dos::sft::INFO_REMOTE | dos::sft::INFO_NOT_WRITTEN | cd.drive));
-    cdx::far_write32(pc::far_advance(sft, dos::sft::DEVICE), 0);
-    cdx::far_write16(pc::far_advance(sft, dos::sft::START_CLUSTER), cd.disc_generation);
-    cdx::far_write16(pc::far_advance(sft, dos::sft::TIME), entry.dos_time);
-    cdx::far_write16(pc::far_advance(sft, dos::sft::DATE), entry.dos_date);
-    cdx::far_write32(pc::far_advance(sft, dos::sft::SIZE), entry.size);
-    cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), 0);
-    cdx::far_write16(pc::far_advance(sft, dos::sft::INTERLEAVE),
-                     uint16_t(entry.layout.gap << INTERLEAVE_GAP_SHIFT | entry.layout.unit));
-    cdx::far_write32(pc::far_advance(sft, dos::sft::EXTENT), entry.layout.block);
-    pc::far_copy_out(pc::far_advance(sft, dos::sft::NAME), entry.name, FCB_NAME_SIZE);
+    dosabi::far_write16(pc::far_advance(sft, dosabi::sft::OPEN_MODE), open_mode);
+    dosabi::far_write8(pc::far_advance(sft, dosabi::sft::ATTRIBUTE), entry.attributes);
+    dosabi::far_write16(
+        pc::far_advance(sft, dosabi::sft::DEVICE_INFO),
+        uint16_t(dosabi::sft::INFO_REMOTE | dosabi::sft::INFO_NOT_WRITTEN | cd.drive));
+    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::DEVICE), 0);
+    dosabi::far_write16(pc::far_advance(sft, dosabi::sft::START_CLUSTER), cd.disc_generation);
+    dosabi::far_write16(pc::far_advance(sft, dosabi::sft::TIME), entry.dos_time);
+    dosabi::far_write16(pc::far_advance(sft, dosabi::sft::DATE), entry.dos_date);
+    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::SIZE), entry.size);
+    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::POSITION), 0);
+    dosabi::far_write16(pc::far_advance(sft, dosabi::sft::INTERLEAVE),
+                        uint16_t(entry.layout.gap << INTERLEAVE_GAP_SHIFT | entry.layout.unit));
+    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::EXTENT), entry.layout.block);
+    pc::far_copy_out(pc::far_advance(sft, dosabi::sft::NAME), entry.name, FCB_NAME_SIZE);
 }
 
 // Opens an existing file for reading; folders and writing are refused.
 static uint16_t open_for_reading(cd_drive& cd, pc::interrupt_frame& frame, uint16_t open_mode) {
-    char path[dos::sda::NAME_SIZE];
+    char path[dosabi::sda::NAME_SIZE];
     dir_entry entry;
     uint16_t result = find_request_path(cd, path, &entry);
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
-    if ((entry.attributes & ATTRIBUTE_DIRECTORY) != 0 ||
-        (open_mode & dos::sft::MODE_ACCESS) != dos::sft::ACCESS_READ) {
-        return pc::DOS_ERROR_ACCESS_DENIED;
+    if ((entry.attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        (open_mode & dosabi::sft::MODE_ACCESS) != dosabi::sft::ACCESS_READ) {
+        return dosabi::DOS_ERROR_ACCESS_DENIED;
     }
     fill_sft(cd, request_sft(frame), entry, open_mode);
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 uint16_t open_file(cd_drive& cd, pc::interrupt_frame& frame) {
-    uint16_t open_mode = cdx::far_read16(pc::far_advance(frame.stack, dos::STACK_PARAMETER));
+    uint16_t open_mode = dosabi::far_read16(pc::far_advance(frame.stack, dosabi::STACK_PARAMETER));
     return open_for_reading(cd, frame, open_mode);
 }
 
 uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame) {
-    uint16_t action = cdx::far_read16(pc::far_advance(dos_sda, dos::sda::EXTENDED_ACTION));
-    uint16_t open_mode = cdx::far_read16(pc::far_advance(dos_sda, dos::sda::EXTENDED_MODE));
-    char path[dos::sda::NAME_SIZE];
+    uint16_t action = dosabi::far_read16(pc::far_advance(dos_sda, dosabi::sda::EXTENDED_ACTION));
+    uint16_t open_mode = dosabi::far_read16(pc::far_advance(dos_sda, dosabi::sda::EXTENDED_MODE));
+    char path[dosabi::sda::NAME_SIZE];
     dir_entry entry;
     uint16_t found = find_request_path(cd, path, &entry);
-    if (found == pc::DOS_ERROR_FILE_NOT_FOUND && (action & EXTENDED_IF_MISSING) != 0) {
-        return pc::DOS_ERROR_ACCESS_DENIED;  // a create
+    if (found == dosabi::DOS_ERROR_FILE_NOT_FOUND && (action & EXTENDED_IF_MISSING) != 0) {
+        return dosabi::DOS_ERROR_ACCESS_DENIED;  // a create
     }
-    if (found == pc::DOS_OK && (action & EXTENDED_IF_EXISTS) != EXTENDED_OPEN_EXISTING) {
-        return (action & EXTENDED_IF_EXISTS) == 0 ? pc::DOS_ERROR_FILE_EXISTS
-                                                  : pc::DOS_ERROR_ACCESS_DENIED;
+    if (found == dosabi::DOS_OK && (action & EXTENDED_IF_EXISTS) != EXTENDED_OPEN_EXISTING) {
+        return (action & EXTENDED_IF_EXISTS) == 0 ? dosabi::DOS_ERROR_FILE_EXISTS
+                                                  : dosabi::DOS_ERROR_ACCESS_DENIED;
     }
     uint16_t result = open_for_reading(cd, frame, open_mode);
-    if (result == pc::DOS_OK) {
+    if (result == dosabi::DOS_OK) {
         frame.cx = EXTENDED_RESULT_OPENED;
     }
     return result;
@@ -76,12 +77,12 @@ uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame) {
 
 uint16_t close_file(cd_drive&, pc::interrupt_frame& frame) {
     // The redirector, not DOS, counts the handle down.
-    pc::far_address count = pc::far_advance(request_sft(frame), dos::sft::HANDLE_COUNT);
-    uint16_t handles = cdx::far_read16(count);
+    pc::far_address count = pc::far_advance(request_sft(frame), dosabi::sft::HANDLE_COUNT);
+    uint16_t handles = dosabi::far_read16(count);
     if (handles > 0) {
-        cdx::far_write16(count, uint16_t(handles - 1));
+        dosabi::far_write16(count, uint16_t(handles - 1));
     }
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 // Moves length bytes (at most 64 KB) of the file, from its byte `position`
@@ -108,49 +109,49 @@ static uint16_t copy_out(cd_drive& cd, const file_layout& file, uint32_t positio
                 pc::far_copy_out(to, bytes + at.in_sector, uint16_t(piece));
             }
         }
-        if (error != pc::DOS_OK) {
+        if (error != dosabi::DOS_OK) {
             return error;
         }
         position += piece;
         length -= piece;
         to = pc::far_advance(to, piece);
     }
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
     pc::far_address sft = request_sft(frame);
-    uint16_t generation = cdx::far_read16(pc::far_advance(sft, dos::sft::START_CLUSTER));
+    uint16_t generation = dosabi::far_read16(pc::far_advance(sft, dosabi::sft::START_CLUSTER));
     uint16_t same_disc = refresh_same_disc(cd, uint8_t(generation));
-    if (same_disc != pc::DOS_OK) {
+    if (same_disc != dosabi::DOS_OK) {
         return same_disc;
     }
-    uint32_t size = cdx::far_read32(pc::far_advance(sft, dos::sft::SIZE));
-    uint32_t position = cdx::far_read32(pc::far_advance(sft, dos::sft::POSITION));
+    uint32_t size = dosabi::far_read32(pc::far_advance(sft, dosabi::sft::SIZE));
+    uint32_t position = dosabi::far_read32(pc::far_advance(sft, dosabi::sft::POSITION));
     uint32_t length = position < size ? size - position : 0;
     if (length > frame.cx) {
         length = frame.cx;
     }
     // Normalised, so that no piece wraps inside the segment.
     pc::far_address to =
-        pc::far_advance(cdx::far_read32(pc::far_advance(dos_sda, dos::sda::DTA)), 0);
-    uint16_t interleave = cdx::far_read16(pc::far_advance(sft, dos::sft::INTERLEAVE));
+        pc::far_advance(dosabi::far_read32(pc::far_advance(dos_sda, dosabi::sda::DTA)), 0);
+    uint16_t interleave = dosabi::far_read16(pc::far_advance(sft, dosabi::sft::INTERLEAVE));
     file_layout file;
-    file.block = cdx::far_read32(pc::far_advance(sft, dos::sft::EXTENT));
+    file.block = dosabi::far_read32(pc::far_advance(sft, dosabi::sft::EXTENT));
     file.unit = uint8_t(interleave & INTERLEAVE_UNIT);
     file.gap = uint8_t(interleave >> INTERLEAVE_GAP_SHIFT);
     uint16_t result = copy_out(cd, file, position, length, to);
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return read_failure(cd, uint8_t(generation), result);
     }
-    cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), position + length);
+    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::POSITION), position + length);
     frame.cx = uint16_t(length);
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 uint16_t seek_from_end(cd_drive&, pc::interrupt_frame& frame) {
     pc::far_address sft = request_sft(frame);
-    uint32_t size = cdx::far_read32(pc::far_advance(sft, dos::sft::SIZE));
+    uint32_t size = dosabi::far_read32(pc::far_advance(sft, dosabi::sft::SIZE));
     // CX:DX is a signed distance from the end; its two's complement form
     // added to the size moves back for a negative one. Before the start of
     // the file is the start itself.
@@ -158,17 +159,17 @@ uint16_t seek_from_end(cd_drive&, pc::interrupt_frame& frame) {
     bool backwards = (from_end & SIGN_BIT32) != 0;
     uint32_t back = uint32_t(0) - from_end;  // its size when backwards, 8000:0000 included
     uint32_t position = backwards && back > size ? 0 : size + from_end;
-    cdx::far_write32(pc::far_advance(sft, dos::sft::POSITION), position);
+    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::POSITION), position);
     frame.dx = uint16_t(position >> 16);
     frame.ax = uint16_t(position);
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 uint16_t get_attributes(cd_drive& cd, pc::interrupt_frame& frame) {
-    char path[dos::sda::NAME_SIZE];
+    char path[dosabi::sda::NAME_SIZE];
     dir_entry entry;
     uint16_t result = find_request_path(cd, path, &entry);
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
     frame.ax = entry.attributes;
@@ -176,7 +177,7 @@ uint16_t get_attributes(cd_drive& cd, pc::interrupt_frame& frame) {
     frame.di = uint16_t(entry.size);
     frame.cx = entry.dos_time;
     frame.dx = entry.dos_date;
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 }  // namespace cdx

@@ -3,9 +3,9 @@
 #include "extension/file_requests.h"
 
 #include "console/keyboard.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/critical_error.h"
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
 
 namespace cdx {
 
@@ -30,11 +30,11 @@ struct request_entry {
 };
 
 static uint16_t refuse_write(cd_drive&, pc::interrupt_frame&) {
-    return pc::DOS_ERROR_ACCESS_DENIED;
+    return dosabi::DOS_ERROR_ACCESS_DENIED;
 }
 
 static uint16_t nothing_to_do(cd_drive&, pc::interrupt_frame&) {
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 // A read and every request that looks at the disc's folders ask the
@@ -65,25 +65,26 @@ constexpr request_entry REQUESTS[] = {
 
 // True when the drive letter of "D:..." at the address is ours.
 static bool is_our_letter(const cd_drive& cd, pc::far_address path) {
-    uint8_t letter = console::to_upper_ascii(cdx::far_read8(path));
+    uint8_t letter = console::to_upper_ascii(dosabi::far_read8(path));
     return letter == uint8_t('A' + cd.drive) &&
-           cdx::far_read8(pc::far_advance(path, 1)) == DRIVE_COLON;
+           dosabi::far_read8(pc::far_advance(path, 1)) == DRIVE_COLON;
 }
 
 static bool is_ours(const cd_drive& cd, names_drive how, const pc::interrupt_frame& frame) {
     pc::far_address given = pc::make_far_address(frame.es, frame.di);
     switch (how) {
         case names_drive::by_path:
-            return is_our_letter(cd, pc::far_advance(dos_sda, dos::sda::FIRST_NAME));
+            return is_our_letter(cd, pc::far_advance(dos_sda, dosabi::sda::FIRST_NAME));
         case names_drive::by_cds:
-            return is_our_letter(cd, pc::far_advance(given, dos::cds::PATH));
+            return is_our_letter(cd, pc::far_advance(given, dosabi::cds::PATH));
         case names_drive::by_sft: {
-            uint16_t info = cdx::far_read16(pc::far_advance(given, dos::sft::DEVICE_INFO));
-            return (info & dos::sft::INFO_REMOTE) != 0 && (info & dos::sft::INFO_DRIVE) == cd.drive;
+            uint16_t info = dosabi::far_read16(pc::far_advance(given, dosabi::sft::DEVICE_INFO));
+            return (info & dosabi::sft::INFO_REMOTE) != 0 &&
+                   (info & dosabi::sft::INFO_DRIVE) == cd.drive;
         }
         case names_drive::by_search_block:
-            return cdx::far_read8(pc::far_advance(given, dos::search::DRIVE)) ==
-                   (dos::search::REMOTE_DRIVE | cd.drive);
+            return dosabi::far_read8(pc::far_advance(given, dosabi::search::DRIVE)) ==
+                   (dosabi::search::REMOTE_DRIVE | cd.drive);
     }
     return false;
 }
@@ -105,7 +106,7 @@ bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame) {
         while (retry_after_critical_error(cd, entry.critical_area, result)) {
             result = entry.handler(cd, frame);
         }
-        if (result == pc::DOS_OK) {
+        if (result == dosabi::DOS_OK) {
             frame.flags &= uint16_t(~pc::FLAG_CARRY);
         } else {
             frame.ax = result;
@@ -117,13 +118,14 @@ bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame) {
 }
 
 void request_path(const cd_drive&, char* path) {
-    pc::far_copy_in(pc::far_advance(dos_sda, dos::sda::FIRST_NAME), path, dos::sda::NAME_SIZE);
-    path[dos::sda::NAME_SIZE - 1] = 0;
+    pc::far_copy_in(pc::far_advance(dos_sda, dosabi::sda::FIRST_NAME), path,
+                    dosabi::sda::NAME_SIZE);
+    path[dosabi::sda::NAME_SIZE - 1] = 0;
 }
 
 uint16_t find_request_path(cd_drive& cd, char* path, dir_entry* entry) {
     uint16_t result = refresh_volume(cd);
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
     request_path(cd, path);

@@ -56,7 +56,7 @@ uint16_t find_next(cd_drive& cd, pc::interrupt_frame& frame);
 // ---- shared by the requests
 
 // The fully qualified path DOS put in the swappable data area, into path
-// (at least dos::sda::NAME_SIZE bytes).
+// (at least sda::NAME_SIZE bytes).
 void request_path(const cd_drive& cd, char* path);
 // The path's part after "D:", where the disc's root is "\".
 inline const char* path_on_disc(const char* path) {

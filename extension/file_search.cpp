@@ -1,8 +1,8 @@
 // Find first and find next: the entries of a disc folder that fit a
 // pattern and the search attributes, and the volume label.
 #include "console/byte_order.h"
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/file_requests.h"
 #include "extension/iso_layout.h"
 
@@ -12,7 +12,9 @@ constexpr char PATH_SEPARATOR = '\\';
 constexpr char LABEL_DOT = '.';
 // Entries with these attributes are found only when the search asks for
 // them; read-only and archive never keep an entry from being found.
-constexpr uint8_t ATTRIBUTES_ASKED_FOR = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
+constexpr uint8_t ATTRIBUTES_ASKED_FOR = dosabi::FILE_ATTRIBUTE_HIDDEN |
+                                         dosabi::FILE_ATTRIBUTE_SYSTEM |
+                                         dosabi::FILE_ATTRIBUTE_DIRECTORY;
 
 // The search block's folder field: the folder's first logical block below,
 // the disc's generation in the top byte.
@@ -33,9 +35,9 @@ static bool is_wanted(const dir_entry& entry, const search_state& search) {
 // The next entry of the folder the search wants.
 static uint16_t search_on(cd_drive& cd, search_state& search, dir_entry* entry) {
     uint16_t result;
-    while ((result = next_entry(cd.cache, cd.volume, &search.cursor, entry)) == pc::DOS_OK) {
+    while ((result = next_entry(cd.cache, cd.volume, &search.cursor, entry)) == dosabi::DOS_OK) {
         if (is_wanted(*entry, search)) {
-            return pc::DOS_OK;
+            return dosabi::DOS_OK;
         }
     }
     return result;
@@ -49,34 +51,34 @@ static uint16_t search_on(cd_drive& cd, search_state& search, dir_entry* entry) 
 // entry is written last.
 static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
                         const dir_entry& entry, const char* text_name) {
-    uint8_t bytes[dos::search::BLOCK_SIZE] = {};
-    bytes[dos::search::DRIVE] = uint8_t(dos::search::REMOTE_DRIVE | cd.drive);
+    uint8_t bytes[dosabi::search::BLOCK_SIZE] = {};
+    bytes[dosabi::search::DRIVE] = uint8_t(dosabi::search::REMOTE_DRIVE | cd.drive);
     for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
-        bytes[dos::search::TEMPLATE + at] = uint8_t(search.pattern[at]);
+        bytes[dosabi::search::TEMPLATE + at] = uint8_t(search.pattern[at]);
     }
-    bytes[dos::search::ATTRIBUTES] = search.attributes;
-    console::store_le32(bytes + dos::search::DIRECTORY,
+    bytes[dosabi::search::ATTRIBUTES] = search.attributes;
+    console::store_le32(bytes + dosabi::search::DIRECTORY,
                         search.cursor.block | uint32_t(cd.disc_generation) << GENERATION_SHIFT);
-    console::store_le32(bytes + dos::search::OFFSET, search.cursor.offset);
-    bytes[dos::search::FOUND_ATTRIBUTE] = entry.attributes;
-    console::store_le16(bytes + dos::search::FOUND_TIME, entry.dos_time);
-    console::store_le16(bytes + dos::search::FOUND_DATE, entry.dos_date);
-    console::store_le32(bytes + dos::search::FOUND_SIZE, entry.size);
+    console::store_le32(bytes + dosabi::search::OFFSET, search.cursor.offset);
+    bytes[dosabi::search::FOUND_ATTRIBUTE] = entry.attributes;
+    console::store_le16(bytes + dosabi::search::FOUND_TIME, entry.dos_time);
+    console::store_le16(bytes + dosabi::search::FOUND_DATE, entry.dos_date);
+    console::store_le32(bytes + dosabi::search::FOUND_SIZE, entry.size);
     for (uint8_t at = 0; at < TEXT_NAME_SIZE && text_name[at] != 0; ++at) {
-        bytes[dos::search::FOUND_NAME + at] = uint8_t(text_name[at]);
+        bytes[dosabi::search::FOUND_NAME + at] = uint8_t(text_name[at]);
     }
-    pc::far_copy_out(pc::far_advance(block, 0), bytes, dos::search::BLOCK_SIZE);
+    pc::far_copy_out(pc::far_advance(block, 0), bytes, dosabi::search::BLOCK_SIZE);
 
-    uint8_t directory_entry[dos::entry::ENTRY_SIZE] = {};
+    uint8_t directory_entry[dosabi::entry::ENTRY_SIZE] = {};
     for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
-        directory_entry[dos::entry::NAME + at] = uint8_t(entry.name[at]);
+        directory_entry[dosabi::entry::NAME + at] = uint8_t(entry.name[at]);
     }
-    directory_entry[dos::entry::ATTRIBUTE] = entry.attributes;
-    console::store_le16(directory_entry + dos::entry::TIME, entry.dos_time);
-    console::store_le16(directory_entry + dos::entry::DATE, entry.dos_date);
-    console::store_le32(directory_entry + dos::entry::SIZE, entry.size);
-    pc::far_copy_out(pc::far_advance(dos_sda, dos::sda::FOUND_ENTRY), directory_entry,
-                     dos::entry::ENTRY_SIZE);
+    directory_entry[dosabi::entry::ATTRIBUTE] = entry.attributes;
+    console::store_le16(directory_entry + dosabi::entry::TIME, entry.dos_time);
+    console::store_le16(directory_entry + dosabi::entry::DATE, entry.dos_date);
+    console::store_le32(directory_entry + dosabi::entry::SIZE, entry.size);
+    pc::far_copy_out(pc::far_advance(dos_sda, dosabi::sda::FOUND_ENTRY), directory_entry,
+                     dosabi::entry::ENTRY_SIZE);
 }
 
 static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
@@ -89,7 +91,7 @@ static void write_found(const cd_drive& cd, pc::far_address block, const search_
 // The label as DOS reports one: up to 8 characters, a dot, the rest.
 static uint16_t find_label(const cd_drive& cd, pc::far_address block, search_state& search) {
     if (cd.volume.label[0] == 0) {
-        return DOS_NO_MORE_FILES;
+        return dosabi::DOS_ERROR_NO_MORE_FILES;
     }
     char text[TEXT_NAME_SIZE] = {};
     uint8_t used = 0;
@@ -106,10 +108,10 @@ static uint16_t find_label(const cd_drive& cd, pc::far_address block, search_sta
         ended = ended || cd.volume.label[at] == 0;
         label.name[at] = ended ? ' ' : cd.volume.label[at];
     }
-    label.attributes = ATTRIBUTE_VOLUME_LABEL;
+    label.attributes = dosabi::FILE_ATTRIBUTE_VOLUME_LABEL;
     search.cursor.offset = search.cursor.size;  // a find next finds no more
     write_found(cd, block, search, label, text);
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 // Splits "D:\DIR\PATTERN" into the folder (NUL-terminated in place) and
@@ -127,43 +129,43 @@ static uint16_t split_search_path(char* path, char** pattern_text, search_state&
         ++length;
     }
     path[last] = 0;
-    return text_to_fcb(*pattern_text, length, search.pattern) ? pc::DOS_OK
-                                                              : pc::DOS_ERROR_PATH_NOT_FOUND;
+    return text_to_fcb(*pattern_text, length, search.pattern) ? dosabi::DOS_OK
+                                                              : dosabi::DOS_ERROR_PATH_NOT_FOUND;
 }
 
 uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
     uint16_t result = refresh_volume(cd);
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
-    char path[dos::sda::NAME_SIZE];
+    char path[dosabi::sda::NAME_SIZE];
     request_path(cd, path);
     search_state search;
-    search.attributes = cdx::far_read8(pc::far_advance(dos_sda, dos::sda::SEARCH_ATTRIBUTES));
+    search.attributes = dosabi::far_read8(pc::far_advance(dos_sda, dosabi::sda::SEARCH_ATTRIBUTES));
     char* pattern_text;
     result = split_search_path(path, &pattern_text, search);
     dir_entry folder;
-    if (result == pc::DOS_OK) {
+    if (result == dosabi::DOS_OK) {
         result = find_path(cd.cache, cd.volume, path_on_disc(path), &folder);
     }
-    if (result == pc::DOS_ERROR_FILE_NOT_FOUND ||
-        (result == pc::DOS_OK && (folder.attributes & ATTRIBUTE_DIRECTORY) == 0)) {
-        result = pc::DOS_ERROR_PATH_NOT_FOUND;
+    if (result == dosabi::DOS_ERROR_FILE_NOT_FOUND ||
+        (result == dosabi::DOS_OK && (folder.attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) == 0)) {
+        result = dosabi::DOS_ERROR_PATH_NOT_FOUND;
     }
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
     result = open_folder(cd.cache, cd.volume, folder.layout.block, &search.cursor);
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
-    pc::far_address block = cdx::far_read32(pc::far_advance(dos_sda, dos::sda::DTA));
-    if (search.attributes == ATTRIBUTE_VOLUME_LABEL) {
+    pc::far_address block = dosabi::far_read32(pc::far_advance(dos_sda, dosabi::sda::DTA));
+    if (search.attributes == dosabi::FILE_ATTRIBUTE_VOLUME_LABEL) {
         return find_label(cd, block, search);
     }
     dir_entry entry;
     result = search_on(cd, search, &entry);
-    if (result == pc::DOS_OK) {
+    if (result == dosabi::DOS_OK) {
         write_found(cd, block, search, entry);
     }
     return result;
@@ -171,24 +173,25 @@ uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
 
 uint16_t find_next(cd_drive& cd, pc::interrupt_frame& frame) {
     pc::far_address block = pc::make_far_address(frame.es, frame.di);
-    uint32_t folder = cdx::far_read32(pc::far_advance(block, dos::search::DIRECTORY));
+    uint32_t folder = dosabi::far_read32(pc::far_advance(block, dosabi::search::DIRECTORY));
     uint16_t result = refresh_same_disc(cd, uint8_t(folder >> GENERATION_SHIFT));
-    if (result != pc::DOS_OK) {
+    if (result != dosabi::DOS_OK) {
         return result;
     }
     search_state search;
-    pc::far_copy_in(pc::far_advance(block, dos::search::TEMPLATE), search.pattern, FCB_NAME_SIZE);
-    search.attributes = cdx::far_read8(pc::far_advance(block, dos::search::ATTRIBUTES));
+    pc::far_copy_in(pc::far_advance(block, dosabi::search::TEMPLATE), search.pattern,
+                    FCB_NAME_SIZE);
+    search.attributes = dosabi::far_read8(pc::far_advance(block, dosabi::search::ATTRIBUTES));
     // The folder comes from the caller's search block: it is opened as
     // every folder is, through its "." record, which also refuses a block
     // that is no folder's or lies past the volume.
     result = open_folder(cd.cache, cd.volume, folder & FOLDER_BLOCK_MASK, &search.cursor);
-    search.cursor.offset = cdx::far_read32(pc::far_advance(block, dos::search::OFFSET));
+    search.cursor.offset = dosabi::far_read32(pc::far_advance(block, dosabi::search::OFFSET));
     dir_entry entry;
-    if (result == pc::DOS_OK) {
+    if (result == dosabi::DOS_OK) {
         result = search_on(cd, search, &entry);
     }
-    if (result == pc::DOS_OK) {
+    if (result == dosabi::DOS_OK) {
         write_found(cd, block, search, entry);
     }
     return result;

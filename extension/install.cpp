@@ -4,11 +4,11 @@
 
 #include "console/output.h"
 #include "console/usage.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/cd_drive.h"
 #include "extension/cdrom_services.h"
 #include "extension/device_request.h"
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
 #include "extension/options.h"
 #include "pc/pc.h"
 #include "pc/resident.h"
@@ -16,8 +16,6 @@
 namespace cdx_setup {
 
 namespace {
-
-namespace dos = cdx::dos;
 
 constexpr uint16_t FIRST_DOS_WITH_OUR_TABLES = 0x0400;  // the SDA and CDS layouts we use
 constexpr uint8_t DEVICE_CHAIN_LIMIT = 100;             // a chain that loops ends here
@@ -54,15 +52,16 @@ const char TOO_MANY_DRIVES[] =
     "CORELCDX: no more than %u drives; driver %s unit %u is not served\n";
 
 bool same_device_name(pc::far_address header, const char* name) {
-    char found[dos::device::NAME_SIZE];
-    pc::far_copy_in(pc::far_advance(header, dos::device::NAME), found, dos::device::NAME_SIZE);
+    char found[dosabi::device::NAME_SIZE];
+    pc::far_copy_in(pc::far_advance(header, dosabi::device::NAME), found,
+                    dosabi::device::NAME_SIZE);
     uint8_t at = 0;
-    for (; at < dos::device::NAME_SIZE && name[at] != 0; ++at) {
+    for (; at < dosabi::device::NAME_SIZE && name[at] != 0; ++at) {
         if (found[at] != name[at]) {
             return false;
         }
     }
-    for (; at < dos::device::NAME_SIZE; ++at) {
+    for (; at < dosabi::device::NAME_SIZE; ++at) {
         if (found[at] != ' ') {
             return false;
         }
@@ -72,7 +71,7 @@ bool same_device_name(pc::far_address header, const char* name) {
 
 // The number of CDS entries, one for each letter up to LASTDRIVE.
 uint8_t drive_count(pc::far_address list_of_lists) {
-    return cdx::far_read8(pc::far_advance(list_of_lists, dos::lol::LAST_DRIVE));
+    return dosabi::far_read8(pc::far_advance(list_of_lists, dosabi::lol::LAST_DRIVE));
 }
 
 // The index is checked first: the CDS array ends at LASTDRIVE.
@@ -81,15 +80,15 @@ bool drive_is_free(pc::far_address list_of_lists, int index) {
         return false;
     }
     uint16_t flags =
-        cdx::far_read16(pc::far_advance(cds_entry(list_of_lists, index), dos::cds::FLAGS));
-    return (flags & dos::cds::FLAGS_IN_USE) == 0;
+        dosabi::far_read16(pc::far_advance(cds_entry(list_of_lists, index), dosabi::cds::FLAGS));
+    return (flags & dosabi::cds::FLAGS_IN_USE) == 0;
 }
 
 // A CD-ROM driver's header says so: a character device with IOCTL and
 // open/close, as ours has (CON or NUL would match a name only).
 bool is_cdrom_driver(pc::far_address header) {
-    uint16_t attributes = cdx::far_read16(pc::far_advance(header, dos::device::ATTRIBUTES));
-    return (attributes & driver::DEVICE_ATTRIBUTES) == driver::DEVICE_ATTRIBUTES;
+    uint16_t attributes = dosabi::far_read16(pc::far_advance(header, dosabi::device::ATTRIBUTES));
+    return (attributes & dosabi::DEVICE_ATTRIBUTES) == dosabi::DEVICE_ATTRIBUTES;
 }
 
 // The line for an asked-for letter that cannot be had.
@@ -105,17 +104,18 @@ void report_letter_refused(pc::far_address list_of_lists, char letter) {
 // Marks the letter's CDS as a redirected drive whose current folder is the
 // disc's root.
 void claim_drive(pc::far_address cds, int index) {
-    char path[dos::cds::PATH_SIZE] = {};
+    char path[dosabi::cds::PATH_SIZE] = {};
     for (uint8_t at = 0; DRIVE_ROOT[at] != 0; ++at) {
         path[at] = DRIVE_ROOT[at];
     }
     path[0] = char('A' + index);
-    pc::far_copy_out(pc::far_advance(cds, dos::cds::PATH), path, dos::cds::PATH_SIZE);
-    cdx::far_write32(pc::far_advance(cds, dos::cds::DPB), 0);
-    cdx::far_write32(pc::far_advance(cds, dos::cds::REDIRECTOR_DATA), 0);
-    cdx::far_write16(pc::far_advance(cds, dos::cds::USER_VALUE), 0);
-    cdx::far_write16(pc::far_advance(cds, dos::cds::ROOT_LENGTH), dos::cds::ROOT_PATH_LENGTH);
-    cdx::far_write16(pc::far_advance(cds, dos::cds::FLAGS), dos::cds::FLAGS_IN_USE);
+    pc::far_copy_out(pc::far_advance(cds, dosabi::cds::PATH), path, dosabi::cds::PATH_SIZE);
+    dosabi::far_write32(pc::far_advance(cds, dosabi::cds::DPB), 0);
+    dosabi::far_write32(pc::far_advance(cds, dosabi::cds::REDIRECTOR_DATA), 0);
+    dosabi::far_write16(pc::far_advance(cds, dosabi::cds::USER_VALUE), 0);
+    dosabi::far_write16(pc::far_advance(cds, dosabi::cds::ROOT_LENGTH),
+                        dosabi::cds::ROOT_PATH_LENGTH);
+    dosabi::far_write16(pc::far_advance(cds, dosabi::cds::FLAGS), dosabi::cds::FLAGS_IN_USE);
 }
 
 // A driver found in the device chain, with its units.
@@ -137,7 +137,7 @@ uint8_t find_drivers(const options& chosen, pc::far_address list_of_lists, found
         } else if (!is_cdrom_driver(header)) {
             console::print_format(NOT_A_CDROM_DRIVER, name);
         } else {
-            uint8_t units = cdx::far_read8(pc::far_advance(header, dos::device::UNITS));
+            uint8_t units = dosabi::far_read8(pc::far_advance(header, dosabi::device::UNITS));
             found[count++] = {header, name, uint8_t(units == 0 ? 1 : units)};
         }
     }
@@ -200,8 +200,8 @@ void set_up_drive(cdx::cd_drive& cd, const found_driver& driver, uint8_t unit,
     cdx::cache_init(cd.cache, &cdx::driver_device, memory);
     claim_drive(cds_entry(list_of_lists, index), index);
     if (unit == 0) {
-        cdx::far_write8(pc::far_advance(driver.header, dos::device::DRIVE_LETTER),
-                        uint8_t(index + 1));
+        dosabi::far_write8(pc::far_advance(driver.header, dosabi::device::DRIVE_LETTER),
+                           uint8_t(index + 1));
     }
 }
 
@@ -284,20 +284,22 @@ bool report_option_error(const option_result& result) {
 }  // namespace
 
 pc::far_address cds_entry(pc::far_address list_of_lists, int index) {
-    pc::far_address array = cdx::far_read32(pc::far_advance(list_of_lists, dos::lol::CDS_ARRAY));
-    return pc::far_advance(array, uint32_t(index) * dos::cds::ENTRY_SIZE);
+    pc::far_address array =
+        dosabi::far_read32(pc::far_advance(list_of_lists, dosabi::lol::CDS_ARRAY));
+    return pc::far_advance(array, uint32_t(index) * dosabi::cds::ENTRY_SIZE);
 }
 
 pc::far_address find_device_driver(pc::far_address list_of_lists, const char* name) {
-    pc::far_address header = pc::far_advance(list_of_lists, dos::lol::NUL_DEVICE);
+    pc::far_address header = pc::far_advance(list_of_lists, dosabi::lol::NUL_DEVICE);
     for (uint8_t step = 0; step < DEVICE_CHAIN_LIMIT; ++step) {
-        uint16_t attributes = cdx::far_read16(pc::far_advance(header, dos::device::ATTRIBUTES));
-        if ((attributes & dos::device::ATTRIBUTE_CHARACTER) != 0 &&
+        uint16_t attributes =
+            dosabi::far_read16(pc::far_advance(header, dosabi::device::ATTRIBUTES));
+        if ((attributes & dosabi::device::ATTRIBUTE_CHARACTER) != 0 &&
             same_device_name(header, name)) {
             return header;
         }
-        pc::far_address next = cdx::far_read32(pc::far_advance(header, dos::device::NEXT));
-        if (pc::far_offset(next) == dos::device::END_OF_CHAIN) {
+        pc::far_address next = dosabi::far_read32(pc::far_advance(header, dosabi::device::NEXT));
+        if (pc::far_offset(next) == dosabi::device::END_OF_CHAIN) {
             break;
         }
         header = next;
@@ -312,7 +314,7 @@ int choose_drive(pc::far_address list_of_lists, char asked_for) {
     }
     // The letters of DOS's own block devices come first, as with MSCDEX.
     uint8_t last = drive_count(list_of_lists);
-    uint8_t first = cdx::far_read8(pc::far_advance(list_of_lists, dos::lol::BLOCK_DEVICES));
+    uint8_t first = dosabi::far_read8(pc::far_advance(list_of_lists, dosabi::lol::BLOCK_DEVICES));
     for (int index = first; index < last; ++index) {
         if (drive_is_free(list_of_lists, index)) {
             return index;

@@ -8,31 +8,12 @@
 
 #include <cstdint>
 
+#include "dosabi/dos_codes.h"
 #include "extension/dos_names.h"
 #include "extension/sector_cache.h"
 #include "pc/pc.h"
 
 namespace cdx {
-
-// --------------------------------------------------------- DOS results
-// (beside those of pc/pc.h)
-
-constexpr uint16_t DOS_NO_MORE_FILES = 0x12;
-constexpr uint16_t DOS_WRITE_PROTECTED = 0x13;
-constexpr uint16_t DOS_NOT_READY = 0x15;
-constexpr uint16_t DOS_UNKNOWN_MEDIA = 0x1A;  // not an ISO 9660 disc, or a damaged one
-constexpr uint16_t DOS_READ_FAULT = 0x1E;
-constexpr uint16_t DOS_GENERAL_FAILURE = 0x1F;
-// A file or search of a disc that has been taken out since.
-constexpr uint16_t DOS_INVALID_DISK_CHANGE = 0x22;
-
-// ------------------------------------------------------- DOS attributes
-
-constexpr uint8_t ATTRIBUTE_READ_ONLY = 0x01;
-constexpr uint8_t ATTRIBUTE_HIDDEN = 0x02;
-constexpr uint8_t ATTRIBUTE_SYSTEM = 0x04;
-constexpr uint8_t ATTRIBUTE_VOLUME_LABEL = 0x08;
-constexpr uint8_t ATTRIBUTE_DIRECTORY = 0x10;
 
 // --------------------------------------------------- the volume descriptor
 
@@ -58,7 +39,7 @@ struct iso_volume {
 };
 
 // Reads the primary volume descriptor, however many other descriptors
-// come first. DOS_UNKNOWN_MEDIA when the disc has none or its fields
+// come first. DOS_ERROR_UNKNOWN_MEDIA when the disc has none or its fields
 // contradict each other; the drive's error when a sector cannot be read.
 uint16_t read_volume(sector_cache& cache, iso_volume* volume);
 
@@ -110,7 +91,7 @@ struct dir_cursor {
 
 // Opens the folder whose records begin at that block. Its length is the
 // one its own "." record gives, the first of its records, for every walk
-// alike (a lookup, a find first, a find next). DOS_UNKNOWN_MEDIA when the
+// alike (a lookup, a find first, a find next). DOS_ERROR_UNKNOWN_MEDIA when the
 // first record is not the folder's "." or the folder runs past the volume.
 uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t block,
                      dir_cursor* cursor);
@@ -119,8 +100,8 @@ uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t blo
 // associated files and interleaved folders are passed over, and so is a
 // record whose DOS name an earlier record of the folder gives already: a
 // lookup by that name finds the earlier one).
-// DOS_NO_MORE_FILES at the end, DOS_UNKNOWN_MEDIA for a record that runs
-// past its sector or points past the volume.
+// DOS_ERROR_NO_MORE_FILES at the end, dosabi::DOS_ERROR_UNKNOWN_MEDIA for a record that
+// runs past its sector or points past the volume.
 uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
                     dir_entry* entry);
 
@@ -133,10 +114,10 @@ void forget_listing();
 constexpr uint8_t FOLDER_PATH_LIMIT = 64;  // on the disc, from the root's "\"
 
 // The entry of a path below the root ("\DIR\FILE.TXT", "\" for the root
-// itself; components in any case). pc::DOS_ERROR_PATH_NOT_FOUND when a
+// itself; components in any case). DOS_ERROR_PATH_NOT_FOUND when a
 // folder on the way is missing, lies deeper than FOLDER_PATH_LIMIT or is
 // one the path has passed already (a folder record pointing back at a
-// parent), pc::DOS_ERROR_FILE_NOT_FOUND when the last component is missing.
+// parent), DOS_ERROR_FILE_NOT_FOUND when the last component is missing.
 // With `where`, the entry's record is where->record in the folder of
 // where->block; where->size is 0 for the root, which has no record in a
 // folder.

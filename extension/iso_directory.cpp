@@ -134,9 +134,10 @@ static record_use decode_record(const uint8_t* record, const iso_volume& volume,
     }
     // Files are read only; a folder carries the folder bit alone, as DOS
     // programs of the time expect of a CD-ROM (MSCDEX's own answer).
-    entry->attributes = folder ? ATTRIBUTE_DIRECTORY : ATTRIBUTE_READ_ONLY;
+    entry->attributes =
+        folder ? dosabi::FILE_ATTRIBUTE_DIRECTORY : dosabi::FILE_ATTRIBUTE_READ_ONLY;
     if ((flags & iso::FLAG_HIDDEN) != 0) {
-        entry->attributes |= ATTRIBUTE_HIDDEN;
+        entry->attributes |= dosabi::FILE_ATTRIBUTE_HIDDEN;
     }
     decode_date(record + iso::RECORD_DATE, entry);
     return record_use::entry;
@@ -168,7 +169,7 @@ static uint32_t advanced(const dir_cursor& cursor, uint32_t bytes) {
 uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t block,
                      dir_cursor* cursor) {
     if (block >= volume.blocks) {
-        return DOS_UNKNOWN_MEDIA;
+        return dosabi::DOS_ERROR_UNKNOWN_MEDIA;
     }
     disc_place at = place_of(volume, block, 0);
     uint16_t error;
@@ -182,15 +183,15 @@ uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t blo
     dir_entry self;
     if (checked_length(record, at.in_sector) == 0 ||
         decode_record(record, volume, &self) != record_use::entry || self.name[0] != '.' ||
-        self.name[1] != ' ' || (self.attributes & ATTRIBUTE_DIRECTORY) == 0 ||
+        self.name[1] != ' ' || (self.attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) == 0 ||
         self.layout.block != block || self.size < record[iso::RECORD_LENGTH]) {
-        return DOS_UNKNOWN_MEDIA;
+        return dosabi::DOS_ERROR_UNKNOWN_MEDIA;
     }
     cursor->block = block;
     cursor->size = self.size;
     cursor->offset = 0;
     cursor->record = 0;
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 // The next record that decodes to an entry DOS can name, whatever names
@@ -212,21 +213,21 @@ static uint16_t next_named_record(sector_cache& cache, const iso_volume& volume,
         }
         uint8_t length = checked_length(record, at.in_sector);
         if (length == 0) {
-            return DOS_UNKNOWN_MEDIA;
+            return dosabi::DOS_ERROR_UNKNOWN_MEDIA;
         }
         cursor->record = cursor->offset;
         cursor->offset = advanced(*cursor, length);
         record_use use = decode_record(record, volume, entry);
         if (use == record_use::damaged) {
-            return DOS_UNKNOWN_MEDIA;
+            return dosabi::DOS_ERROR_UNKNOWN_MEDIA;
         }
         // The root's links point at itself; DOS shows none there.
         bool root_link = is_link(*entry) && cursor->block == volume.root_block;
         if (use == record_use::entry && !root_link) {
-            return pc::DOS_OK;
+            return dosabi::DOS_OK;
         }
     }
-    return DOS_NO_MORE_FILES;
+    return dosabi::DOS_ERROR_NO_MORE_FILES;
 }
 
 // Where the last listing of a folder stands, so that the next entry of the
@@ -287,7 +288,7 @@ static bool named_earlier(sector_cache& cache, const iso_volume& volume, const d
     for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
         listing.greatest[at] = 0;
     }
-    while (next_named_record(cache, volume, &earlier, &entry) == pc::DOS_OK &&
+    while (next_named_record(cache, volume, &earlier, &entry) == dosabi::DOS_OK &&
            earlier.record < cursor.record) {
         repeated = repeated || same_name(entry.name, name);
         copy_greater(entry.name, listing.greatest);
@@ -318,11 +319,11 @@ uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* c
                     dir_entry* entry) {
     uint16_t result;
     uint32_t from = cursor->offset;
-    while ((result = next_named_record(cache, volume, cursor, entry)) == pc::DOS_OK) {
+    while ((result = next_named_record(cache, volume, cursor, entry)) == dosabi::DOS_OK) {
         bool repeated = repeats_a_name(cache, volume, *cursor, from, entry->name);
         from = cursor->offset;
         if (is_link(*entry) || !repeated) {
-            return pc::DOS_OK;
+            return dosabi::DOS_OK;
         }
     }
     return result;
@@ -333,18 +334,18 @@ static uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
                                   const dir_entry& directory, const char* name, dir_entry* entry,
                                   dir_cursor& cursor) {
     uint16_t result = open_folder(cache, volume, directory.layout.block, &cursor);
-    while (result == pc::DOS_OK &&
-           (result = next_named_record(cache, volume, &cursor, entry)) == pc::DOS_OK) {
+    while (result == dosabi::DOS_OK &&
+           (result = next_named_record(cache, volume, &cursor, entry)) == dosabi::DOS_OK) {
         if (same_name(entry->name, name)) {
-            return pc::DOS_OK;
+            return dosabi::DOS_OK;
         }
     }
-    return result == DOS_NO_MORE_FILES ? pc::DOS_ERROR_FILE_NOT_FOUND : result;
+    return result == dosabi::DOS_ERROR_NO_MORE_FILES ? dosabi::DOS_ERROR_FILE_NOT_FOUND : result;
 }
 
 static void root_entry(const iso_volume& volume, dir_entry* entry) {
     copy_name(SELF_NAME, entry->name);
-    entry->attributes = ATTRIBUTE_DIRECTORY;
+    entry->attributes = dosabi::FILE_ATTRIBUTE_DIRECTORY;
     entry->dos_time = 0;
     entry->dos_date = 0;
     entry->layout = {volume.root_block, 0, 0};
@@ -385,22 +386,23 @@ uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* pa
         }
         bool last = path[length] == 0 || path[length + 1] == 0;
         char name[FCB_NAME_SIZE];
-        if ((entry->attributes & ATTRIBUTE_DIRECTORY) == 0) {
-            return pc::DOS_ERROR_PATH_NOT_FOUND;
+        if ((entry->attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            return dosabi::DOS_ERROR_PATH_NOT_FOUND;
         }
         dir_entry directory = *entry;
         uint16_t result = text_to_fcb(path, length, name)
                               ? find_in_directory(cache, volume, directory, name, entry, cursor)
-                              : pc::DOS_ERROR_FILE_NOT_FOUND;
-        if (result != pc::DOS_OK) {
-            return result == pc::DOS_ERROR_FILE_NOT_FOUND && !last ? pc::DOS_ERROR_PATH_NOT_FOUND
-                                                                   : result;
+                              : dosabi::DOS_ERROR_FILE_NOT_FOUND;
+        if (result != dosabi::DOS_OK) {
+            return result == dosabi::DOS_ERROR_FILE_NOT_FOUND && !last
+                       ? dosabi::DOS_ERROR_PATH_NOT_FOUND
+                       : result;
         }
         path += length;
-        bool folder = (entry->attributes & ATTRIBUTE_DIRECTORY) != 0;
+        bool folder = (entry->attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folder &&
             (path - start > FOLDER_PATH_LIMIT || !enter_folder(chain, entry->layout.block))) {
-            return pc::DOS_ERROR_PATH_NOT_FOUND;
+            return dosabi::DOS_ERROR_PATH_NOT_FOUND;
         }
         while (*path == PATH_SEPARATOR) {
             ++path;
@@ -409,7 +411,7 @@ uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* pa
     if (where != nullptr) {
         *where = cursor;
     }
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 }  // namespace cdx

@@ -51,14 +51,14 @@ static uint16_t decode_primary(const uint8_t* sector, iso_volume* volume) {
         !iso::both_orders16(sector + iso::LOGICAL_BLOCK_SIZE, &block_size) ||
         !iso::both_orders32(root + iso::RECORD_EXTENT, &root_extent) ||
         !iso::both_orders32(root + iso::RECORD_DATA_LENGTH, &root_size)) {
-        return DOS_UNKNOWN_MEDIA;
+        return dosabi::DOS_ERROR_UNKNOWN_MEDIA;
     }
     volume->block_shift = block_shift_of(block_size);
     volume->root_block = root_extent + root[iso::RECORD_EAR_LENGTH];
     if (volume->block_shift == 0 || volume->blocks > VOLUME_BLOCKS_LIMIT ||
         (root[iso::RECORD_FLAGS] & iso::FLAG_DIRECTORY) == 0 || root_size == 0 ||
         volume->root_block < root_extent || volume->root_block >= VOLUME_BLOCKS_LIMIT) {
-        return DOS_UNKNOWN_MEDIA;
+        return dosabi::DOS_ERROR_UNKNOWN_MEDIA;
     }
     if (!extent_in_volume(*volume, volume->root_block, root_size)) {
         volume->blocks = VOLUME_BLOCKS_LIMIT;
@@ -67,7 +67,7 @@ static uint16_t decode_primary(const uint8_t* sector, iso_volume* volume) {
     uint32_t partial = (volume->blocks & ((uint32_t(1) << per_sector_shift) - 1)) != 0 ? 1 : 0;
     volume->sectors = (volume->blocks >> per_sector_shift) + partial;
     copy_label(sector, volume->label);
-    return pc::DOS_OK;
+    return dosabi::DOS_OK;
 }
 
 // The descriptor set runs from sector 16 to its terminator; the standard
@@ -82,14 +82,14 @@ uint16_t read_volume(sector_cache& cache, iso_volume* volume) {
             return error;
         }
         if (!is_descriptor(sector) || sector[iso::DESCRIPTOR_TYPE] == iso::TYPE_TERMINATOR) {
-            return DOS_UNKNOWN_MEDIA;
+            return dosabi::DOS_ERROR_UNKNOWN_MEDIA;
         }
         if (sector[iso::DESCRIPTOR_TYPE] == iso::TYPE_PRIMARY) {
             volume->descriptor_sector = index;
             return decode_primary(sector, volume);
         }
     }
-    return DOS_UNKNOWN_MEDIA;
+    return dosabi::DOS_ERROR_UNKNOWN_MEDIA;
 }
 
 disc_place place_of(const iso_volume& volume, uint32_t block, uint32_t offset) {

@@ -2,14 +2,14 @@
 #include "extension/options.h"
 
 #include "console/keyboard.h"
+#include "dosabi/option_token.h"
 #include "extension/sector_cache.h"
 
 namespace cdx_setup {
 
 namespace {
 
-constexpr char SWITCH = '/';
-constexpr char VALUE_MARK = ':';
+using dosabi::OPTION_MARK;
 constexpr uint8_t LARGEST_NUMBER_DIGITS = 3;
 
 bool is_blank(char c) {
@@ -22,7 +22,7 @@ struct option_text {
 };
 
 bool parse_device(const option_text& value, options* out) {
-    if (value.length == 0 || value.length > cdx::dos::device::NAME_SIZE ||
+    if (value.length == 0 || value.length > dosabi::device::NAME_SIZE ||
         out->devices == MAX_DEVICES) {
         return false;
     }
@@ -67,15 +67,13 @@ bool no_value(const option_text& value) {
 
 // One option: "/X" or "/X:value".
 option_error parse_one(const option_text& option, options* out) {
-    if (option.length < 2 || option.text[0] != SWITCH) {
+    const dosabi::option_token token = dosabi::split_option(option.text, option.length);
+    if (!token.well_formed) {
         return option_error::unknown;
     }
-    char key = char(console::to_upper_ascii(uint8_t(option.text[1])));
-    bool has_value = option.length > 2 && option.text[2] == VALUE_MARK;
-    if (option.length > 2 && !has_value) {
-        return option_error::unknown;
-    }
-    option_text value = {option.text + 3, uint8_t(has_value ? option.length - 3 : 0)};
+    char key = char(console::to_upper_ascii(uint8_t(token.letter)));
+    bool has_value = token.has_value;
+    option_text value = {token.value, uint8_t(token.value_length)};
     bool parsed;
     switch (key) {
         case 'D':
@@ -127,7 +125,7 @@ option_result parse_options(const char* text, options* out) {
         // An option ends at a blank or where the next one begins.
         option_text option = {text, 0};
         while (text[option.length] != 0 && !is_blank(text[option.length]) &&
-               (option.length == 0 || text[option.length] != SWITCH)) {
+               (option.length == 0 || text[option.length] != OPTION_MARK)) {
             ++option.length;
         }
         if (option.length == 0) {

@@ -1,9 +1,9 @@
 // CORELCDX /U: the resident copy is taken out of memory when nothing has
 // hooked INT 2Fh after it; its drive letters become invalid again.
 #include "console/output.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/cd_drive.h"
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
 #include "extension/install.h"
 #include "pc/pc.h"
 #include "pc/resident.h"
@@ -11,8 +11,6 @@
 namespace cdx_setup {
 
 namespace {
-
-namespace dos = cdx::dos;
 
 constexpr uint8_t INT_MULTIPLEX = 0x2F;
 
@@ -25,9 +23,9 @@ const char UNLOADED[] = "CorelCDX removed from memory\n";
 
 // The letter is no drive at all again; the driver has none.
 void release_drive(pc::far_address list_of_lists, const cdx::cd_drive& cd) {
-    cdx::far_write16(pc::far_advance(cds_entry(list_of_lists, cd.drive), dos::cds::FLAGS), 0);
+    dosabi::far_write16(pc::far_advance(cds_entry(list_of_lists, cd.drive), dosabi::cds::FLAGS), 0);
     if (cd.subunit == 0) {
-        cdx::far_write8(pc::far_advance(cd.driver, dos::device::DRIVE_LETTER), 0);
+        dosabi::far_write8(pc::far_advance(cd.driver, dosabi::device::DRIVE_LETTER), 0);
     }
 }
 

@@ -2,7 +2,7 @@
 #include "zkplay/disc.h"
 
 #include "console/byte_order.h"
-#include "driver/request.h"
+#include "dosabi/device_request.h"
 #include "zkplay/requests.h"
 
 namespace zkplay {
@@ -18,16 +18,16 @@ constexpr uint8_t CONTROL_DATA = 0x40;  // the control nibble's data bit, high i
 }  // namespace
 
 uint32_t sector_of_red_book(uint32_t address) {
-    const uint32_t frames = (address >> driver::RED_BOOK_MINUTE_SHIFT & driver::RED_BOOK_FIELD) *
-                                driver::SECONDS_PER_MINUTE * driver::FRAMES_PER_SECOND +
-                            (address >> driver::RED_BOOK_SECOND_SHIFT & driver::RED_BOOK_FIELD) *
-                                driver::FRAMES_PER_SECOND +
-                            (address & driver::RED_BOOK_FIELD);
-    return frames < driver::RED_BOOK_LEAD_IN_FRAMES ? 0 : frames - driver::RED_BOOK_LEAD_IN_FRAMES;
+    const uint32_t frames = (address >> dosabi::RED_BOOK_MINUTE_SHIFT & dosabi::RED_BOOK_FIELD) *
+                                dosabi::SECONDS_PER_MINUTE * dosabi::FRAMES_PER_SECOND +
+                            (address >> dosabi::RED_BOOK_SECOND_SHIFT & dosabi::RED_BOOK_FIELD) *
+                                dosabi::FRAMES_PER_SECOND +
+                            (address & dosabi::RED_BOOK_FIELD);
+    return frames < dosabi::RED_BOOK_LEAD_IN_FRAMES ? 0 : frames - dosabi::RED_BOOK_LEAD_IN_FRAMES;
 }
 
 uint16_t read_disc(uint16_t drive, disc_info* disc) {
-    uint8_t block[DISK_BLOCK] = {driver::IOCTL_IN_AUDIO_DISK};
+    uint8_t block[DISK_BLOCK] = {dosabi::IOCTL_IN_AUDIO_DISK};
     uint16_t status = ioctl_input(drive, block, DISK_BLOCK);
     if (request_failed(status)) {
         return status;
@@ -36,10 +36,10 @@ uint16_t read_disc(uint16_t drive, disc_info* disc) {
     disc->last = block[DISK_LAST];
     disc->lead_out = sector_of_red_book(console::load_le32(block + DISK_LEAD_OUT));
     if (disc->first == 0 || disc->last > MOST_TRACKS || disc->first > disc->last) {
-        return driver::error_status(driver::ERROR_UNKNOWN_MEDIA);  // no table a disc has
+        return dosabi::error_status(dosabi::ERROR_UNKNOWN_MEDIA);  // no table a disc has
     }
     for (uint8_t track = disc->first; track <= disc->last; ++track) {
-        uint8_t info[TRACK_BLOCK] = {driver::IOCTL_IN_AUDIO_TRACK};
+        uint8_t info[TRACK_BLOCK] = {dosabi::IOCTL_IN_AUDIO_TRACK};
         info[TRACK_NUMBER] = track;
         status = ioctl_input(drive, info, TRACK_BLOCK);
         if (request_failed(status)) {

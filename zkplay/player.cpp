@@ -3,7 +3,7 @@
 
 #include "console/byte_order.h"
 #include "console/output.h"
-#include "driver/request.h"
+#include "dosabi/device_request.h"
 #include "pc/pc.h"
 #include "pc/resident.h"
 #include "zkplay/disc.h"
@@ -38,10 +38,10 @@ constexpr uint16_t Q_BLOCK = 11;
 constexpr size_t Q_TRACK = 2, Q_RELATIVE = 4, Q_ABSOLUTE = 8;
 constexpr uint16_t STATUS_BLOCK = 11;
 constexpr size_t STATUS_WORD = 1;
-constexpr uint8_t EJECT_BLOCK[] = {driver::IOCTL_OUT_EJECT};
-constexpr uint8_t CLOSE_BLOCK[] = {driver::IOCTL_OUT_CLOSE_TRAY};
+constexpr uint8_t EJECT_BLOCK[] = {dosabi::IOCTL_OUT_EJECT};
+constexpr uint8_t CLOSE_BLOCK[] = {dosabi::IOCTL_OUT_CLOSE_TRAY};
 
-constexpr uint32_t SECTORS_PER_SECOND = driver::FRAMES_PER_SECOND;
+constexpr uint32_t SECTORS_PER_SECOND = dosabi::FRAMES_PER_SECOND;
 constexpr uint8_t NIBBLE_BITS = 4;
 constexpr uint8_t NIBBLE = 0x0F;
 
@@ -70,7 +70,7 @@ int fail(uint16_t drive, uint16_t status, const char* what) {
     const char letter = letter_of(drive);
     if (status == REQUEST_REFUSED) {
         console::print_format("ZKPLAY: drive %c: is not a CD-ROM drive\n", letter);
-    } else if (request_error(status) == driver::ERROR_NOT_READY) {
+    } else if (request_error(status) == dosabi::ERROR_NOT_READY) {
         console::print_format("ZKPLAY: no disc in drive %c: (or the drive is not ready)\n", letter);
     } else {
         const uint8_t code = request_error(status);
@@ -82,8 +82,8 @@ int fail(uint16_t drive, uint16_t status, const char* what) {
 
 void print_minutes(uint32_t sectors) {
     const uint32_t seconds = sectors / SECTORS_PER_SECOND;
-    console::print_format("%2.2u:%2.2u", seconds / driver::SECONDS_PER_MINUTE,
-                          seconds % driver::SECONDS_PER_MINUTE);
+    console::print_format("%2.2u:%2.2u", seconds / dosabi::SECONDS_PER_MINUTE,
+                          seconds % dosabi::SECONDS_PER_MINUTE);
 }
 
 uint8_t from_bcd(uint8_t value) {
@@ -95,7 +95,7 @@ int list(uint16_t drive, const disc_info& disc) {
     print_minutes(disc.lead_out - disc.tracks[disc.first].start);
     console::print(" in all\nTrack  Start     Length  Type\n");
     for (uint8_t track = disc.first; track <= disc.last; ++track) {
-        const uint32_t start = driver::red_book_of_sector(disc.tracks[track].start);
+        const uint32_t start = dosabi::red_book_of_sector(disc.tracks[track].start);
         console::print_format("%5u  %2.2u:%2.2u.%2.2u  ", track, start >> 16 & 0xFF,
                               start >> 8 & 0xFF, start & 0xFF);
         print_minutes(track_end(disc, track) - disc.tracks[track].start);
@@ -157,10 +157,10 @@ struct play_state {
 };
 
 uint16_t read_state(uint16_t drive, play_state* state) {
-    uint8_t block[STATUS_BLOCK] = {driver::IOCTL_IN_AUDIO_STATUS};
+    uint8_t block[STATUS_BLOCK] = {dosabi::IOCTL_IN_AUDIO_STATUS};
     const uint16_t status = ioctl_input(drive, block, STATUS_BLOCK);
-    state->playing = !request_failed(status) && (status & driver::STATUS_BUSY) != 0;
-    state->paused = (console::load_le16(block + STATUS_WORD) & driver::AUDIO_STATUS_PAUSED) != 0;
+    state->playing = !request_failed(status) && (status & dosabi::STATUS_BUSY) != 0;
+    state->paused = (console::load_le16(block + STATUS_WORD) & dosabi::AUDIO_STATUS_PAUSED) != 0;
     return status;
 }
 
@@ -175,7 +175,7 @@ int show_status(uint16_t drive) {
         console::print_format("Drive %c: stopped\n", letter);
         return EXIT_DONE;
     }
-    uint8_t block[Q_BLOCK] = {driver::IOCTL_IN_Q_CHANNEL};
+    uint8_t block[Q_BLOCK] = {dosabi::IOCTL_IN_Q_CHANNEL};
     status = ioctl_input(drive, block, Q_BLOCK);
     if (request_failed(status)) {
         return fail(drive, status, "gives no position");
@@ -207,7 +207,7 @@ int pause(uint16_t drive) {
 
 int resume(uint16_t drive) {
     const uint16_t status = resume_audio(drive);
-    if (request_failed(status) && request_error(status) == driver::ERROR_GENERAL_FAILURE) {
+    if (request_failed(status) && request_error(status) == dosabi::ERROR_GENERAL_FAILURE) {
         console::print_format("ZKPLAY: drive %c: has no paused play to resume\n", letter_of(drive));
         return EXIT_FAILED;
     }

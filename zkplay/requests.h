@@ -12,7 +12,7 @@ namespace zkplay {
 // The extension refused to hand the request on: no CD-ROM drive of its.
 constexpr uint16_t REQUEST_REFUSED = 0xFFFF;
 
-// Each returns the request's status word (driver/request.h), or
+// Each returns the request's status word (dosabi/device_request.h), or
 // REQUEST_REFUSED. drive: 0 is A:.
 uint16_t ioctl_input(uint16_t drive, uint8_t* block, uint16_t size);
 uint16_t ioctl_output(uint16_t drive, const uint8_t* block, uint16_t size);

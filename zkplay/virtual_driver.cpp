@@ -20,8 +20,8 @@ constexpr char DRIVER_LINE[] = "ZKCD_DRV.SYS /D:ZKCD /Q\r\n";
 constexpr uint8_t LOADED_MARK = 0xA7;
 constexpr pc::far_address MARK_ADDRESS = pc::make_far_address(0x9E80, 0x00F0);
 
-driver::device_header header{driver::NO_NEXT_DRIVER,
-                             driver::DEVICE_ATTRIBUTES,
+dosabi::device_header header{dosabi::NO_NEXT_DRIVER,
+                             dosabi::DEVICE_ATTRIBUTES,
                              0,
                              0,
                              {'Z', 'K', 'C', 'D', ' ', ' ', ' ', ' '},
@@ -36,9 +36,9 @@ uint8_t* at(pc::far_address address) {
 void load_driver() {
     driver::attach_image({&header, HEADER_ADDRESS, RESIDENT_END});
     std::memcpy(at(COMMAND_LINE), DRIVER_LINE, sizeof DRIVER_LINE);
-    driver::init_request init{};
+    dosabi::init_request init{};
     init.header.length = sizeof init;
-    init.header.command = driver::COMMAND_INIT;
+    init.header.command = dosabi::COMMAND_INIT;
     init.command_line = COMMAND_LINE;
     std::memcpy(at(INIT_REQUEST), &init, sizeof init);
     driver::handle_request(INIT_REQUEST);

@@ -3,8 +3,8 @@
 // the bytes of a file of the xorriso-made disc into conventional memory;
 // with a second drive, each unit reads its own disc.
 #include "console/output.h"
+#include "dosabi/device_request.h"
 #include "driver/driver.h"
-#include "driver/request.h"
 #include "pc/pc.h"
 #include "tests/bare/checks.h"
 #include "tests/bare/driver_requests.h"
@@ -52,7 +52,7 @@ bool same_text(const uint8_t* bytes, const char* text, size_t length) {
 // The record of that name in the directory sector at DRIVER_DATA, or nullptr.
 const uint8_t* find_record(const char* name, size_t name_length) {
     const uint8_t* sector = bytes_at(DRIVER_DATA);
-    for (size_t at = 0; at < driver::COOKED_SECTOR_SIZE && sector[at + RECORD_LENGTH] != 0;
+    for (size_t at = 0; at < dosabi::COOKED_SECTOR_SIZE && sector[at + RECORD_LENGTH] != 0;
          at += sector[at + RECORD_LENGTH]) {
         const uint8_t* record = sector + at;
         if (record[RECORD_NAME_LENGTH] == name_length &&
@@ -66,7 +66,7 @@ const uint8_t* find_record(const char* name, size_t name_length) {
 // Through the current unit: sector 16, the root, \TORV_ZK and README.TXT,
 // whose bytes must be text (length bytes) on the volume named volume.
 void read_the_file(const char* volume, const char* text, size_t length) {
-    expect_equal(driver_read(VOLUME_DESCRIPTOR_SECTOR, 1), driver::STATUS_DONE,
+    expect_equal(driver_read(VOLUME_DESCRIPTOR_SECTOR, 1), dosabi::STATUS_DONE,
                  "READ LONG of sector 16");
     const uint8_t* descriptor = bytes_at(DRIVER_DATA);
     expect(descriptor[0] == PRIMARY_VOLUME_DESCRIPTOR &&
@@ -76,19 +76,19 @@ void read_the_file(const char* volume, const char* text, size_t length) {
            "of the volume put on this drive's disc");
     const uint32_t root = dword_at(descriptor + ROOT_RECORD + RECORD_EXTENT);
 
-    expect_equal(driver_read(root, 1), driver::STATUS_DONE, "READ LONG of the root directory");
+    expect_equal(driver_read(root, 1), dosabi::STATUS_DONE, "READ LONG of the root directory");
     const uint8_t* folder = find_record(FOLDER_NAME, sizeof FOLDER_NAME - 1);
     if (!expect(folder != nullptr, "the root directory holds TORV_ZK")) {
         return;
     }
-    expect_equal(driver_read(dword_at(folder + RECORD_EXTENT), 1), driver::STATUS_DONE,
+    expect_equal(driver_read(dword_at(folder + RECORD_EXTENT), 1), dosabi::STATUS_DONE,
                  "READ LONG of \\TORV_ZK");
     const uint8_t* file = find_record(FILE_NAME, sizeof FILE_NAME - 1);
     if (!expect(file != nullptr, "\\TORV_ZK holds README.TXT")) {
         return;
     }
     expect_count(dword_at(file + RECORD_DATA_LENGTH), length, "its length");
-    expect_equal(driver_read(dword_at(file + RECORD_EXTENT), 1), driver::STATUS_DONE,
+    expect_equal(driver_read(dword_at(file + RECORD_EXTENT), 1), dosabi::STATUS_DONE,
                  "READ LONG of README.TXT");
     expect(same_text(bytes_at(DRIVER_DATA), text, length),
            "README.TXT's bytes are those put on the disc");
@@ -103,7 +103,7 @@ void check_driver(const machine_setup& setup) {
         return;
     }
     const uint8_t position = static_cast<uint8_t>(setup.drive_selector + 1);
-    if (!expect_equal(init_driver(position), driver::STATUS_DONE,
+    if (!expect_equal(init_driver(position), dosabi::STATUS_DONE,
                       "INIT with /I: at the drive's position")) {
         return;
     }
@@ -111,7 +111,7 @@ void check_driver(const machine_setup& setup) {
            "INIT names the device TORV_ZK0");
 
     read_the_file(VOLUME_NAME, FILE_TEXT, sizeof FILE_TEXT - 1);
-    expect_equal(driver_read(0x7FFFFFF0, 1), driver::error_status(driver::ERROR_SECTOR_NOT_FOUND),
+    expect_equal(driver_read(0x7FFFFFF0, 1), dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND),
                  "READ LONG far past the end: sector not found");
 }
 
@@ -119,7 +119,7 @@ void check_two_units(const machine_setup& setup) {
     section("the driver core reads two drives as two units");
     if (!expect_equal(init_driver(static_cast<uint8_t>(setup.drive_selector + 1),
                                   static_cast<uint8_t>(setup.second_drive_selector + 1)),
-                      driver::STATUS_DONE, "INIT with /I: naming both positions")) {
+                      dosabi::STATUS_DONE, "INIT with /I: naming both positions")) {
         return;
     }
     expect_count(driver_header().units, 2, "units in the device header");
@@ -131,7 +131,7 @@ void check_two_units(const machine_setup& setup) {
     read_the_file(SECOND_VOLUME_NAME, SECOND_FILE_TEXT, sizeof SECOND_FILE_TEXT - 1);
     set_driver_unit(2);
     expect_equal(driver_read(VOLUME_DESCRIPTOR_SECTOR, 1),
-                 driver::error_status(driver::ERROR_UNKNOWN_UNIT), "unit 2: unknown unit");
+                 dosabi::error_status(dosabi::ERROR_UNKNOWN_UNIT), "unit 2: unknown unit");
     set_driver_unit(0);
 }
 

@@ -15,8 +15,8 @@ constexpr pc::far_address HEADER_ADDRESS = pc::make_far_address(0x0C00, 0x0000);
 
 // The unit the requests go to.
 uint8_t current_unit = 0;
-driver::device_header header = {driver::NO_NEXT_DRIVER,
-                                driver::DEVICE_ATTRIBUTES,
+dosabi::device_header header = {dosabi::NO_NEXT_DRIVER,
+                                dosabi::DEVICE_ATTRIBUTES,
                                 0,
                                 0,
                                 {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
@@ -36,7 +36,7 @@ uint16_t send(Request& request) {
 
 }  // namespace
 
-const driver::device_header& driver_header() {
+const dosabi::device_header& driver_header() {
     return header;
 }
 
@@ -47,8 +47,8 @@ uint16_t init_driver(uint8_t position, uint8_t second_position) {
     line[sizeof line - 4] = second_position == 0 ? '\r' : static_cast<char>('0' + second_position);
     pc::far_copy_out(COMMAND_LINE, line, sizeof line);
     current_unit = 0;
-    driver::init_request request{};
-    request.header.command = driver::COMMAND_INIT;
+    dosabi::init_request request{};
+    request.header.command = dosabi::COMMAND_INIT;
     request.command_line = COMMAND_LINE;
     return send(request);
 }
@@ -58,9 +58,9 @@ void set_driver_unit(uint8_t unit) {
 }
 
 uint16_t driver_read(uint32_t sector, uint16_t count) {
-    driver::read_request request{};
-    request.header.command = driver::COMMAND_READ_LONG;
-    request.addressing_mode = driver::ADDRESSING_HSG;
+    dosabi::read_request request{};
+    request.header.command = dosabi::COMMAND_READ_LONG;
+    request.addressing_mode = dosabi::ADDRESSING_HSG;
     request.transfer_address = DRIVER_DATA;
     request.sector_count = count;
     request.start_sector = sector;

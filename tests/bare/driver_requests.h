@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/request.h"
+#include "dosabi/device_request.h"
 #include "pc/pc.h"
 
 namespace bare_tests {
@@ -15,7 +15,7 @@ namespace bare_tests {
 constexpr pc::far_address DRIVER_DATA = pc::make_far_address(0x4000, 0x0000);
 
 // The driver's device header, as INIT filled it in.
-const driver::device_header& driver_header();
+const dosabi::device_header& driver_header();
 
 // INIT with "/D:TORV_ZK0 /I:position" (1-6), with a second position
 // ("/I:35") when one is given; the request's status. Later requests go to

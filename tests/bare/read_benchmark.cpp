@@ -7,7 +7,7 @@
 #include "atapi/atapi.h"
 #include "console/adler32.h"
 #include "console/output.h"
-#include "driver/request.h"
+#include "dosabi/device_request.h"
 #include "pc/pc.h"
 #include "pc/x86/time_stamp.h"
 #include "tests/bare/checks.h"
@@ -71,7 +71,7 @@ bool read_pass(const machine_setup& setup, bool through_driver, pass_result* res
         const uint16_t status = through_driver ? driver_read(lba, count) : read_sectors(lba, count);
         result->count += pc_x86::read_time_stamp() - start;
         const bool failed =
-            through_driver ? status != driver::STATUS_DONE : status != atapi::RESULT_OK;
+            through_driver ? status != dosabi::STATUS_DONE : status != atapi::RESULT_OK;
         if (failed) {
             console::print_format("FAIL %s read of sector %u: %X\n",
                                   through_driver ? "driver" : "library", lba, status);
@@ -99,7 +99,7 @@ int read_for_benchmark(const machine_setup& setup) {
         return READ_FAILED;
     }
     const uint8_t position = static_cast<uint8_t>(setup.drive_selector + 1);
-    if (init_driver(position) != driver::STATUS_DONE) {
+    if (init_driver(position) != dosabi::STATUS_DONE) {
         console::print("FAIL the driver's INIT found no drive\n");
         return READ_FAILED;
     }

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dosabi/device_request.h"
 #include "driver/driver.h"
-#include "driver/request.h"
 #include "pc/host/ide.h"
 #include "pc/host/machine.h"
 #include "pc/pc.h"
@@ -32,8 +32,8 @@ void fresh_machine() {
 
 uint32_t init_ms(uint16_t* status) {
     fresh_machine();
-    static driver::device_header header{driver::NO_NEXT_DRIVER,
-                                        driver::DEVICE_ATTRIBUTES,
+    static dosabi::device_header header{dosabi::NO_NEXT_DRIVER,
+                                        dosabi::DEVICE_ATTRIBUTES,
                                         0,
                                         0,
                                         {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
@@ -43,9 +43,9 @@ uint32_t init_ms(uint16_t* status) {
     driver::attach_image({&header, HEADER_ADDRESS, RESIDENT_END});
     uint8_t* memory = pc_host::conventional_memory();
     std::memcpy(memory + pc::linear_address(COMMAND_LINE), LINE, sizeof LINE);
-    driver::init_request request{};
+    dosabi::init_request request{};
     request.header.length = sizeof request;
-    request.header.command = driver::COMMAND_INIT;
+    request.header.command = dosabi::COMMAND_INIT;
     request.command_line = COMMAND_LINE;
     std::memcpy(memory + pc::linear_address(REQUEST), &request, sizeof request);
     const uint32_t start = pc::monotonic_ms();
@@ -71,7 +71,7 @@ int main() {
     int exit_code = 0;
     const uint32_t probe = zkprobe_ms(&exit_code);
     std::printf("virtual PC, INIT of ZKCD_DRV.SYS (drive %s): %u ms (goal: at most 200)\n",
-                status == driver::STATUS_DONE ? "found" : "NOT found", init);
+                status == dosabi::STATUS_DONE ? "found" : "NOT found", init);
     std::printf("virtual PC, zkprobe's six positions (exit code %d): %u ms (goal: at most 500)\n",
                 exit_code, probe);
     return 0;

@@ -15,7 +15,7 @@ const std::string USAGE_LINE =
 // What device status reports of every drive: HSG and Red Book addresses,
 // audio play, and volume and routing.
 constexpr uint32_t ALWAYS_OFFERED =
-    driver::DEVICE_RED_BOOK | driver::DEVICE_AUDIO | driver::DEVICE_AUDIO_CHANNELS;
+    dosabi::DEVICE_RED_BOOK | dosabi::DEVICE_AUDIO | dosabi::DEVICE_AUDIO_CHANNELS;
 
 std::string screen_text() {
     std::string text;
@@ -81,14 +81,14 @@ TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemorySayingWhy) {
         const uint16_t status = init(c.line);
         const std::string screen = screen_text();
         if (c.loads) {
-            EXPECT_EQ(status, driver::STATUS_DONE) << c.line;
+            EXPECT_EQ(status, dosabi::STATUS_DONE) << c.line;
             EXPECT_EQ(last_init_.end_address, RESIDENT_END) << c.line;
         } else {
-            EXPECT_EQ(status, driver::error_status(driver::ERROR_GENERAL_FAILURE)) << c.line;
+            EXPECT_EQ(status, dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE)) << c.line;
             EXPECT_EQ(last_init_.end_address, HEADER_ADDRESS) << "out of memory: " << c.line;
             // A driver that stayed out answers nothing.
             EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)),
-                      driver::error_status(driver::ERROR_NOT_READY));
+                      dosabi::error_status(dosabi::ERROR_NOT_READY));
         }
         EXPECT_NE(screen.find(c.shown), std::string::npos) << c.line << "\n" << screen;
         EXPECT_EQ(screen.find(USAGE_LINE) != std::string::npos, c.usage) << c.line << "\n"
@@ -101,16 +101,16 @@ TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemorySayingWhy) {
     init("ZKCD_DRV.SYS /D:mscd001");
     EXPECT_EQ(std::string(header_.name, 8), "MSCD001 ");
     // INIT runs once: a second one changes nothing.
-    EXPECT_EQ(init("ZKCD_DRV.SYS /D:OTHER"), driver::error_status(driver::ERROR_GENERAL_FAILURE));
+    EXPECT_EQ(init("ZKCD_DRV.SYS /D:OTHER"), dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE));
     EXPECT_EQ(std::string(header_.name, 8), "MSCD001 ");
-    EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)), driver::STATUS_DONE);
+    EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)), dosabi::STATUS_DONE);
 }
 
 TEST_F(ControlTest, InitWithNoDriveAtAllStaysOut) {
     pc_host::set_stdout_mode(pc_host::stdout_mode::screen);
     pc_host::set_cdrom_position(pc_host::cdrom_position::none);
     EXPECT_EQ(init("ZKCD_DRV.SYS /D:TORV_ZK0 /Q"),
-              driver::error_status(driver::ERROR_GENERAL_FAILURE));
+              dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE));
     EXPECT_NE(screen_text().find("ZKCD_DRV: no ATAPI CD-ROM drive found, driver not loaded"),
               std::string::npos)
         << screen_text();
@@ -118,51 +118,51 @@ TEST_F(ControlTest, InitWithNoDriveAtAllStaysOut) {
 }
 
 TEST_F(ControlTest, IoctlInputAnswersTheDevicesQuestions) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
-    std::vector<uint8_t> header = {driver::IOCTL_IN_DEVICE_HEADER, 0, 0, 0, 0};
-    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, header), driver::STATUS_DONE);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
+    std::vector<uint8_t> header = {dosabi::IOCTL_IN_DEVICE_HEADER, 0, 0, 0, 0};
+    EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, header), dosabi::STATUS_DONE);
     EXPECT_EQ(dword_at(header, 1), HEADER_ADDRESS);
     EXPECT_EQ(last_ioctl_length_, 5);
 
-    std::vector<uint8_t> volume = {driver::IOCTL_IN_VOLUME_SIZE, 0, 0, 0, 0};
-    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, volume), driver::STATUS_DONE);
+    std::vector<uint8_t> volume = {dosabi::IOCTL_IN_VOLUME_SIZE, 0, 0, 0, 0};
+    EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, volume), dosabi::STATUS_DONE);
     EXPECT_EQ(dword_at(volume, 1), IMAGE_SECTORS);
 
-    std::vector<uint8_t> sector_size = {driver::IOCTL_IN_SECTOR_SIZE, driver::READ_MODE_COOKED, 0,
+    std::vector<uint8_t> sector_size = {dosabi::IOCTL_IN_SECTOR_SIZE, dosabi::READ_MODE_COOKED, 0,
                                         0};
-    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, sector_size), driver::STATUS_DONE);
+    EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, sector_size), dosabi::STATUS_DONE);
     EXPECT_EQ(sector_size[2] | sector_size[3] << 8, 2048);
 
-    ASSERT_EQ(read(20, 3, pc::make_far_address(0x2000, 0)), driver::STATUS_DONE);
+    ASSERT_EQ(read(20, 3, pc::make_far_address(0x2000, 0)), dosabi::STATUS_DONE);
     std::vector<uint8_t> head = {
-        driver::IOCTL_IN_HEAD_LOCATION, driver::ADDRESSING_RED_BOOK, 0, 0, 0, 0};
-    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, head), driver::STATUS_DONE);
+        dosabi::IOCTL_IN_HEAD_LOCATION, dosabi::ADDRESSING_RED_BOOK, 0, 0, 0, 0};
+    EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, head), dosabi::STATUS_DONE);
     EXPECT_EQ(dword_at(head, 2), 0x00000217u);  // sector 23 is 00:02:23
 
-    std::vector<uint8_t> status = {driver::IOCTL_IN_DEVICE_STATUS, 0, 0, 0, 0};
-    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, status), driver::STATUS_DONE);
-    EXPECT_EQ(dword_at(status, 1), driver::DEVICE_DOOR_UNLOCKED | ALWAYS_OFFERED);
+    std::vector<uint8_t> status = {dosabi::IOCTL_IN_DEVICE_STATUS, 0, 0, 0, 0};
+    EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, status), dosabi::STATUS_DONE);
+    EXPECT_EQ(dword_at(status, 1), dosabi::DEVICE_DOOR_UNLOCKED | ALWAYS_OFFERED);
     pc_host::set_cdrom_medium(false);
-    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, status), driver::STATUS_DONE);
+    EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, status), dosabi::STATUS_DONE);
     EXPECT_EQ(dword_at(status, 1),
-              driver::DEVICE_DOOR_UNLOCKED | ALWAYS_OFFERED | driver::DEVICE_NO_DISC);
-    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, volume),
-              driver::error_status(driver::ERROR_NOT_READY));
+              dosabi::DEVICE_DOOR_UNLOCKED | ALWAYS_OFFERED | dosabi::DEVICE_NO_DISC);
+    EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, volume),
+              dosabi::error_status(dosabi::ERROR_NOT_READY));
 }
 
 // A control block is the bytes from its address on: one across a segment's
 // end runs on into the next 64 KB, and one that would run past FFFF:FFFF is
 // refused, never wrapped onto the start of its segment.
 TEST_F(ControlTest, IoctlControlBlocksNeitherWrapInTheirSegmentNorPastTheTopOfMemory) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
     struct block_case {
         pc::far_address at;
         uint16_t status;
     };
     const block_case cases[] = {
-        {pc::make_far_address(0x2000, 0xFFFE), driver::STATUS_DONE},
-        {pc::make_far_address(0xFFFF, 0xFFFB), driver::STATUS_DONE},  // its last byte FFFF:FFFF
-        {pc::make_far_address(0xFFFF, 0xFFFC), driver::error_status(driver::ERROR_GENERAL_FAILURE)},
+        {pc::make_far_address(0x2000, 0xFFFE), dosabi::STATUS_DONE},
+        {pc::make_far_address(0xFFFF, 0xFFFB), dosabi::STATUS_DONE},  // its last byte FFFF:FFFF
+        {pc::make_far_address(0xFFFF, 0xFFFC), dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE)},
     };
     for (const block_case& c : cases) {
         std::memset(memory(pc::make_far_address(0x2000, 0)), SENTINEL, 16);
@@ -170,13 +170,13 @@ TEST_F(ControlTest, IoctlControlBlocksNeitherWrapInTheirSegmentNorPastTheTopOfMe
         uint8_t* block = memory(c.at);
         const uint32_t room = pc::CONVENTIONAL_MEMORY_BYTES - pc::linear_address(c.at);
         std::memset(block, 0, room < 5 ? room : 5);
-        block[0] = driver::IOCTL_IN_DEVICE_HEADER;
-        driver::ioctl_request request{};
-        request.header.command = driver::COMMAND_IOCTL_INPUT;
+        block[0] = dosabi::IOCTL_IN_DEVICE_HEADER;
+        dosabi::ioctl_request request{};
+        request.header.command = dosabi::COMMAND_IOCTL_INPUT;
         request.transfer_address = c.at;
         request.length = 5;
         EXPECT_EQ(send(request).header.status, c.status) << std::hex << c.at;
-        if (c.status == driver::STATUS_DONE) {
+        if (c.status == dosabi::STATUS_DONE) {
             uint32_t answer = block[1] | block[2] << 8 | block[3] << 16 | uint32_t(block[4]) << 24;
             EXPECT_EQ(answer, HEADER_ADDRESS) << std::hex << c.at;
         }
@@ -190,66 +190,66 @@ TEST_F(ControlTest, IoctlControlBlocksNeitherWrapInTheirSegmentNorPastTheTopOfMe
 }
 
 TEST_F(ControlTest, EjectOpensTheTrayUnlessTheDoorIsLocked) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
     media_changed();
-    std::vector<uint8_t> status = {driver::IOCTL_IN_DEVICE_STATUS, 0, 0, 0, 0};
+    std::vector<uint8_t> status = {dosabi::IOCTL_IN_DEVICE_STATUS, 0, 0, 0, 0};
 
-    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_LOCK_DOOR, 1}), driver::STATUS_DONE);
+    EXPECT_EQ(ioctl_output({dosabi::IOCTL_OUT_LOCK_DOOR, 1}), dosabi::STATUS_DONE);
     EXPECT_TRUE(pc_host::cdrom_removal_prevented());
-    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, status), driver::STATUS_DONE);
-    EXPECT_EQ(dword_at(status, 1) & driver::DEVICE_DOOR_UNLOCKED, 0u);
-    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_EJECT}),
-              driver::error_status(driver::ERROR_GENERAL_FAILURE));
+    EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, status), dosabi::STATUS_DONE);
+    EXPECT_EQ(dword_at(status, 1) & dosabi::DEVICE_DOOR_UNLOCKED, 0u);
+    EXPECT_EQ(ioctl_output({dosabi::IOCTL_OUT_EJECT}),
+              dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE));
     EXPECT_FALSE(pc_host::cdrom_tray_open());
 
-    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_LOCK_DOOR, 0}), driver::STATUS_DONE);
-    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_EJECT}), driver::STATUS_DONE);
+    EXPECT_EQ(ioctl_output({dosabi::IOCTL_OUT_LOCK_DOOR, 0}), dosabi::STATUS_DONE);
+    EXPECT_EQ(ioctl_output({dosabi::IOCTL_OUT_EJECT}), dosabi::STATUS_DONE);
     EXPECT_TRUE(pc_host::cdrom_tray_open());
-    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, status), driver::STATUS_DONE);
-    EXPECT_EQ(dword_at(status, 1), driver::DEVICE_DOOR_OPEN | driver::DEVICE_DOOR_UNLOCKED |
-                                       ALWAYS_OFFERED | driver::DEVICE_NO_DISC);
+    EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, status), dosabi::STATUS_DONE);
+    EXPECT_EQ(dword_at(status, 1), dosabi::DEVICE_DOOR_OPEN | dosabi::DEVICE_DOOR_UNLOCKED |
+                                       ALWAYS_OFFERED | dosabi::DEVICE_NO_DISC);
     EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)),
-              driver::error_status(driver::ERROR_NOT_READY));
+              dosabi::error_status(dosabi::ERROR_NOT_READY));
 
-    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_CLOSE_TRAY}), driver::STATUS_DONE);
+    EXPECT_EQ(ioctl_output({dosabi::IOCTL_OUT_CLOSE_TRAY}), dosabi::STATUS_DONE);
     EXPECT_FALSE(pc_host::cdrom_tray_open());
-    EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);
-    EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)), driver::STATUS_DONE);
-    EXPECT_EQ(ioctl_output({driver::IOCTL_OUT_RESET}), driver::STATUS_DONE);
+    EXPECT_EQ(media_changed(), dosabi::MEDIA_CHANGED);
+    EXPECT_EQ(read(16, 1, pc::make_far_address(0x2000, 0)), dosabi::STATUS_DONE);
+    EXPECT_EQ(ioctl_output({dosabi::IOCTL_OUT_RESET}), dosabi::STATUS_DONE);
 }
 
 TEST_F(ControlTest, RequestsTheDriverDoesNotCarryOutAreNeverAFalseSuccess) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
-    const uint16_t unknown = driver::error_status(driver::ERROR_UNKNOWN_COMMAND);
-    for (uint8_t command : {driver::COMMAND_WRITE_LONG, driver::COMMAND_WRITE_LONG_VERIFY,
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
+    const uint16_t unknown = dosabi::error_status(dosabi::ERROR_UNKNOWN_COMMAND);
+    for (uint8_t command : {dosabi::COMMAND_WRITE_LONG, dosabi::COMMAND_WRITE_LONG_VERIFY,
                             uint8_t{0x04}, uint8_t{0x08}, uint8_t{0x81}, uint8_t{0xFF}}) {
-        driver::read_request request{};
+        dosabi::read_request request{};
         request.header.command = command;
         EXPECT_EQ(send(request).header.status, unknown) << int(command);
     }
     // The sub-channel data the drive does not give, raw-mode questions, and
     // codes past the interface's.
     for (std::vector<uint8_t> block : std::vector<std::vector<uint8_t>>{
-             {driver::IOCTL_IN_SUB_CHANNEL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+             {dosabi::IOCTL_IN_SUB_CHANNEL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
              {0x20, 0},
-             {driver::IOCTL_IN_SECTOR_SIZE, driver::READ_MODE_RAW, 0, 0}}) {
-        EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, block), unknown) << int(block[0]);
+             {dosabi::IOCTL_IN_SECTOR_SIZE, dosabi::READ_MODE_RAW, 0, 0}}) {
+        EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, block), unknown) << int(block[0]);
     }
     EXPECT_EQ(ioctl_output({0x04}), unknown);  // control string
     // A control block shorter than its answer is not written past its end.
-    std::vector<uint8_t> short_block = {driver::IOCTL_IN_VOLUME_SIZE, 0xA5, 0xA5};
-    EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, short_block),
-              driver::error_status(driver::ERROR_BAD_REQUEST_LENGTH));
+    std::vector<uint8_t> short_block = {dosabi::IOCTL_IN_VOLUME_SIZE, 0xA5, 0xA5};
+    EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, short_block),
+              dosabi::error_status(dosabi::ERROR_BAD_REQUEST_LENGTH));
     EXPECT_EQ(memory(CONTROL_BLOCK)[3], 0);
     // Open, close and the flushes have nothing to do and say so.
-    for (uint8_t command : {driver::COMMAND_DEVICE_OPEN, driver::COMMAND_DEVICE_CLOSE,
-                            driver::COMMAND_INPUT_FLUSH, driver::COMMAND_OUTPUT_FLUSH}) {
-        driver::request_header request{};
+    for (uint8_t command : {dosabi::COMMAND_DEVICE_OPEN, dosabi::COMMAND_DEVICE_CLOSE,
+                            dosabi::COMMAND_INPUT_FLUSH, dosabi::COMMAND_OUTPUT_FLUSH}) {
+        dosabi::request_header request{};
         request.command = command;
         struct {
-            driver::request_header header;
+            dosabi::request_header header;
         } wrapped{request};
-        EXPECT_EQ(send(wrapped).header.status, driver::STATUS_DONE) << int(command);
+        EXPECT_EQ(send(wrapped).header.status, dosabi::STATUS_DONE) << int(command);
     }
 }
 

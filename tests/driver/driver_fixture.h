@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "dosabi/device_request.h"
 #include "driver/driver.h"
-#include "driver/request.h"
 #include "pc/host/ide.h"
 #include "pc/host/machine.h"
 #include "pc/pc.h"
@@ -47,8 +47,8 @@ class driver_test : public ::testing::Test {
         file.close();
         std::string error;
         ASSERT_TRUE(pc_host::set_cdrom_image(image_.string(), &error)) << error;
-        header_ = driver::device_header{driver::NO_NEXT_DRIVER,
-                                        driver::DEVICE_ATTRIBUTES,
+        header_ = dosabi::device_header{dosabi::NO_NEXT_DRIVER,
+                                        dosabi::DEVICE_ATTRIBUTES,
                                         0,
                                         0,
                                         {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
@@ -78,18 +78,18 @@ class driver_test : public ::testing::Test {
 
     static uint16_t init(const std::string& line) {
         std::memcpy(memory(COMMAND_LINE), line.c_str(), line.size() + 1);
-        driver::init_request request{};
-        request.header.command = driver::COMMAND_INIT;
+        dosabi::init_request request{};
+        request.header.command = dosabi::COMMAND_INIT;
         request.command_line = COMMAND_LINE;
         last_init_ = send(request);
         return last_init_.header.status;
     }
     static uint16_t init_default() { return init("C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q\r\n"); }
 
-    static driver::read_request read_request(uint32_t start, uint16_t count, pc::far_address to,
-                                             uint8_t mode = driver::ADDRESSING_HSG) {
-        driver::read_request request{};
-        request.header.command = driver::COMMAND_READ_LONG;
+    static dosabi::read_request read_request(uint32_t start, uint16_t count, pc::far_address to,
+                                             uint8_t mode = dosabi::ADDRESSING_HSG) {
+        dosabi::read_request request{};
+        request.header.command = dosabi::COMMAND_READ_LONG;
         request.addressing_mode = mode;
         request.transfer_address = to;
         request.sector_count = count;
@@ -97,28 +97,28 @@ class driver_test : public ::testing::Test {
         return request;
     }
     static uint16_t read(uint32_t start, uint16_t count, pc::far_address to,
-                         uint8_t mode = driver::ADDRESSING_HSG) {
+                         uint8_t mode = dosabi::ADDRESSING_HSG) {
         return send(read_request(start, count, to, mode)).header.status;
     }
 
     // An IOCTL with its control block; the block comes back in block.
     static uint16_t ioctl(uint8_t command, std::vector<uint8_t>& block) {
         std::memcpy(memory(CONTROL_BLOCK), block.data(), block.size());
-        driver::ioctl_request request{};
+        dosabi::ioctl_request request{};
         request.header.command = command;
         request.transfer_address = CONTROL_BLOCK;
         request.length = static_cast<uint16_t>(block.size());
-        const driver::ioctl_request answer = send(request);
+        const dosabi::ioctl_request answer = send(request);
         std::memcpy(block.data(), memory(CONTROL_BLOCK), block.size());
         last_ioctl_length_ = answer.length;
         return answer.header.status;
     }
     static uint16_t ioctl_output(std::vector<uint8_t> block) {
-        return ioctl(driver::COMMAND_IOCTL_OUTPUT, block);
+        return ioctl(dosabi::COMMAND_IOCTL_OUTPUT, block);
     }
     static uint8_t media_changed() {
-        std::vector<uint8_t> block = {driver::IOCTL_IN_MEDIA_CHANGED, 0};
-        EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, block), driver::STATUS_DONE);
+        std::vector<uint8_t> block = {dosabi::IOCTL_IN_MEDIA_CHANGED, 0};
+        EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, block), dosabi::STATUS_DONE);
         return block[1];
     }
     static uint32_t dword_at(const std::vector<uint8_t>& block, size_t at) {
@@ -139,9 +139,9 @@ class driver_test : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    static inline driver::init_request last_init_{};
+    static inline dosabi::init_request last_init_{};
     static inline uint16_t last_ioctl_length_ = 0;
-    driver::device_header header_{};
+    dosabi::device_header header_{};
     std::filesystem::path folder_;
     std::filesystem::path image_;
 };

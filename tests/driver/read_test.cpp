@@ -11,7 +11,7 @@ namespace {
 using ReadTest = driver_test;
 
 TEST_F(ReadTest, ReadsSectorsByteEqualToTheImageInBothAddressModes) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
     struct read_case {
         uint8_t mode;
         uint32_t address;
@@ -20,21 +20,21 @@ TEST_F(ReadTest, ReadsSectorsByteEqualToTheImageInBothAddressModes) {
         pc::far_address to;
     };
     const read_case cases[] = {
-        {driver::ADDRESSING_HSG, 16, 16, 1, pc::make_far_address(0x2000, 0x0000)},
-        {driver::ADDRESSING_HSG, 0, 0, 100, pc::make_far_address(0x3000, 0x0000)},  // 200 KB
+        {dosabi::ADDRESSING_HSG, 16, 16, 1, pc::make_far_address(0x2000, 0x0000)},
+        {dosabi::ADDRESSING_HSG, 0, 0, 100, pc::make_far_address(0x3000, 0x0000)},  // 200 KB
         // Red Book 00:02:16 is sector 16; 01:00:00 is 4500 - 150.
-        {driver::ADDRESSING_RED_BOOK, 0x00000210, 16, 3, pc::make_far_address(0x2000, 0x0006)},
-        {driver::ADDRESSING_RED_BOOK, 0x00010000, 4350, 0, pc::make_far_address(0x2000, 0)},
+        {dosabi::ADDRESSING_RED_BOOK, 0x00000210, 16, 3, pc::make_far_address(0x2000, 0x0006)},
+        {dosabi::ADDRESSING_RED_BOOK, 0x00010000, 4350, 0, pc::make_far_address(0x2000, 0)},
         // An offset near the segment's end: the data runs on into the next 64 KB.
-        {driver::ADDRESSING_HSG, 40, 40, 4, pc::make_far_address(0x4FFF, 0xF000)},
+        {dosabi::ADDRESSING_HSG, 40, 40, 4, pc::make_far_address(0x4FFF, 0xF000)},
         // Past the first megabyte (the HMA, which DOS=HIGH uses): the data
         // stays there and does not wrap onto the vector table at 0000:0000.
-        {driver::ADDRESSING_HSG, 8, 8, 2, pc::make_far_address(0xFFFF, 0x0010)},
-        {driver::ADDRESSING_HSG, 9, 9, 1, pc::make_far_address(0xF800, 0x7F00)},
+        {dosabi::ADDRESSING_HSG, 8, 8, 2, pc::make_far_address(0xFFFF, 0x0010)},
+        {dosabi::ADDRESSING_HSG, 9, 9, 1, pc::make_far_address(0xF800, 0x7F00)},
     };
     for (const read_case& c : cases) {
         std::memset(memory(c.to), SENTINEL, c.count * 2048u + 1);
-        EXPECT_EQ(read(c.address, c.count, c.to, c.mode), driver::STATUS_DONE) << c.address;
+        EXPECT_EQ(read(c.address, c.count, c.to, c.mode), dosabi::STATUS_DONE) << c.address;
         EXPECT_TRUE(holds_sectors(c.to, c.sector, c.count)) << c.address;
         EXPECT_EQ(memory(c.to)[c.count * 2048], SENTINEL) << "one byte past the transfer";
     }
@@ -43,36 +43,36 @@ TEST_F(ReadTest, ReadsSectorsByteEqualToTheImageInBothAddressModes) {
 }
 
 TEST_F(ReadTest, ReadsThatCannotBeDoneGiveTheInterfacesErrors) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
     const pc::far_address to = pc::make_far_address(0x2000, 0);
     struct error_case {
         const char* what;
-        driver::read_request request;
+        dosabi::read_request request;
         uint16_t status;
     };
-    driver::read_request raw = read_request(0, 1, to);
-    raw.read_mode = driver::READ_MODE_RAW;
-    driver::read_request other_unit = read_request(0, 1, to);
+    dosabi::read_request raw = read_request(0, 1, to);
+    raw.read_mode = dosabi::READ_MODE_RAW;
+    dosabi::read_request other_unit = read_request(0, 1, to);
     other_unit.header.subunit = 1;
     const error_case cases[] = {
         {"past the end", read_request(99, 2, to),
-         driver::error_status(driver::ERROR_SECTOR_NOT_FOUND)},
+         dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND)},
         {"far past the end", read_request(5000, 1, to),
-         driver::error_status(driver::ERROR_SECTOR_NOT_FOUND)},
-        {"frame 75", read_request(0x0000024B, 1, to, driver::ADDRESSING_RED_BOOK),
-         driver::error_status(driver::ERROR_SECTOR_NOT_FOUND)},
-        {"inside the lead-in", read_request(0x00000100, 1, to, driver::ADDRESSING_RED_BOOK),
-         driver::error_status(driver::ERROR_SECTOR_NOT_FOUND)},
+         dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND)},
+        {"frame 75", read_request(0x0000024B, 1, to, dosabi::ADDRESSING_RED_BOOK),
+         dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND)},
+        {"inside the lead-in", read_request(0x00000100, 1, to, dosabi::ADDRESSING_RED_BOOK),
+         dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND)},
         {"an addressing mode of 2", read_request(0, 1, to, 2),
-         driver::error_status(driver::ERROR_SECTOR_NOT_FOUND)},
-        {"raw mode", raw, driver::error_status(driver::ERROR_UNKNOWN_COMMAND)},
+         dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND)},
+        {"raw mode", raw, dosabi::error_status(dosabi::ERROR_UNKNOWN_COMMAND)},
         // One byte more than fits below FFFF:FFFF: no wrap onto FFFF:0000.
         {"past FFFF:FFFF", read_request(0, 1, pc::make_far_address(0xFFFF, 0xF801)),
-         driver::error_status(driver::ERROR_GENERAL_FAILURE)},
+         dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE)},
         {"past FFFF:FFFF in a later command",
          read_request(0, 64, pc::make_far_address(0xF000, 0x0000)),
-         driver::error_status(driver::ERROR_GENERAL_FAILURE)},
-        {"subunit 1", other_unit, driver::error_status(driver::ERROR_UNKNOWN_UNIT)},
+         dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE)},
+        {"subunit 1", other_unit, dosabi::error_status(dosabi::ERROR_UNKNOWN_UNIT)},
     };
     for (const error_case& c : cases) {
         std::memset(memory(to), SENTINEL, 4096);
@@ -85,33 +85,33 @@ TEST_F(ReadTest, ReadsThatCannotBeDoneGiveTheInterfacesErrors) {
     }
     // The last sector that fits ends exactly at FFFF:FFFF.
     const pc::far_address last = pc::make_far_address(0xFFFF, 0xF800);
-    EXPECT_EQ(read(3, 1, last), driver::STATUS_DONE);
+    EXPECT_EQ(read(3, 1, last), dosabi::STATUS_DONE);
     EXPECT_TRUE(holds_sectors(last, 3, 1));
 }
 
 TEST_F(ReadTest, NoDiscGivesNotReadyAndAChangedDiscIsReadAfterOneRetry) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
-    EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);  // INIT: read the disc afresh
-    EXPECT_EQ(media_changed(), driver::MEDIA_NOT_CHANGED);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
+    EXPECT_EQ(media_changed(), dosabi::MEDIA_CHANGED);  // INIT: read the disc afresh
+    EXPECT_EQ(media_changed(), dosabi::MEDIA_NOT_CHANGED);
     const pc::far_address to = pc::make_far_address(0x2000, 0);
 
     pc_host::set_cdrom_medium(false);
-    EXPECT_EQ(read(16, 1, to), driver::error_status(driver::ERROR_NOT_READY));
-    EXPECT_EQ(media_changed(), driver::MEDIA_DONT_KNOW);
+    EXPECT_EQ(read(16, 1, to), dosabi::error_status(dosabi::ERROR_NOT_READY));
+    EXPECT_EQ(media_changed(), dosabi::MEDIA_DONT_KNOW);
 
     pc_host::set_cdrom_medium(true);  // the drive reports UNIT ATTENTION once
     std::memset(memory(to), SENTINEL, 2048);
-    EXPECT_EQ(read(16, 1, to), driver::STATUS_DONE);
+    EXPECT_EQ(read(16, 1, to), dosabi::STATUS_DONE);
     EXPECT_TRUE(holds_sectors(to, 16, 1));
-    EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);
-    EXPECT_EQ(media_changed(), driver::MEDIA_NOT_CHANGED);
+    EXPECT_EQ(media_changed(), dosabi::MEDIA_CHANGED);
+    EXPECT_EQ(media_changed(), dosabi::MEDIA_NOT_CHANGED);
 
     pc_host::change_cdrom_medium();  // noticed by the media-change question itself
-    EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);
+    EXPECT_EQ(media_changed(), dosabi::MEDIA_CHANGED);
 }
 
 TEST_F(ReadTest, ADriveThatStopsAnsweringGivesNotReadyWithinTheTimeLimit) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
     const pc::far_address to = pc::make_far_address(0x2000, 0);
     for (bool pc_host::ide_faults::*fault :
          {&pc_host::ide_faults::busy_stuck, &pc_host::ide_faults::drq_never,
@@ -119,10 +119,10 @@ TEST_F(ReadTest, ADriveThatStopsAnsweringGivesNotReadyWithinTheTimeLimit) {
         pc_host::ide_faults faults;
         faults.*fault = true;
         pc_host::set_ide_faults(faults);
-        EXPECT_EQ(read(16, 1, to), driver::error_status(driver::ERROR_NOT_READY));
+        EXPECT_EQ(read(16, 1, to), dosabi::error_status(dosabi::ERROR_NOT_READY));
         pc_host::set_ide_faults({});
         std::memset(memory(to), SENTINEL, 2048);
-        EXPECT_EQ(read(16, 1, to), driver::STATUS_DONE);  // and works again afterwards
+        EXPECT_EQ(read(16, 1, to), dosabi::STATUS_DONE);  // and works again afterwards
         EXPECT_TRUE(holds_sectors(to, 16, 1));
     }
 }
@@ -134,24 +134,24 @@ namespace driver_test {
 namespace {
 
 TEST_F(ReadTest, SeekAndPrefetchMoveTheHeadOnAReadyDrive) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
     const auto head = [] {
         std::vector<uint8_t> block = {
-            driver::IOCTL_IN_HEAD_LOCATION, driver::ADDRESSING_HSG, 0, 0, 0, 0};
-        EXPECT_EQ(ioctl(driver::COMMAND_IOCTL_INPUT, block), driver::STATUS_DONE);
+            dosabi::IOCTL_IN_HEAD_LOCATION, dosabi::ADDRESSING_HSG, 0, 0, 0, 0};
+        EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, block), dosabi::STATUS_DONE);
         return dword_at(block, 2);
     };
-    for (uint8_t command : {driver::COMMAND_SEEK, driver::COMMAND_READ_LONG_PREFETCH}) {
-        driver::read_request seek = read_request(0x00000305, 0, 0, driver::ADDRESSING_RED_BOOK);
+    for (uint8_t command : {dosabi::COMMAND_SEEK, dosabi::COMMAND_READ_LONG_PREFETCH}) {
+        dosabi::read_request seek = read_request(0x00000305, 0, 0, dosabi::ADDRESSING_RED_BOOK);
         seek.header.command = command;
-        EXPECT_EQ(send(seek).header.status, driver::STATUS_DONE) << int(command);
+        EXPECT_EQ(send(seek).header.status, dosabi::STATUS_DONE) << int(command);
         EXPECT_EQ(head(), 3u * 75 + 5 - 150) << int(command);  // 00:03:05
         pc_host::set_cdrom_medium(false);
         seek.start_sector = 0x00000210;
-        EXPECT_EQ(send(seek).header.status, driver::error_status(driver::ERROR_NOT_READY));
+        EXPECT_EQ(send(seek).header.status, dosabi::error_status(dosabi::ERROR_NOT_READY));
         EXPECT_EQ(head(), 80u) << "a seek that failed leaves the head";
         pc_host::set_cdrom_medium(true);
-        ASSERT_EQ(read(0, 1, pc::make_far_address(0x2000, 0)), driver::STATUS_DONE);
+        ASSERT_EQ(read(0, 1, pc::make_far_address(0x2000, 0)), dosabi::STATUS_DONE);
     }
 }
 

@@ -25,15 +25,15 @@ constexpr pc::far_address TO = pc::make_far_address(0x2000, 0);
 // and a seek across the disc: the read runs from 23:59:59 into the next day
 // and brings every byte.
 TEST_F(TimingTest, AReadStartedAtOneSecondToMidnightCompletesWithTheRightBytes) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
-    ASSERT_EQ(read(0, 1, TO), driver::STATUS_DONE);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
+    ASSERT_EQ(read(0, 1, TO), dosabi::STATUS_DONE);
     pc_host::set_cdrom_timing({900, 0, 0});
     pc_host::set_cdrom_phase_delays(0, 400);
     set_time(23, 59, 59);
     std::memset(memory(TO), SENTINEL, 32 * 2048);
     uint16_t status = 0;
     const uint32_t spent = ms_of([&] { status = read(IMAGE_SECTORS - 32, 32, TO); });
-    EXPECT_EQ(status, driver::STATUS_DONE);
+    EXPECT_EQ(status, dosabi::STATUS_DONE);
     EXPECT_TRUE(holds_sectors(TO, IMAGE_SECTORS - 32, 32));
     EXPECT_GE(spent, 1'200u) << "the seek and the blocks took their time";
     EXPECT_EQ(pc::get_date().day, 6) << "and the clock passed midnight";
@@ -43,7 +43,7 @@ TEST_F(TimingTest, AReadStartedAtOneSecondToMidnightCompletesWithTheRightBytes) 
 // at 23:59:50, 55 or 59 is given up after the driver's limit of 10 s, then
 // reset: neither at the fold of the day nor later.
 TEST_F(TimingTest, AWaitAcrossMidnightKeepsToTheDriversLimit) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
     for (const uint8_t second : {uint8_t{50}, uint8_t{55}, uint8_t{59}}) {
         SCOPED_TRACE(static_cast<int>(second));
         set_time(23, 59, second);
@@ -52,12 +52,12 @@ TEST_F(TimingTest, AWaitAcrossMidnightKeepsToTheDriversLimit) {
         pc_host::set_ide_faults(faults);
         uint16_t status = 0;
         const uint32_t spent = ms_of([&] { status = read(16, 1, TO); });
-        EXPECT_EQ(status, driver::error_status(driver::ERROR_NOT_READY));
+        EXPECT_EQ(status, dosabi::error_status(dosabi::ERROR_NOT_READY));
         // The read's wait, then the reset's wait of at most 1 s.
         EXPECT_GT(spent, driver::COMMAND_TIMEOUT_MS);
         EXPECT_LT(spent, driver::COMMAND_TIMEOUT_MS + 1'100);
         pc_host::set_ide_faults({});
-        EXPECT_EQ(read(16, 1, TO), driver::STATUS_DONE);
+        EXPECT_EQ(read(16, 1, TO), dosabi::STATUS_DONE);
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F(TimingTest, AWaitAcrossMidnightKeepsToTheDriversLimit) {
 // sector. One that spins longer than the driver's limit gives "not ready"
 // once the limit has passed, and the next read after the spin-up works.
 TEST_F(TimingTest, TheFirstReadAfterAChangeOfDiscWaitsWhileTheDiscSpinsUp) {
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
     struct spin_case {
         uint32_t spin_up_ms;
         uint16_t status;
@@ -73,8 +73,8 @@ TEST_F(TimingTest, TheFirstReadAfterAChangeOfDiscWaitsWhileTheDiscSpinsUp) {
         uint32_t most_ms;
     };
     const spin_case cases[] = {
-        {3'000, driver::STATUS_DONE, 3'000, 3'200},
-        {15'000, driver::error_status(driver::ERROR_NOT_READY), driver::COMMAND_TIMEOUT_MS,
+        {3'000, dosabi::STATUS_DONE, 3'000, 3'200},
+        {15'000, dosabi::error_status(dosabi::ERROR_NOT_READY), driver::COMMAND_TIMEOUT_MS,
          driver::COMMAND_TIMEOUT_MS + 200},
     };
     for (const spin_case& c : cases) {
@@ -87,9 +87,9 @@ TEST_F(TimingTest, TheFirstReadAfterAChangeOfDiscWaitsWhileTheDiscSpinsUp) {
         EXPECT_EQ(status, c.status);
         EXPECT_GE(spent, c.least_ms);
         EXPECT_LT(spent, c.most_ms);
-        EXPECT_EQ(media_changed(), driver::MEDIA_CHANGED);
+        EXPECT_EQ(media_changed(), dosabi::MEDIA_CHANGED);
         pc_host::advance_clock_ms(c.spin_up_ms);
-        EXPECT_EQ(read(16, 1, TO), driver::STATUS_DONE);
+        EXPECT_EQ(read(16, 1, TO), dosabi::STATUS_DONE);
         EXPECT_TRUE(holds_sectors(TO, 16, 1));
     }
 }
@@ -108,10 +108,10 @@ TEST_F(TimingTest, InitPassesTheDiskAndTheEmptySlaveWithoutWaitingOutALimit) {
         const uint32_t spent = ms_of([&] { status = init(line); });
         EXPECT_LT(spent, 1'000u);
         if (std::string(line).find("/I:") == std::string::npos) {
-            EXPECT_EQ(status, driver::STATUS_DONE);
-            EXPECT_EQ(read(16, 1, TO), driver::STATUS_DONE);
+            EXPECT_EQ(status, dosabi::STATUS_DONE);
+            EXPECT_EQ(read(16, 1, TO), dosabi::STATUS_DONE);
         } else {
-            EXPECT_NE(status, driver::STATUS_DONE) << "no drive there";
+            EXPECT_NE(status, dosabi::STATUS_DONE) << "no drive there";
         }
     }
 }

@@ -28,11 +28,11 @@ class UnitsTest : public driver_test {
     }
     static uint8_t media_changed_of(uint8_t subunit) {
         std::memcpy(memory(CONTROL_BLOCK), "\x09\x00", 2);
-        driver::ioctl_request request{};
-        request.header.command = driver::COMMAND_IOCTL_INPUT;
+        dosabi::ioctl_request request{};
+        request.header.command = dosabi::COMMAND_IOCTL_INPUT;
         request.transfer_address = CONTROL_BLOCK;
         request.length = 2;
-        EXPECT_EQ(send_to(subunit, request).header.status, driver::STATUS_DONE);
+        EXPECT_EQ(send_to(subunit, request).header.status, dosabi::STATUS_DONE);
         return memory(CONTROL_BLOCK)[1];
     }
     // True when the sector at to is the pattern disc's.
@@ -75,7 +75,7 @@ TEST_F(UnitsTest, EveryDriveBecomesAUnitInTheOrderOfThePositions) {
         SetUp();
         pc_host::set_stdout_mode(pc_host::stdout_mode::screen);
         put_second_drive(c.second);
-        ASSERT_EQ(init("ZKCD_DRV.SYS /D:TORV_ZK0"), driver::STATUS_DONE);
+        ASSERT_EQ(init("ZKCD_DRV.SYS /D:TORV_ZK0"), dosabi::STATUS_DONE);
         EXPECT_EQ(header_.units, 2);
         const std::string screen = screen_text();
         EXPECT_NE(screen.find(std::string("ZKCD_DRV: Torv ZK CD-ROM driver, device TORV_ZK0 ") +
@@ -90,51 +90,51 @@ TEST_F(UnitsTest, EveryDriveBecomesAUnitInTheOrderOfThePositions) {
         media_changed_of(0);
         media_changed_of(1);
         const pc::far_address to = pc::make_far_address(0x2000, 0);
-        ASSERT_EQ(read_unit(c.image_unit, 17, to), driver::STATUS_DONE);
+        ASSERT_EQ(read_unit(c.image_unit, 17, to), dosabi::STATUS_DONE);
         EXPECT_TRUE(holds_sectors(to, 17, 1));
-        ASSERT_EQ(read_unit(pattern_unit, 17, to), driver::STATUS_DONE);
+        ASSERT_EQ(read_unit(pattern_unit, 17, to), dosabi::STATUS_DONE);
         EXPECT_TRUE(holds_pattern_sector(to, 17));
-        EXPECT_EQ(read_unit(2, 17, to), driver::error_status(driver::ERROR_UNKNOWN_UNIT));
+        EXPECT_EQ(read_unit(2, 17, to), dosabi::error_status(dosabi::ERROR_UNKNOWN_UNIT));
     }
 }
 
 TEST_F(UnitsTest, EachUnitKeepsItsOwnMediaChangeDoorAndPlay) {
     put_second_drive(pc_host::cdrom_position::secondary_slave);
-    ASSERT_EQ(init_default(), driver::STATUS_DONE);
-    EXPECT_EQ(media_changed_of(0), driver::MEDIA_CHANGED);  // INIT: read the discs afresh
-    EXPECT_EQ(media_changed_of(1), driver::MEDIA_CHANGED);
-    EXPECT_EQ(media_changed_of(0), driver::MEDIA_NOT_CHANGED);
-    EXPECT_EQ(media_changed_of(1), driver::MEDIA_NOT_CHANGED);
+    ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
+    EXPECT_EQ(media_changed_of(0), dosabi::MEDIA_CHANGED);  // INIT: read the discs afresh
+    EXPECT_EQ(media_changed_of(1), dosabi::MEDIA_CHANGED);
+    EXPECT_EQ(media_changed_of(0), dosabi::MEDIA_NOT_CHANGED);
+    EXPECT_EQ(media_changed_of(1), dosabi::MEDIA_NOT_CHANGED);
 
     pc_host::select_cdrom(1);
     pc_host::change_cdrom_medium();
     pc_host::select_cdrom(0);
-    EXPECT_EQ(media_changed_of(0), driver::MEDIA_NOT_CHANGED);
-    EXPECT_EQ(media_changed_of(1), driver::MEDIA_CHANGED);
-    EXPECT_EQ(media_changed_of(1), driver::MEDIA_NOT_CHANGED);
+    EXPECT_EQ(media_changed_of(0), dosabi::MEDIA_NOT_CHANGED);
+    EXPECT_EQ(media_changed_of(1), dosabi::MEDIA_CHANGED);
+    EXPECT_EQ(media_changed_of(1), dosabi::MEDIA_NOT_CHANGED);
 
     // The second unit's door locked and its tray opened: the first's stays.
     std::memcpy(memory(CONTROL_BLOCK), "\x01\x01", 2);
-    driver::ioctl_request lock{};
-    lock.header.command = driver::COMMAND_IOCTL_OUTPUT;
+    dosabi::ioctl_request lock{};
+    lock.header.command = dosabi::COMMAND_IOCTL_OUTPUT;
     lock.transfer_address = CONTROL_BLOCK;
     lock.length = 2;
-    EXPECT_EQ(send_to(1, lock).header.status, driver::STATUS_DONE);
+    EXPECT_EQ(send_to(1, lock).header.status, dosabi::STATUS_DONE);
     pc_host::select_cdrom(1);
     EXPECT_TRUE(pc_host::cdrom_removal_prevented());
     pc_host::select_cdrom(0);
     EXPECT_FALSE(pc_host::cdrom_removal_prevented());
 
     // A play on the second unit: busy there, not on the first.
-    driver::play_request play{};
-    play.header.command = driver::COMMAND_PLAY_AUDIO;
+    dosabi::play_request play{};
+    play.header.command = dosabi::COMMAND_PLAY_AUDIO;
     play.start_sector = 1000;
     play.sector_count = 750;
-    EXPECT_EQ(send_to(1, play).header.status, driver::STATUS_BUSY | driver::STATUS_DONE);
+    EXPECT_EQ(send_to(1, play).header.status, dosabi::STATUS_BUSY | dosabi::STATUS_DONE);
     const pc::far_address to = pc::make_far_address(0x2000, 0);
-    EXPECT_EQ(read_unit(0, 3, to), driver::STATUS_DONE);
+    EXPECT_EQ(read_unit(0, 3, to), dosabi::STATUS_DONE);
     EXPECT_TRUE(holds_sectors(to, 3, 1));
-    EXPECT_EQ(read_unit(1, 3, to), driver::STATUS_BUSY | driver::STATUS_DONE);
+    EXPECT_EQ(read_unit(1, 3, to), dosabi::STATUS_BUSY | dosabi::STATUS_DONE);
     EXPECT_TRUE(holds_pattern_sector(to, 3));
     EXPECT_EQ(pc_host::cdrom_audio_status_now(), 0x15) << "the first drive plays nothing";
 }
@@ -142,7 +142,7 @@ TEST_F(UnitsTest, EachUnitKeepsItsOwnMediaChangeDoorAndPlay) {
 TEST_F(UnitsTest, PositionsNamedByTheOptionComeInTheirOrder) {
     put_second_drive(pc_host::cdrom_position::primary_master);
     pc_host::set_stdout_mode(pc_host::stdout_mode::screen);
-    ASSERT_EQ(init("ZKCD_DRV.SYS /D:TORV_ZK0 /I:31"), driver::STATUS_DONE);
+    ASSERT_EQ(init("ZKCD_DRV.SYS /D:TORV_ZK0 /I:31"), dosabi::STATUS_DONE);
     EXPECT_EQ(header_.units, 2);
     const std::string screen = screen_text();
     EXPECT_LT(screen.find("on secondary master, unit 0"), screen.find("on primary master, unit 1"))
@@ -152,15 +152,15 @@ TEST_F(UnitsTest, PositionsNamedByTheOptionComeInTheirOrder) {
     SetUp();
     put_second_drive(pc_host::cdrom_position::primary_master);
     ASSERT_EQ(init("ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:4"),
-              driver::error_status(driver::ERROR_GENERAL_FAILURE));
+              dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE));
     TearDown();
     SetUp();
     put_second_drive(pc_host::cdrom_position::primary_master);
-    ASSERT_EQ(init("ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:1"), driver::STATUS_DONE);
+    ASSERT_EQ(init("ZKCD_DRV.SYS /D:TORV_ZK0 /Q /I:1"), dosabi::STATUS_DONE);
     EXPECT_EQ(header_.units, 1);
     media_changed_of(0);
     const pc::far_address to = pc::make_far_address(0x2000, 0);
-    ASSERT_EQ(read_unit(0, 5, to), driver::STATUS_DONE);
+    ASSERT_EQ(read_unit(0, 5, to), dosabi::STATUS_DONE);
     EXPECT_TRUE(holds_pattern_sector(to, 5));
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/request.h"
+#include "dosabi/device_request.h"
 #include "extension/cd_drive.h"
 #include "extension/cdrom_services.h"
 #include "extension/install.h"
@@ -56,8 +56,8 @@ class CdromServiceTest : public ::testing::Test {
     // The second driver, with two units and a disc in each.
     void add_twin() {
         write_device(TWIN_DEVICE, CD_DEVICE, CD_ATTRIBUTES, "TORV_ZK1");
-        cdx::far_write16(pc::far_advance(TWIN_DEVICE, dos::device::STRATEGY), TWIN_STRATEGY);
-        cdx::far_write8(pc::far_advance(TWIN_DEVICE, dos::device::UNITS), 2);
+        dosabi::far_write16(pc::far_advance(TWIN_DEVICE, dosabi::device::STRATEGY), TWIN_STRATEGY);
+        dosabi::far_write8(pc::far_advance(TWIN_DEVICE, dosabi::device::UNITS), 2);
         write_device(CON_DEVICE, TWIN_DEVICE, 0x8013, "CON     ");
         discs_[{pc::far_segment(TWIN_DEVICE), 0}] = disc("TWIN_UNIT0", "ONLY2.TXT");
         discs_[{pc::far_segment(TWIN_DEVICE), 1}] = disc("TWIN_UNIT1", "ONLY3.TXT");
@@ -72,31 +72,32 @@ class CdromServiceTest : public ::testing::Test {
     // The played drivers: READ LONG from the unit's disc, "not changed"
     // to the medium question, done to everything else (counted).
     void answer(pc::far_address strategy, pc::far_address request) {
-        driver::request_header header;
+        dosabi::request_header header;
         pc::far_copy_in(request, &header, sizeof header);
         ++commands_[header.command];
         auto found = discs_.find({pc::far_segment(strategy), header.subunit});
-        header.status = driver::STATUS_DONE;
+        header.status = dosabi::STATUS_DONE;
         if (not_ready_) {
-            header.status = driver::error_status(driver::ERROR_NOT_READY);
+            header.status = dosabi::error_status(dosabi::ERROR_NOT_READY);
         } else if (found == discs_.end()) {
-            header.status = driver::error_status(driver::ERROR_UNKNOWN_UNIT);
-        } else if (header.command == driver::COMMAND_READ_LONG) {
+            header.status = dosabi::error_status(dosabi::ERROR_UNKNOWN_UNIT);
+        } else if (header.command == dosabi::COMMAND_READ_LONG) {
             header.status = read(found->second, request);
-        } else if (header.command == driver::COMMAND_IOCTL_INPUT) {
-            driver::ioctl_request ioctl;
+        } else if (header.command == dosabi::COMMAND_IOCTL_INPUT) {
+            dosabi::ioctl_request ioctl;
             pc::far_copy_in(request, &ioctl, sizeof ioctl);
-            cdx::far_write8(pc::far_advance(ioctl.transfer_address, 1), driver::MEDIA_NOT_CHANGED);
+            dosabi::far_write8(pc::far_advance(ioctl.transfer_address, 1),
+                               dosabi::MEDIA_NOT_CHANGED);
         }
         pc::far_copy_out(request, &header, sizeof header);
     }
 
     static uint16_t read(const std::vector<uint8_t>& image, pc::far_address request) {
-        driver::read_request read;
+        dosabi::read_request read;
         pc::far_copy_in(request, &read, sizeof read);
         size_t end = (size_t(read.start_sector) + read.sector_count) * cdx::SECTOR_SIZE;
         if (end > image.size()) {
-            return driver::error_status(driver::ERROR_NOT_READY);
+            return dosabi::error_status(dosabi::ERROR_NOT_READY);
         }
         // A driver writes through its segment:offset, which must not wrap.
         EXPECT_LE(pc::far_offset(read.transfer_address) + size_t(read.sector_count) * 2048,
@@ -106,7 +107,7 @@ class CdromServiceTest : public ::testing::Test {
                              image.data() + (read.start_sector + at) * cdx::SECTOR_SIZE,
                              cdx::SECTOR_SIZE);
         }
-        return driver::STATUS_DONE;
+        return dosabi::STATUS_DONE;
     }
 
     // The service with the caller's carry set as given and registers set.
@@ -193,16 +194,16 @@ TEST_F(CdromServiceTest, EveryServiceAnswersForOurLetterAndRefusesAnother) {
         {0x06, false, 0xFFFF, false, 0},
         {0x07, false, 0xFFFF, false, 0},
         {0x08, true, 0xFFFF, false, 2048},
-        {0x09, true, cdx::DOS_WRITE_PROTECTED, true, 0},
-        {0x0A, false, pc::DOS_ERROR_INVALID_FUNCTION, true, 0},
+        {0x09, true, dosabi::DOS_ERROR_WRITE_PROTECTED, true, 0},
+        {0x0A, false, dosabi::DOS_ERROR_INVALID_FUNCTION, true, 0},
         {0x0B, false, 1, false, 0},
         {0x0C, false, 0xFFFF, false, 0},
         {0x0D, false, 0xFFFF, false, 1},
         {0x0E, true, 0xFFFF, false, 0},
         {0x0F, true, cdx::FORMAT_ISO9660, false, 0},
         {0x10, true, 0xFFFF, false, 0},
-        {0x11, false, pc::DOS_ERROR_INVALID_FUNCTION, true, 0},
-        {0xFF, false, pc::DOS_ERROR_INVALID_FUNCTION, true, 0},
+        {0x11, false, dosabi::DOS_ERROR_INVALID_FUNCTION, true, 0},
+        {0xFF, false, dosabi::DOS_ERROR_INVALID_FUNCTION, true, 0},
     };
     pc::far_copy_out(PATH, "\\README.TXT", 12);
     for (const service_case& c : cases) {
@@ -210,9 +211,9 @@ TEST_F(CdromServiceTest, EveryServiceAnswersForOurLetterAndRefusesAnother) {
             bool ours = drive == DRIVE_D;
             fill(4096);
             if (c.function == cdx::SERVICE_DEVICE_REQUEST) {
-                driver::request_header request{};
+                dosabi::request_header request{};
                 request.length = sizeof request;
-                request.command = driver::COMMAND_OUTPUT_FLUSH;
+                request.command = dosabi::COMMAND_OUTPUT_FLUSH;
                 pc::far_copy_out(BUFFER, &request, sizeof request);
             }
             pc::interrupt_frame in = with(drive, c.function == 0x0F ? PATH : BUFFER, 16);
@@ -224,7 +225,7 @@ TEST_F(CdromServiceTest, EveryServiceAnswersForOurLetterAndRefusesAnother) {
             std::string label = std::to_string(c.function) + (ours ? " ours" : " other");
             if (c.takes_drive && !ours) {
                 EXPECT_TRUE(carry_of(out)) << label;
-                EXPECT_EQ(out.ax, pc::DOS_ERROR_INVALID_DRIVE) << label;
+                EXPECT_EQ(out.ax, dosabi::DOS_ERROR_INVALID_DRIVE) << label;
                 if (c.function != 0x10) {
                     EXPECT_EQ(memory(BUFFER, 4096)[100], FILL) << label;
                 }
@@ -257,7 +258,7 @@ TEST_F(CdromServiceTest, EveryServiceAnswersForOurLetterAndRefusesAnother) {
     set.bx = cdx::PREFERENCE_SET;
     set.dx = 0x0200;  // a supplementary descriptor: not read here
     EXPECT_TRUE(carry_of(service(0x0E, set)));
-    EXPECT_EQ(service(0x0E, set).ax, pc::DOS_ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(service(0x0E, set).ax, dosabi::DOS_ERROR_INVALID_FUNCTION);
 }
 
 TEST_F(CdromServiceTest, DescriptorNamesAndDescriptorsComeFromTheDisc) {
@@ -341,8 +342,8 @@ TEST_F(CdromServiceTest, DirectoryEntryInBothFormsAndItsErrors) {
         const char* path;
         uint16_t error;
     };
-    for (missing_case c : {missing_case{"\\NOPE.TXT", pc::DOS_ERROR_FILE_NOT_FOUND},
-                           missing_case{"\\NOPE\\NOTE.TXT", pc::DOS_ERROR_PATH_NOT_FOUND}}) {
+    for (missing_case c : {missing_case{"\\NOPE.TXT", dosabi::DOS_ERROR_FILE_NOT_FOUND},
+                           missing_case{"\\NOPE\\NOTE.TXT", dosabi::DOS_ERROR_PATH_NOT_FOUND}}) {
         pc::far_copy_out(PATH, c.path, uint16_t(std::string(c.path).size() + 1));
         pc::interrupt_frame in = with(DRIVE_D, PATH);
         in.si = pc::far_segment(BUFFER);
@@ -385,15 +386,15 @@ TEST_F(CdromServiceTest, TheDeviceListPointsAtTheDriverThatAnswers) {
     EXPECT_EQ(header, CD_DEVICE);
     EXPECT_EQ(entry[5], FILL);
     // Called as a program calls it, through the header's entries.
-    uint16_t strategy = cdx::far_read16(pc::far_advance(header, dos::device::STRATEGY));
-    driver::request_header request{};
+    uint16_t strategy = dosabi::far_read16(pc::far_advance(header, dosabi::device::STRATEGY));
+    dosabi::request_header request{};
     request.length = sizeof request;
-    request.command = driver::COMMAND_INPUT_FLUSH;
+    request.command = dosabi::COMMAND_INPUT_FLUSH;
     pc::far_copy_out(BUFFER, &request, sizeof request);
     pc::call_device_driver(pc::make_far_address(pc::far_segment(header), strategy), 0, BUFFER);
-    EXPECT_EQ(commands_[driver::COMMAND_INPUT_FLUSH], 1);
+    EXPECT_EQ(commands_[dosabi::COMMAND_INPUT_FLUSH], 1);
     pc::far_copy_in(BUFFER, &request, sizeof request);
-    EXPECT_EQ(request.status, driver::STATUS_DONE);
+    EXPECT_EQ(request.status, dosabi::STATUS_DONE);
 }
 
 TEST_F(CdromServiceTest, TwoDriversAndTheirUnitsEachGetALetterAndServeTheirOwnDisc) {
@@ -425,7 +426,7 @@ TEST_F(CdromServiceTest, TwoDriversAndTheirUnitsEachGetALetterAndServeTheirOwnDi
     EXPECT_EQ(console::load_le32(list.data() + 11), CD_DEVICE);
     EXPECT_EQ(list[15], FILL);
     for (int index = 3; index <= 5; ++index) {
-        EXPECT_EQ(cds_flags(index), dos::cds::FLAGS_IN_USE) << index;
+        EXPECT_EQ(cds_flags(index), dosabi::cds::FLAGS_IN_USE) << index;
     }
 
     struct drive_case {
@@ -450,14 +451,14 @@ TEST_F(CdromServiceTest, TwoDriversAndTheirUnitsEachGetALetterAndServeTheirOwnDi
         EXPECT_EQ(memory(BUFFER, 2048), sectors(d.segment, d.unit, 16, 1)) << d.drive;
     }
     // A device request for E: reaches the twin's unit 1.
-    driver::request_header request{};
+    dosabi::request_header request{};
     request.length = sizeof request;
-    request.command = driver::COMMAND_OUTPUT_FLUSH;
+    request.command = dosabi::COMMAND_OUTPUT_FLUSH;
     pc::far_copy_out(BUFFER, &request, sizeof request);
     EXPECT_FALSE(carry_of(service(cdx::SERVICE_DEVICE_REQUEST, with(4))));
     pc::far_copy_in(BUFFER, &request, sizeof request);
     EXPECT_EQ(request.subunit, 1);
-    EXPECT_EQ(request.status, driver::STATUS_DONE);
+    EXPECT_EQ(request.status, dosabi::STATUS_DONE);
 }
 
 TEST_F(CdromServiceTest, LettersFollowTheFirstOverTakenOnesUntilLastdrive) {
@@ -479,8 +480,8 @@ TEST_F(CdromServiceTest, LettersFollowTheFirstOverTakenOnesUntilLastdrive) {
         SetUp();
         add_twin();
         if (c.taken >= 0) {
-            cdx::far_write16(pc::far_advance(cds_of(c.taken), dos::cds::FLAGS),
-                             dos::cds::FLAG_PHYSICAL);
+            dosabi::far_write16(pc::far_advance(cds_of(c.taken), dosabi::cds::FLAGS),
+                                dosabi::cds::FLAG_PHYSICAL);
         }
         pc_host::set_program_options(std::string(c.options) + " /M:2 /V");
         ASSERT_EQ(pc_host::run_guarded(cdx_setup::main).exit_code, cdx_setup::EXIT_INSTALLED);
@@ -515,11 +516,11 @@ TEST_F(CdromServiceTest, NoMoreDrivesThanBuffersFitTheSegment) {
     // LASTDRIVE=Z with A: alone in use: 25 free letters for a driver of 30
     // units.
     add_twin();
-    cdx::far_write8(pc::far_advance(TWIN_DEVICE, dos::device::UNITS), 30);
-    cdx::far_write8(pc::far_advance(LIST_OF_LISTS, dos::lol::LAST_DRIVE), 26);
-    cdx::far_write8(pc::far_advance(LIST_OF_LISTS, dos::lol::BLOCK_DEVICES), 1);
+    dosabi::far_write8(pc::far_advance(TWIN_DEVICE, dosabi::device::UNITS), 30);
+    dosabi::far_write8(pc::far_advance(LIST_OF_LISTS, dosabi::lol::LAST_DRIVE), 26);
+    dosabi::far_write8(pc::far_advance(LIST_OF_LISTS, dosabi::lol::BLOCK_DEVICES), 1);
     for (int index = 1; index < 26; ++index) {
-        cdx::far_write16(pc::far_advance(cds_of(index), dos::cds::FLAGS), 0);
+        dosabi::far_write16(pc::far_advance(cds_of(index), dosabi::cds::FLAGS), 0);
     }
     pc_host::set_program_options("/D:TORV_ZK1 /M:24 /V");
     ASSERT_EQ(pc_host::run_guarded(cdx_setup::main).exit_code, cdx_setup::EXIT_INSTALLED);
@@ -539,7 +540,7 @@ TEST_F(CdromServiceTest, UnloadGivesTheLettersBackOnlyWhenNothingSitsAbove) {
     add_twin();
     pc::interrupt_vector before = pc::get_interrupt_vector(0x2F);
     install("/D:TORV_ZK0 /D:TORV_ZK1 /Q");
-    EXPECT_EQ(cds_flags(3), dos::cds::FLAGS_IN_USE);
+    EXPECT_EQ(cds_flags(3), dosabi::cds::FLAGS_IN_USE);
 
     // Another program hooked INT 2Fh after us: one line, nothing changes.
     pc::interrupt_vector ours = pc::get_interrupt_vector(0x2F);
@@ -551,7 +552,7 @@ TEST_F(CdromServiceTest, UnloadGivesTheLettersBackOnlyWhenNothingSitsAbove) {
               dos_lines("CORELCDX: INT 2Fh goes first to 1234:0100, not to CorelCDX; "
                         "nothing unloaded\n"));
     EXPECT_FALSE(pc_host::resident_unloaded());
-    EXPECT_EQ(cds_flags(5), dos::cds::FLAGS_IN_USE);
+    EXPECT_EQ(cds_flags(5), dosabi::cds::FLAGS_IN_USE);
     EXPECT_EQ(service(0x00).bx, 3);
 
     // That program is gone again: the letters, the vector and the memory go
@@ -569,7 +570,7 @@ TEST_F(CdromServiceTest, UnloadGivesTheLettersBackOnlyWhenNothingSitsAbove) {
     for (int index = 3; index <= 5; ++index) {
         EXPECT_EQ(cds_flags(index), 0) << index;
     }
-    EXPECT_EQ(cdx::far_read8(pc::far_advance(CD_DEVICE, dos::device::DRIVE_LETTER)), 0);
+    EXPECT_EQ(dosabi::far_read8(pc::far_advance(CD_DEVICE, dosabi::device::DRIVE_LETTER)), 0);
 }
 
 }  // namespace

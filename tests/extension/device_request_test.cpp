@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/cd_drive.h"
 #include "extension/device_request.h"
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
 #include "extension/iso9660.h"
 #include "pc/host/machine.h"
 #include "pc/host/resident_machine.h"
@@ -24,10 +24,10 @@ constexpr pc::far_address TARGET = pc::make_far_address(0x2000, 0x0010);
 
 // The driver's side: what each request asked, and the answer it gives.
 struct played_driver {
-    std::vector<driver::read_request> reads;
-    std::vector<driver::ioctl_request> ioctls;
-    uint16_t status = driver::STATUS_DONE;
-    uint8_t media_answer = driver::MEDIA_NOT_CHANGED;
+    std::vector<dosabi::read_request> reads;
+    std::vector<dosabi::ioctl_request> ioctls;
+    uint16_t status = dosabi::STATUS_DONE;
+    uint8_t media_answer = dosabi::MEDIA_NOT_CHANGED;
 };
 
 class DeviceRequestTest : public ::testing::Test {
@@ -35,7 +35,7 @@ class DeviceRequestTest : public ::testing::Test {
     void SetUp() override {
         pc_host::reset_machine();
         pc_host::reset_resident();
-        cdx::far_write16(pc::far_advance(DRIVER, cdx::dos::device::STRATEGY), STRATEGY);
+        dosabi::far_write16(pc::far_advance(DRIVER, dosabi::device::STRATEGY), STRATEGY);
         cd_.driver = DRIVER;
         cd_.subunit = 0;
         cdx::driver_requests = reinterpret_cast<cdx::device_requests*>(
@@ -47,10 +47,10 @@ class DeviceRequestTest : public ::testing::Test {
     }
 
     void answer(pc::far_address request) {
-        driver::request_header header;
+        dosabi::request_header header;
         pc::far_copy_in(request, &header, sizeof header);
-        if (header.command == driver::COMMAND_READ_LONG) {
-            driver::read_request read;
+        if (header.command == dosabi::COMMAND_READ_LONG) {
+            dosabi::read_request read;
             pc::far_copy_in(request, &read, sizeof read);
             played_.reads.push_back(read);
             std::vector<uint8_t> bytes(size_t(read.sector_count) * cdx::SECTOR_SIZE);
@@ -61,13 +61,13 @@ class DeviceRequestTest : public ::testing::Test {
                 pc::far_copy_out(pc::far_advance(read.transfer_address, uint32_t(done)),
                                  bytes.data() + done, cdx::SECTOR_SIZE);
             }
-        } else if (header.command == driver::COMMAND_IOCTL_INPUT) {
-            driver::ioctl_request ioctl;
+        } else if (header.command == dosabi::COMMAND_IOCTL_INPUT) {
+            dosabi::ioctl_request ioctl;
             pc::far_copy_in(request, &ioctl, sizeof ioctl);
             played_.ioctls.push_back(ioctl);
-            uint8_t code = cdx::far_read8(ioctl.transfer_address);
-            EXPECT_EQ(code, driver::IOCTL_IN_MEDIA_CHANGED);
-            cdx::far_write8(pc::far_advance(ioctl.transfer_address, 1), played_.media_answer);
+            uint8_t code = dosabi::far_read8(ioctl.transfer_address);
+            EXPECT_EQ(code, dosabi::IOCTL_IN_MEDIA_CHANGED);
+            dosabi::far_write8(pc::far_advance(ioctl.transfer_address, 1), played_.media_answer);
         }
         header.status = played_.status;
         pc::far_copy_out(request, &header, sizeof header);
@@ -78,18 +78,18 @@ class DeviceRequestTest : public ::testing::Test {
 };
 
 TEST_F(DeviceRequestTest, ReadLongAsksForCookedHsgSectorsStraightIntoTheTarget) {
-    ASSERT_EQ(cdx::driver_device.read(cd_.cache, 1234, 3, TARGET), pc::DOS_OK);
+    ASSERT_EQ(cdx::driver_device.read(cd_.cache, 1234, 3, TARGET), dosabi::DOS_OK);
     ASSERT_EQ(played_.reads.size(), 1u);
-    const driver::read_request& read = played_.reads[0];
-    EXPECT_EQ(read.header.length, sizeof(driver::read_request));
+    const dosabi::read_request& read = played_.reads[0];
+    EXPECT_EQ(read.header.length, sizeof(dosabi::read_request));
     EXPECT_EQ(read.header.subunit, 0);
-    EXPECT_EQ(read.addressing_mode, driver::ADDRESSING_HSG);
-    EXPECT_EQ(read.read_mode, driver::READ_MODE_COOKED);
+    EXPECT_EQ(read.addressing_mode, dosabi::ADDRESSING_HSG);
+    EXPECT_EQ(read.read_mode, dosabi::READ_MODE_COOKED);
     EXPECT_EQ(read.transfer_address, TARGET);
     EXPECT_EQ(read.sector_count, 3);
     EXPECT_EQ(read.start_sector, 1234u);
-    EXPECT_EQ(cdx::far_read8(TARGET), uint8_t(1234));
-    EXPECT_EQ(cdx::far_read8(pc::far_advance(TARGET, 2 * cdx::SECTOR_SIZE)), uint8_t(1236));
+    EXPECT_EQ(dosabi::far_read8(TARGET), uint8_t(1234));
+    EXPECT_EQ(dosabi::far_read8(pc::far_advance(TARGET, 2 * cdx::SECTOR_SIZE)), uint8_t(1236));
 }
 
 TEST_F(DeviceRequestTest, DriverErrorsBecomeDosCriticalErrors) {
@@ -98,14 +98,14 @@ TEST_F(DeviceRequestTest, DriverErrorsBecomeDosCriticalErrors) {
         uint16_t dos;
     };
     const error_case cases[] = {
-        {driver::ERROR_NOT_READY, cdx::DOS_NOT_READY},
-        {driver::ERROR_READ_FAULT, cdx::DOS_READ_FAULT},
-        {driver::ERROR_GENERAL_FAILURE, cdx::DOS_GENERAL_FAILURE},
-        {driver::ERROR_UNKNOWN_MEDIA, cdx::DOS_UNKNOWN_MEDIA},
-        {driver::ERROR_INVALID_DISK_CHANGE, 0x22},  // "invalid disk change"
+        {dosabi::ERROR_NOT_READY, dosabi::DOS_ERROR_NOT_READY},
+        {dosabi::ERROR_READ_FAULT, dosabi::DOS_ERROR_READ_FAULT},
+        {dosabi::ERROR_GENERAL_FAILURE, dosabi::DOS_ERROR_GENERAL_FAILURE},
+        {dosabi::ERROR_UNKNOWN_MEDIA, dosabi::DOS_ERROR_UNKNOWN_MEDIA},
+        {dosabi::ERROR_INVALID_DISK_CHANGE, 0x22},  // "invalid disk change"
     };
     for (const error_case& c : cases) {
-        played_.status = driver::error_status(c.code);
+        played_.status = dosabi::error_status(c.code);
         EXPECT_EQ(cdx::driver_device.read(cd_.cache, 16, 1, TARGET), c.dos) << int(c.code);
     }
 }
@@ -117,10 +117,10 @@ TEST_F(DeviceRequestTest, OnlyANotChangedAnswerCountsAsTheSameMedium) {
         bool changed;
     };
     const media_case cases[] = {
-        {driver::MEDIA_NOT_CHANGED, driver::STATUS_DONE, false},
-        {driver::MEDIA_CHANGED, driver::STATUS_DONE, true},
-        {driver::MEDIA_DONT_KNOW, driver::STATUS_DONE, true},
-        {driver::MEDIA_NOT_CHANGED, driver::error_status(driver::ERROR_NOT_READY), true},
+        {dosabi::MEDIA_NOT_CHANGED, dosabi::STATUS_DONE, false},
+        {dosabi::MEDIA_CHANGED, dosabi::STATUS_DONE, true},
+        {dosabi::MEDIA_DONT_KNOW, dosabi::STATUS_DONE, true},
+        {dosabi::MEDIA_NOT_CHANGED, dosabi::error_status(dosabi::ERROR_NOT_READY), true},
     };
     for (const media_case& c : cases) {
         played_.media_answer = c.answer;
@@ -128,7 +128,7 @@ TEST_F(DeviceRequestTest, OnlyANotChangedAnswerCountsAsTheSameMedium) {
         EXPECT_EQ(cdx::driver_device.medium_changed(cd_.cache), c.changed) << int(c.answer);
     }
     ASSERT_EQ(played_.ioctls.size(), 4u);
-    EXPECT_EQ(played_.ioctls[0].header.length, sizeof(driver::ioctl_request));
+    EXPECT_EQ(played_.ioctls[0].header.length, sizeof(dosabi::ioctl_request));
     EXPECT_EQ(played_.ioctls[0].length, 2);
 }
 

@@ -7,16 +7,14 @@
 #include <cstdint>
 #include <string>
 
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "pc/host/machine.h"
 #include "pc/host/resident_machine.h"
 
 namespace extension_test {
 
 namespace dos_tables {
-
-namespace dos = cdx::dos;
 
 constexpr pc::far_address LIST_OF_LISTS = pc::make_far_address(0x0800, 0);
 constexpr pc::far_address CDS_ARRAY = pc::make_far_address(0x0900, 0);
@@ -31,17 +29,18 @@ constexpr uint16_t CD_ATTRIBUTES = 0xC800;
 
 inline void write_device(pc::far_address header, uint32_t next, uint16_t attributes,
                          const char* name) {
-    cdx::far_write32(pc::far_advance(header, dos::device::NEXT), next);
-    cdx::far_write16(pc::far_advance(header, dos::device::ATTRIBUTES), attributes);
-    pc::far_copy_out(pc::far_advance(header, dos::device::NAME), name, dos::device::NAME_SIZE);
+    dosabi::far_write32(pc::far_advance(header, dosabi::device::NEXT), next);
+    dosabi::far_write16(pc::far_advance(header, dosabi::device::ATTRIBUTES), attributes);
+    pc::far_copy_out(pc::far_advance(header, dosabi::device::NAME), name,
+                     dosabi::device::NAME_SIZE);
 }
 
 inline pc::far_address cds_of(int index) {
-    return pc::far_advance(CDS_ARRAY, uint32_t(index) * dos::cds::ENTRY_SIZE);
+    return pc::far_advance(CDS_ARRAY, uint32_t(index) * dosabi::cds::ENTRY_SIZE);
 }
 
 inline uint16_t cds_flags(int index) {
-    return cdx::far_read16(pc::far_advance(cds_of(index), dos::cds::FLAGS));
+    return dosabi::far_read16(pc::far_advance(cds_of(index), dosabi::cds::FLAGS));
 }
 
 // A fresh machine with the tables, and TORV_ZK0 (one unit) last in the
@@ -50,18 +49,19 @@ inline void lay_out() {
     pc_host::reset_machine();
     pc_host::reset_resident();
     pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
-    cdx::far_write32(pc::far_advance(LIST_OF_LISTS, dos::lol::CDS_ARRAY), CDS_ARRAY);
-    cdx::far_write8(pc::far_advance(LIST_OF_LISTS, dos::lol::LAST_DRIVE), LAST_DRIVE);
-    cdx::far_write8(pc::far_advance(LIST_OF_LISTS, dos::lol::BLOCK_DEVICES), BLOCK_DRIVES);
+    dosabi::far_write32(pc::far_advance(LIST_OF_LISTS, dosabi::lol::CDS_ARRAY), CDS_ARRAY);
+    dosabi::far_write8(pc::far_advance(LIST_OF_LISTS, dosabi::lol::LAST_DRIVE), LAST_DRIVE);
+    dosabi::far_write8(pc::far_advance(LIST_OF_LISTS, dosabi::lol::BLOCK_DEVICES), BLOCK_DRIVES);
     for (int index = 0; index < BLOCK_DRIVES; ++index) {
-        cdx::far_write16(pc::far_advance(cds_of(index), dos::cds::FLAGS), dos::cds::FLAG_PHYSICAL);
+        dosabi::far_write16(pc::far_advance(cds_of(index), dosabi::cds::FLAGS),
+                            dosabi::cds::FLAG_PHYSICAL);
     }
-    pc::far_address nul = pc::far_advance(LIST_OF_LISTS, dos::lol::NUL_DEVICE);
+    pc::far_address nul = pc::far_advance(LIST_OF_LISTS, dosabi::lol::NUL_DEVICE);
     write_device(nul, CON_DEVICE, 0x8004, "NUL     ");
     write_device(CON_DEVICE, CD_DEVICE, 0x8013, "CON     ");
     write_device(CD_DEVICE, END_OF_CHAIN, CD_ATTRIBUTES, "TORV_ZK0");
-    cdx::far_write16(pc::far_advance(CD_DEVICE, dos::device::STRATEGY), CD_STRATEGY);
-    cdx::far_write8(pc::far_advance(CD_DEVICE, dos::device::UNITS), 1);
+    dosabi::far_write16(pc::far_advance(CD_DEVICE, dosabi::device::STRATEGY), CD_STRATEGY);
+    dosabi::far_write8(pc::far_advance(CD_DEVICE, dosabi::device::UNITS), 1);
     pc_host::set_dos_tables(LIST_OF_LISTS, SDA);
 }
 

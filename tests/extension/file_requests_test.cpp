@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/file_requests.h"
 #include "pc/host/resident_machine.h"
 #include "tests/extension/disc_image.h"
@@ -19,8 +19,6 @@
 
 namespace extension_test {
 namespace {
-
-namespace dos = cdx::dos;
 
 constexpr pc::far_address BIOS_TICK_COUNT = pc::make_far_address(0x0040, 0x006C);
 constexpr size_t OVER_64K = 70000;
@@ -37,8 +35,8 @@ class FileRequestTest : public ::testing::Test {
         tree_.write("A/B/C/DEEP.TXT", "deep in folders");
         tree_.write("A/NOTE.TXT", "a note");
         insert(make_image(tree_.path(), "ZK_TEST_DISC"));
-        cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), DTA);
-        cdx::far_write32(pc::far_advance(SDA, dos::sda::CURRENT_CDS), CDS);
+        dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), DTA);
+        dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::CURRENT_CDS), CDS);
         pc::far_copy_out(CDS, "D:\\", 4);
     }
 
@@ -50,7 +48,7 @@ class FileRequestTest : public ::testing::Test {
     }
 
     void set_path(const std::string& path) {
-        pc::far_copy_out(pc::far_advance(SDA, dos::sda::FIRST_NAME), path.c_str(),
+        pc::far_copy_out(pc::far_advance(SDA, dosabi::sda::FIRST_NAME), path.c_str(),
                          uint16_t(path.size() + 1));
     }
 
@@ -62,16 +60,16 @@ class FileRequestTest : public ::testing::Test {
     // Opens the file with INT 21h 3Dh's mode on the stack.
     answer open(const std::string& path, uint16_t mode = 0) {
         set_path(path);
-        cdx::far_write16(pc::far_advance(STACK, dos::STACK_PARAMETER), mode);
-        cdx::far_write16(pc::far_advance(SFT, dos::sft::HANDLE_COUNT), 1);
+        dosabi::far_write16(pc::far_advance(STACK, dosabi::STACK_PARAMETER), mode);
+        dosabi::far_write16(pc::far_advance(SFT, dosabi::sft::HANDLE_COUNT), 1);
         return request(cdx::REQUEST_OPEN);
     }
 
     // Reads count bytes at the SFT's position into BUFFER; the bytes read.
     std::string read(uint16_t count) {
-        cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), BUFFER);
+        dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), BUFFER);
         answer a = request(cdx::REQUEST_READ, SFT, count);
-        cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), DTA);
+        dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), DTA);
         EXPECT_TRUE(a.handled);
         EXPECT_FALSE(a.carry) << "error " << a.frame.ax;
         if (a.carry) {
@@ -93,15 +91,15 @@ class FileRequestTest : public ::testing::Test {
 
     // The BIOS's timer moves on (a change of disc takes many of its ticks).
     static void next_tick() {
-        cdx::far_write32(BIOS_TICK_COUNT, cdx::far_read32(BIOS_TICK_COUNT) + 1);
+        dosabi::far_write32(BIOS_TICK_COUNT, dosabi::far_read32(BIOS_TICK_COUNT) + 1);
     }
 
-    uint32_t sft32(uint16_t field) { return cdx::far_read32(pc::far_advance(SFT, field)); }
-    uint16_t sft16(uint16_t field) { return cdx::far_read16(pc::far_advance(SFT, field)); }
+    uint32_t sft32(uint16_t field) { return dosabi::far_read32(pc::far_advance(SFT, field)); }
+    uint16_t sft16(uint16_t field) { return dosabi::far_read16(pc::far_advance(SFT, field)); }
 
     std::string found_name(pc::far_address block = DTA) {
         char name[cdx::TEXT_NAME_SIZE] = {};
-        pc::far_copy_in(pc::far_advance(block, dos::search::FOUND_NAME), name, sizeof name - 1);
+        pc::far_copy_in(pc::far_advance(block, dosabi::search::FOUND_NAME), name, sizeof name - 1);
         return name;
     }
 
@@ -109,7 +107,7 @@ class FileRequestTest : public ::testing::Test {
     std::vector<std::string> find_all(const std::string& path, uint8_t attributes,
                                       uint16_t* first_error = nullptr) {
         set_path(path);
-        cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), attributes);
+        dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), attributes);
         std::vector<std::string> names;
         answer a = request(cdx::REQUEST_FIND_FIRST);
         if (first_error != nullptr) {
@@ -121,7 +119,7 @@ class FileRequestTest : public ::testing::Test {
         }
         EXPECT_TRUE(a.handled);
         if (first_error == nullptr || !names.empty()) {
-            EXPECT_EQ(a.frame.ax, cdx::DOS_NO_MORE_FILES);
+            EXPECT_EQ(a.frame.ax, dosabi::DOS_ERROR_NO_MORE_FILES);
         }
         return names;
     }
@@ -138,13 +136,14 @@ TEST_F(FileRequestTest, InstallationCheckAndOtherDrivesRequestsArePassedOn) {
     set_path("E:\\README.TXT");
     EXPECT_FALSE(request(cdx::REQUEST_OPEN).handled);
     EXPECT_FALSE(request(cdx::REQUEST_FIND_FIRST).handled);
-    cdx::far_write16(pc::far_advance(SFT, dos::sft::DEVICE_INFO), DRIVE_D);  // a local file
+    dosabi::far_write16(pc::far_advance(SFT, dosabi::sft::DEVICE_INFO), DRIVE_D);  // a local file
     EXPECT_FALSE(request(cdx::REQUEST_READ, SFT, 10).handled);
-    cdx::far_write16(pc::far_advance(SFT, dos::sft::DEVICE_INFO), dos::sft::INFO_REMOTE | 4);
+    dosabi::far_write16(pc::far_advance(SFT, dosabi::sft::DEVICE_INFO),
+                        dosabi::sft::INFO_REMOTE | 4);
     EXPECT_FALSE(request(cdx::REQUEST_CLOSE).handled);
     pc::far_copy_out(CDS, "C:\\", 4);
     EXPECT_FALSE(request(cdx::REQUEST_DISK_SPACE, CDS).handled);
-    cdx::far_write8(DTA, 2);  // a local search block
+    dosabi::far_write8(DTA, 2);  // a local search block
     EXPECT_FALSE(request(cdx::REQUEST_FIND_NEXT, DTA).handled);
     EXPECT_FALSE(request(0x23).handled);  // qualify a path: DOS's own business
 }
@@ -153,20 +152,21 @@ TEST_F(FileRequestTest, OpenFillsTheSftAndReadGivesTheFileBytes) {
     answer opened = open("D:\\README.TXT");
     ASSERT_TRUE(opened.handled);
     ASSERT_FALSE(opened.carry);
-    EXPECT_EQ(sft32(dos::sft::SIZE), 13u);
-    EXPECT_EQ(sft32(dos::sft::POSITION), 0u);
-    EXPECT_EQ(sft16(dos::sft::DEVICE_INFO) & (dos::sft::INFO_REMOTE | dos::sft::INFO_DRIVE),
-              dos::sft::INFO_REMOTE | DRIVE_D);
+    EXPECT_EQ(sft32(dosabi::sft::SIZE), 13u);
+    EXPECT_EQ(sft32(dosabi::sft::POSITION), 0u);
+    EXPECT_EQ(
+        sft16(dosabi::sft::DEVICE_INFO) & (dosabi::sft::INFO_REMOTE | dosabi::sft::INFO_DRIVE),
+        dosabi::sft::INFO_REMOTE | DRIVE_D);
     char name[cdx::FCB_NAME_SIZE];
-    pc::far_copy_in(pc::far_advance(SFT, dos::sft::NAME), name, sizeof name);
+    pc::far_copy_in(pc::far_advance(SFT, dosabi::sft::NAME), name, sizeof name);
     EXPECT_EQ(std::string(name, sizeof name), "README  TXT");
     EXPECT_EQ(read(5), "hello");
     EXPECT_EQ(read(100), ", disc\r\n");
     EXPECT_EQ(read(100), "");
-    EXPECT_EQ(sft32(dos::sft::POSITION), 13u);
+    EXPECT_EQ(sft32(dosabi::sft::POSITION), 13u);
     answer closed = request(cdx::REQUEST_CLOSE);
     EXPECT_FALSE(closed.carry);
-    EXPECT_EQ(sft16(dos::sft::HANDLE_COUNT), 0);
+    EXPECT_EQ(sft16(dosabi::sft::HANDLE_COUNT), 0);
 }
 
 TEST_F(FileRequestTest, LargeFilesReadWholeInPiecesOfEverySize) {
@@ -213,7 +213,7 @@ TEST_F(FileRequestTest, SeekFromTheEndSetsThePosition) {
         EXPECT_FALSE(seek.carry);
         uint32_t position = uint32_t(seek.frame.dx) << 16 | seek.frame.ax;
         EXPECT_EQ(position, c.position) << std::hex << c.cx << ":" << c.dx;
-        EXPECT_EQ(sft32(dos::sft::POSITION), c.position) << std::hex << c.cx << ":" << c.dx;
+        EXPECT_EQ(sft32(dosabi::sft::POSITION), c.position) << std::hex << c.cx << ":" << c.dx;
     }
 }
 
@@ -224,11 +224,11 @@ TEST_F(FileRequestTest, OpenErrors) {
         uint16_t error;
     };
     const open_case cases[] = {
-        {"D:\\README.TXT", 1, pc::DOS_ERROR_ACCESS_DENIED},  // for writing
-        {"D:\\README.TXT", 2, pc::DOS_ERROR_ACCESS_DENIED},  // for reading and writing
-        {"D:\\A", 0, pc::DOS_ERROR_ACCESS_DENIED},           // a folder
-        {"D:\\GONE.TXT", 0, pc::DOS_ERROR_FILE_NOT_FOUND},
-        {"D:\\GONE\\README.TXT", 0, pc::DOS_ERROR_PATH_NOT_FOUND},
+        {"D:\\README.TXT", 1, dosabi::DOS_ERROR_ACCESS_DENIED},  // for writing
+        {"D:\\README.TXT", 2, dosabi::DOS_ERROR_ACCESS_DENIED},  // for reading and writing
+        {"D:\\A", 0, dosabi::DOS_ERROR_ACCESS_DENIED},           // a folder
+        {"D:\\GONE.TXT", 0, dosabi::DOS_ERROR_FILE_NOT_FOUND},
+        {"D:\\GONE\\README.TXT", 0, dosabi::DOS_ERROR_PATH_NOT_FOUND},
     };
     for (const open_case& c : cases) {
         answer a = open(c.path, c.mode);
@@ -247,7 +247,7 @@ TEST_F(FileRequestTest, EveryWritingRequestIsRefused) {
         answer a = request(subfunction);
         EXPECT_TRUE(a.handled) << int(subfunction);
         EXPECT_TRUE(a.carry) << int(subfunction);
-        EXPECT_EQ(a.frame.ax, pc::DOS_ERROR_ACCESS_DENIED) << int(subfunction);
+        EXPECT_EQ(a.frame.ax, dosabi::DOS_ERROR_ACCESS_DENIED) << int(subfunction);
     }
 }
 
@@ -259,16 +259,16 @@ TEST_F(FileRequestTest, ExtendedOpenOpensExistingFilesOnly) {
     };
     const extended_case cases[] = {
         {"D:\\README.TXT", 0x01, 0},
-        {"D:\\README.TXT", 0x11, 0},                            // open, else create: it exists
-        {"D:\\README.TXT", 0x12, pc::DOS_ERROR_ACCESS_DENIED},  // replace
-        {"D:\\README.TXT", 0x10, pc::DOS_ERROR_FILE_EXISTS},    // create new only
-        {"D:\\NEW.TXT", 0x10, pc::DOS_ERROR_ACCESS_DENIED},
-        {"D:\\NEW.TXT", 0x01, pc::DOS_ERROR_FILE_NOT_FOUND},
+        {"D:\\README.TXT", 0x11, 0},                                // open, else create: it exists
+        {"D:\\README.TXT", 0x12, dosabi::DOS_ERROR_ACCESS_DENIED},  // replace
+        {"D:\\README.TXT", 0x10, dosabi::DOS_ERROR_FILE_EXISTS},    // create new only
+        {"D:\\NEW.TXT", 0x10, dosabi::DOS_ERROR_ACCESS_DENIED},
+        {"D:\\NEW.TXT", 0x01, dosabi::DOS_ERROR_FILE_NOT_FOUND},
     };
     for (const extended_case& c : cases) {
         set_path(c.path);
-        cdx::far_write16(pc::far_advance(SDA, dos::sda::EXTENDED_ACTION), c.action);
-        cdx::far_write16(pc::far_advance(SDA, dos::sda::EXTENDED_MODE), 0);
+        dosabi::far_write16(pc::far_advance(SDA, dosabi::sda::EXTENDED_ACTION), c.action);
+        dosabi::far_write16(pc::far_advance(SDA, dosabi::sda::EXTENDED_MODE), 0);
         answer a = request(cdx::REQUEST_EXTENDED_OPEN);
         EXPECT_EQ(a.carry ? a.frame.ax : 0, c.error) << c.path << " action " << c.action;
         if (!a.carry) {
@@ -282,19 +282,20 @@ TEST_F(FileRequestTest, AttributesOfFilesAndFolders) {
     set_path("D:\\BIG.BIN");
     answer file = request(cdx::REQUEST_GET_ATTRIBUTES);
     ASSERT_FALSE(file.carry);
-    EXPECT_EQ(file.frame.ax, cdx::ATTRIBUTE_READ_ONLY);
+    EXPECT_EQ(file.frame.ax, dosabi::FILE_ATTRIBUTE_READ_ONLY);
     EXPECT_EQ(uint32_t(file.frame.bx) << 16 | file.frame.di, OVER_64K);
     set_path("D:\\A\\B");
     answer folder = request(cdx::REQUEST_GET_ATTRIBUTES);
     ASSERT_FALSE(folder.carry);
-    EXPECT_EQ(folder.frame.ax, cdx::ATTRIBUTE_DIRECTORY);  // 10h, as MSCDEX and SHSUCDX give
+    EXPECT_EQ(folder.frame.ax,
+              dosabi::FILE_ATTRIBUTE_DIRECTORY);  // 10h, as MSCDEX and SHSUCDX give
     set_path("D:\\A\\GONE");
-    EXPECT_EQ(request(cdx::REQUEST_GET_ATTRIBUTES).frame.ax, pc::DOS_ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(request(cdx::REQUEST_GET_ATTRIBUTES).frame.ax, dosabi::DOS_ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(FileRequestTest, FindFirstAndNextWithPatternsAndAttributes) {
     const uint8_t files_only = 0;
-    const uint8_t with_folders = cdx::ATTRIBUTE_DIRECTORY;
+    const uint8_t with_folders = dosabi::FILE_ATTRIBUTE_DIRECTORY;
     EXPECT_EQ(find_all("D:\\????????.???", files_only),
               (std::vector<std::string>{"BIG.BIN", "EMPTY.DAT", "HUGE.BIN", "README.TXT"}));
     EXPECT_EQ(find_all("D:\\????????.???", with_folders),
@@ -308,20 +309,20 @@ TEST_F(FileRequestTest, FindFirstAndNextWithPatternsAndAttributes) {
 
     uint16_t error = 0;
     EXPECT_TRUE(find_all("D:\\*.XYZ", with_folders, &error).empty());
-    EXPECT_EQ(error, cdx::DOS_NO_MORE_FILES);
+    EXPECT_EQ(error, dosabi::DOS_ERROR_NO_MORE_FILES);
     EXPECT_TRUE(find_all("D:\\GONE\\*.*", with_folders, &error).empty());
-    EXPECT_EQ(error, pc::DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(error, dosabi::DOS_ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(FileRequestTest, FoundEntryCarriesSizeAndAttribute) {
     set_path("D:\\BIG.BIN");
-    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), 0);
+    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), 0);
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
-    EXPECT_EQ(cdx::far_read32(pc::far_advance(DTA, dos::search::FOUND_SIZE)), OVER_64K);
-    EXPECT_EQ(cdx::far_read8(pc::far_advance(DTA, dos::search::FOUND_ATTRIBUTE)),
-              cdx::ATTRIBUTE_READ_ONLY);
-    EXPECT_EQ(cdx::far_read8(pc::far_advance(DTA, dos::search::DRIVE)),
-              dos::search::REMOTE_DRIVE | DRIVE_D);
+    EXPECT_EQ(dosabi::far_read32(pc::far_advance(DTA, dosabi::search::FOUND_SIZE)), OVER_64K);
+    EXPECT_EQ(dosabi::far_read8(pc::far_advance(DTA, dosabi::search::FOUND_ATTRIBUTE)),
+              dosabi::FILE_ATTRIBUTE_READ_ONLY);
+    EXPECT_EQ(dosabi::far_read8(pc::far_advance(DTA, dosabi::search::DRIVE)),
+              dosabi::search::REMOTE_DRIVE | DRIVE_D);
 }
 
 // FreeDOS points the transfer address at the search block inside the
@@ -329,22 +330,23 @@ TEST_F(FileRequestTest, FoundEntryCarriesSizeAndAttribute) {
 // directory entry that follows it there.
 TEST_F(FileRequestTest, FoundDirectoryEntryInTheSdaSurvivesATransferAddressInsideIt) {
     pc::far_address search_block = pc::far_advance(SDA, 0x19E);
-    pc::far_address found = pc::far_advance(SDA, dos::sda::FOUND_ENTRY);
-    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), search_block);
+    pc::far_address found = pc::far_advance(SDA, dosabi::sda::FOUND_ENTRY);
+    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), search_block);
     std::vector<std::string> names;
     set_path("D:\\A\\*.*");
-    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), cdx::ATTRIBUTE_DIRECTORY);
+    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES),
+                       dosabi::FILE_ATTRIBUTE_DIRECTORY);
     for (answer a = request(cdx::REQUEST_FIND_FIRST); !a.carry;
          a = request(cdx::REQUEST_FIND_NEXT, search_block)) {
         char name[cdx::FCB_NAME_SIZE];
-        pc::far_copy_in(pc::far_advance(found, dos::entry::NAME), name, sizeof name);
+        pc::far_copy_in(pc::far_advance(found, dosabi::entry::NAME), name, sizeof name);
         names.push_back(std::string(name, sizeof name));
-        uint8_t attribute = cdx::far_read8(pc::far_advance(found, dos::entry::ATTRIBUTE));
+        uint8_t attribute = dosabi::far_read8(pc::far_advance(found, dosabi::entry::ATTRIBUTE));
         if (names.back() == "NOTE    TXT") {
-            EXPECT_EQ(cdx::far_read32(pc::far_advance(found, dos::entry::SIZE)), 6u);
-            EXPECT_EQ(attribute, cdx::ATTRIBUTE_READ_ONLY);
+            EXPECT_EQ(dosabi::far_read32(pc::far_advance(found, dosabi::entry::SIZE)), 6u);
+            EXPECT_EQ(attribute, dosabi::FILE_ATTRIBUTE_READ_ONLY);
         } else {
-            EXPECT_EQ(attribute, cdx::ATTRIBUTE_DIRECTORY) << names.back();
+            EXPECT_EQ(attribute, dosabi::FILE_ATTRIBUTE_DIRECTORY) << names.back();
         }
     }
     EXPECT_EQ(names, (std::vector<std::string>{".          ", "..         ", "B          ",
@@ -352,27 +354,27 @@ TEST_F(FileRequestTest, FoundDirectoryEntryInTheSdaSurvivesATransferAddressInsid
 }
 
 TEST_F(FileRequestTest, VolumeLabelIsFoundAloneWithItsAttribute) {
-    EXPECT_EQ(find_all("D:\\????????.???", cdx::ATTRIBUTE_VOLUME_LABEL),
+    EXPECT_EQ(find_all("D:\\????????.???", dosabi::FILE_ATTRIBUTE_VOLUME_LABEL),
               (std::vector<std::string>{"ZK_TEST_.DIS"}));
-    EXPECT_EQ(cdx::far_read8(pc::far_advance(DTA, dos::search::FOUND_ATTRIBUTE)),
-              cdx::ATTRIBUTE_VOLUME_LABEL);
+    EXPECT_EQ(dosabi::far_read8(pc::far_advance(DTA, dosabi::search::FOUND_ATTRIBUTE)),
+              dosabi::FILE_ATTRIBUTE_VOLUME_LABEL);
     char name[cdx::FCB_NAME_SIZE];
-    pc::far_copy_in(pc::far_advance(SDA, dos::sda::FOUND_ENTRY), name, sizeof name);
+    pc::far_copy_in(pc::far_advance(SDA, dosabi::sda::FOUND_ENTRY), name, sizeof name);
     EXPECT_EQ(std::string(name, sizeof name), "ZK_TEST_DIS");
 }
 
 TEST_F(FileRequestTest, ChangeDirectoryWritesThePathIntoTheDrivesCds) {
     set_path("D:\\A\\B");
     ASSERT_FALSE(request(cdx::REQUEST_CHANGE_DIRECTORY).carry);
-    char path[dos::cds::PATH_SIZE] = {};
+    char path[dosabi::cds::PATH_SIZE] = {};
     pc::far_copy_in(CDS, path, sizeof path);
     EXPECT_STREQ(path, "D:\\A\\B");
     set_path("D:\\README.TXT");
     answer to_file = request(cdx::REQUEST_CHANGE_DIRECTORY);
     EXPECT_TRUE(to_file.carry);
-    EXPECT_EQ(to_file.frame.ax, pc::DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(to_file.frame.ax, dosabi::DOS_ERROR_PATH_NOT_FOUND);
     set_path("D:\\GONE");
-    EXPECT_EQ(request(cdx::REQUEST_CHANGE_DIRECTORY).frame.ax, pc::DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(request(cdx::REQUEST_CHANGE_DIRECTORY).frame.ax, dosabi::DOS_ERROR_PATH_NOT_FOUND);
     pc::far_copy_in(CDS, path, sizeof path);
     EXPECT_STREQ(path, "D:\\A\\B");
 }
@@ -406,7 +408,7 @@ TEST_F(FileRequestTest, NewMediumDropsTheCacheAndReadsTheDescriptorAgain) {
 // afresh is of the new disc.
 TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange) {
     set_path("D:\\*.TXT");
-    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), 0);
+    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), 0);
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
     ASSERT_FALSE(open("D:\\README.TXT").carry);
     EXPECT_EQ(read(5), "hello");
@@ -417,17 +419,17 @@ TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange
     drive().changed = true;
     next_tick();
 
-    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), BUFFER);
+    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), BUFFER);
     for (int ask = 0; ask < 2; ++ask) {
         answer read_answer = request(cdx::REQUEST_READ, SFT, 100);
         EXPECT_TRUE(read_answer.carry) << "ask " << ask;
-        EXPECT_EQ(read_answer.frame.ax, cdx::DOS_INVALID_DISK_CHANGE) << "ask " << ask;
+        EXPECT_EQ(read_answer.frame.ax, dosabi::DOS_ERROR_INVALID_DISK_CHANGE) << "ask " << ask;
         answer next = request(cdx::REQUEST_FIND_NEXT, DTA);
         EXPECT_TRUE(next.carry) << "ask " << ask;
-        EXPECT_EQ(next.frame.ax, cdx::DOS_INVALID_DISK_CHANGE) << "ask " << ask;
+        EXPECT_EQ(next.frame.ax, dosabi::DOS_ERROR_INVALID_DISK_CHANGE) << "ask " << ask;
     }
-    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), DTA);
-    EXPECT_EQ(sft32(dos::sft::POSITION), 5u);
+    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), DTA);
+    EXPECT_EQ(sft32(dosabi::sft::POSITION), 5u);
 
     EXPECT_EQ(find_all("D:\\*.TXT", 0), (std::vector<std::string>{"README.TXT", "ZZZ.TXT"}));
     ASSERT_FALSE(open("D:\\README.TXT").carry);
@@ -440,7 +442,7 @@ TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange
 // once, so a change of disc still gives "invalid disk change".
 TEST_F(FileRequestTest, ReadsAskAboutAChangeOfDiscAtMostOncePerTick) {
     set_path("D:\\*.*");
-    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), 0);
+    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), 0);
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
     ASSERT_FALSE(open("D:\\HUGE.BIN").carry);
     const int after_open = drive().questions;
@@ -461,17 +463,17 @@ TEST_F(FileRequestTest, ReadsAskAboutAChangeOfDiscAtMostOncePerTick) {
     EXPECT_FALSE(request(cdx::REQUEST_GET_ATTRIBUTES).carry);
     EXPECT_EQ(drive().questions, after_open + 3) << "every request that names a path";
 
-    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), BUFFER);
-    drive().fail_with = cdx::DOS_NOT_READY;
+    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), BUFFER);
+    drive().fail_with = dosabi::DOS_ERROR_NOT_READY;
     answer failed = request(cdx::REQUEST_READ, SFT, cdx::SECTOR_SIZE);
-    EXPECT_EQ(failed.frame.ax, cdx::DOS_NOT_READY) << "the same disc: the drive's error";
+    EXPECT_EQ(failed.frame.ax, dosabi::DOS_ERROR_NOT_READY) << "the same disc: the drive's error";
     EXPECT_EQ(drive().questions, after_open + 4);
     drive().changed = true;
     failed = request(cdx::REQUEST_READ, SFT, cdx::SECTOR_SIZE);
     EXPECT_TRUE(failed.carry);
-    EXPECT_EQ(failed.frame.ax, cdx::DOS_INVALID_DISK_CHANGE) << "in the same tick";
-    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), DTA);
-    EXPECT_EQ(sft32(dos::sft::POSITION), 10u * cdx::SECTOR_SIZE);
+    EXPECT_EQ(failed.frame.ax, dosabi::DOS_ERROR_INVALID_DISK_CHANGE) << "in the same tick";
+    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), DTA);
+    EXPECT_EQ(sft32(dosabi::sft::POSITION), 10u * cdx::SECTOR_SIZE);
 }
 
 // The search block lies in the caller's memory: a folder sector it names
@@ -479,21 +481,21 @@ TEST_F(FileRequestTest, ReadsAskAboutAChangeOfDiscAtMostOncePerTick) {
 // there that looks like a folder.
 TEST_F(FileRequestTest, FindNextRefusesAFolderPastTheVolume) {
     set_path("D:\\A\\*.*");
-    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), 0);
+    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), 0);
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
-    pc::far_address folder_field = pc::far_advance(DTA, dos::search::DIRECTORY);
-    uint32_t folder = cdx::far_read32(folder_field);
+    pc::far_address folder_field = pc::far_advance(DTA, dosabi::search::DIRECTORY);
+    uint32_t folder = dosabi::far_read32(folder_field);
     uint32_t folder_sector = folder & (cdx::VOLUME_BLOCKS_LIMIT - 1);
     uint32_t past_volume = cd_.volume.sectors;
     std::vector<uint8_t>& image = drive().image;
     image.resize(size_t(past_volume) * cdx::SECTOR_SIZE);
     image.insert(image.end(), image.begin() + long(folder_sector) * cdx::SECTOR_SIZE,
                  image.begin() + long(folder_sector + 1) * cdx::SECTOR_SIZE);
-    cdx::far_write32(folder_field, folder - folder_sector + past_volume);
-    cdx::far_write32(pc::far_advance(DTA, dos::search::OFFSET), 0);
+    dosabi::far_write32(folder_field, folder - folder_sector + past_volume);
+    dosabi::far_write32(pc::far_advance(DTA, dosabi::search::OFFSET), 0);
     answer next = request(cdx::REQUEST_FIND_NEXT, DTA);
     EXPECT_TRUE(next.carry);
-    EXPECT_EQ(next.frame.ax, cdx::DOS_UNKNOWN_MEDIA);
+    EXPECT_EQ(next.frame.ax, dosabi::DOS_ERROR_UNKNOWN_MEDIA);
 }
 
 TEST_F(FileRequestTest, ForeignDiscOrNoDiscGivesTheErrorNotGarbage) {
@@ -501,11 +503,11 @@ TEST_F(FileRequestTest, ForeignDiscOrNoDiscGivesTheErrorNotGarbage) {
     set_path("D:\\*.*");
     answer a = request(cdx::REQUEST_FIND_FIRST);
     EXPECT_TRUE(a.carry);
-    EXPECT_EQ(a.frame.ax, cdx::DOS_UNKNOWN_MEDIA);
-    EXPECT_EQ(open("D:\\README.TXT").frame.ax, cdx::DOS_UNKNOWN_MEDIA);
-    drive().fail_with = cdx::DOS_NOT_READY;
+    EXPECT_EQ(a.frame.ax, dosabi::DOS_ERROR_UNKNOWN_MEDIA);
+    EXPECT_EQ(open("D:\\README.TXT").frame.ax, dosabi::DOS_ERROR_UNKNOWN_MEDIA);
+    drive().fail_with = dosabi::DOS_ERROR_NOT_READY;
     drive().changed = true;
-    EXPECT_EQ(open("D:\\README.TXT").frame.ax, cdx::DOS_NOT_READY);
+    EXPECT_EQ(open("D:\\README.TXT").frame.ax, dosabi::DOS_ERROR_NOT_READY);
 }
 
 // A drive without a disc asks DOS's critical error handler, as DOS does for
@@ -516,14 +518,14 @@ TEST_F(FileRequestTest, NotReadyAsksTheCriticalErrorHandlerAndRetryGoesOn) {
     constexpr uint16_t NOT_READY_CODE = 0x02;  // the driver's, in DI
     constexpr uint8_t IN_DOS_DEPTH = 1;
     cd_.driver = pc::make_far_address(0x0070, 0x0000);
-    cdx::far_write8(pc::far_advance(SDA, dos::sda::IN_DOS), IN_DOS_DEPTH);
-    drive().fail_with = cdx::DOS_NOT_READY;
+    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::IN_DOS), IN_DOS_DEPTH);
+    drive().fail_with = dosabi::DOS_ERROR_NOT_READY;
     drive().changed = true;
     std::vector<uint8_t> answers = {pc::CRITICAL_FAIL};
     std::vector<std::pair<int, int>> dos_state;  // error mode and InDOS during each call
     pc_host::set_critical_error_handler([&](const pc_host::critical_error_call&) {
-        dos_state.emplace_back(cdx::far_read8(pc::far_advance(SDA, dos::sda::ERROR_MODE)),
-                               cdx::far_read8(pc::far_advance(SDA, dos::sda::IN_DOS)));
+        dos_state.emplace_back(dosabi::far_read8(pc::far_advance(SDA, dosabi::sda::ERROR_MODE)),
+                               dosabi::far_read8(pc::far_advance(SDA, dosabi::sda::IN_DOS)));
         const uint8_t answer = answers.front();
         answers.erase(answers.begin());
         if (answer == pc::CRITICAL_RETRY && answers.empty()) {
@@ -536,7 +538,7 @@ TEST_F(FileRequestTest, NotReadyAsksTheCriticalErrorHandlerAndRetryGoesOn) {
     // Fail: the search fails with "not ready", after one question.
     uint16_t first_error = 0;
     EXPECT_TRUE(find_all("D:\\*.*", 0, &first_error).empty());
-    EXPECT_EQ(first_error, cdx::DOS_NOT_READY);
+    EXPECT_EQ(first_error, dosabi::DOS_ERROR_NOT_READY);
     ASSERT_EQ(pc_host::critical_error_calls().size(), 1u);
     const pc_host::critical_error_call call = pc_host::critical_error_calls()[0];
     // AH: a read in the directory area, Retry and Fail allowed, not Ignore;
@@ -545,12 +547,12 @@ TEST_F(FileRequestTest, NotReadyAsksTheCriticalErrorHandlerAndRetryGoesOn) {
     EXPECT_EQ(call.di, NOT_READY_CODE);
     EXPECT_EQ(call.device, cd_.driver);
     EXPECT_EQ(dos_state[0], std::make_pair(1, IN_DOS_DEPTH - 1)) << "as DOS calls the handler";
-    EXPECT_EQ(cdx::far_read8(pc::far_advance(SDA, dos::sda::ERROR_MODE)), 0);
-    EXPECT_EQ(cdx::far_read8(pc::far_advance(SDA, dos::sda::IN_DOS)), IN_DOS_DEPTH);
+    EXPECT_EQ(dosabi::far_read8(pc::far_advance(SDA, dosabi::sda::ERROR_MODE)), 0);
+    EXPECT_EQ(dosabi::far_read8(pc::far_advance(SDA, dosabi::sda::IN_DOS)), IN_DOS_DEPTH);
 
     // Abort cannot be carried out inside DOS's call: it fails as Fail does.
     answers = {pc::CRITICAL_ABORT};
-    EXPECT_EQ(open("D:\\README.TXT").frame.ax, cdx::DOS_NOT_READY);
+    EXPECT_EQ(open("D:\\README.TXT").frame.ax, dosabi::DOS_ERROR_NOT_READY);
     EXPECT_EQ(pc_host::critical_error_calls().size(), 2u);
 
     // Retry twice, the disc put in before the second: the search finds the
@@ -562,7 +564,7 @@ TEST_F(FileRequestTest, NotReadyAsksTheCriticalErrorHandlerAndRetryGoesOn) {
 
     // A read of an open file asks about the data area, and reads after Retry.
     ASSERT_FALSE(open("D:\\README.TXT").carry);
-    drive().fail_with = cdx::DOS_NOT_READY;
+    drive().fail_with = dosabi::DOS_ERROR_NOT_READY;
     const size_t calls_before = pc_host::critical_error_calls().size();
     pc_host::set_critical_error_handler([&](const pc_host::critical_error_call&) {
         drive().fail_with = 0;
@@ -580,9 +582,9 @@ TEST_F(FileRequestTest, OtherErrorsAskNoCriticalErrorHandler) {
     drive().fail_with = READ_FAULT;
     drive().changed = true;
     EXPECT_EQ(open("D:\\README.TXT").frame.ax, READ_FAULT);
-    drive().fail_with = cdx::DOS_NOT_READY;
+    drive().fail_with = dosabi::DOS_ERROR_NOT_READY;
     set_path("D:\\NEW.TXT");
-    EXPECT_EQ(request(cdx::REQUEST_CREATE).frame.ax, pc::DOS_ERROR_ACCESS_DENIED);
+    EXPECT_EQ(request(cdx::REQUEST_CREATE).frame.ax, dosabi::DOS_ERROR_ACCESS_DENIED);
     EXPECT_TRUE(pc_host::critical_error_calls().empty());
 }
 
@@ -653,7 +655,7 @@ TEST_F(HandMadeDiscTest, FileDataSkipTheExtendedAttributeRecordAndFollowInterlea
         // Compared whole: a difference names the file, not 12 KB of bytes.
         EXPECT_TRUE(read_all() == c.bytes) << c.path;
         // Pieces that start inside a unit and cross a gap.
-        cdx::far_write32(pc::far_advance(SFT, dos::sft::POSITION), 2000);
+        dosabi::far_write32(pc::far_advance(SFT, dosabi::sft::POSITION), 2000);
         EXPECT_TRUE(read(4200) == c.bytes.substr(2000, 4200)) << c.path;
     }
 }
@@ -753,7 +755,7 @@ TEST_F(HandMadeDiscTest, DeepAndLoopingFoldersAreNotServed) {
             set_path(path);
             EXPECT_FALSE(request(cdx::REQUEST_CHANGE_DIRECTORY).carry) << path;
         } else {
-            EXPECT_EQ(error, pc::DOS_ERROR_PATH_NOT_FOUND) << path;
+            EXPECT_EQ(error, dosabi::DOS_ERROR_PATH_NOT_FOUND) << path;
             set_path(path);
             answer cd = request(cdx::REQUEST_CHANGE_DIRECTORY);
             EXPECT_TRUE(cd.carry) << path;
@@ -763,7 +765,7 @@ TEST_F(HandMadeDiscTest, DeepAndLoopingFoldersAreNotServed) {
     for (const char* loop : {"D:\\LOOP\\*.*", "D:\\A\\BACK\\*.*", "D:\\LOOP\\LOOP\\A\\*.*"}) {
         uint16_t error = 0;
         find_all(loop, 0x10, &error);
-        EXPECT_EQ(error, pc::DOS_ERROR_PATH_NOT_FOUND) << loop;
+        EXPECT_EQ(error, dosabi::DOS_ERROR_PATH_NOT_FOUND) << loop;
     }
     EXPECT_TRUE(open("D:\\A\\BACK\\BACK\\X.TXT").carry);
 }
@@ -779,14 +781,14 @@ TEST_F(HandMadeDiscTest, AFolderOfNearlyFourGigabytesEndsAtItsLastSector) {
     insert(disc.image(SMALL_VOLUME));
     drive().zeros_past_image = true;
     set_path("D:\\BIG\\*.*");
-    cdx::far_write8(pc::far_advance(SDA, dos::sda::SEARCH_ATTRIBUTES), 0x10);
+    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), 0x10);
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
     EXPECT_EQ(found_name(), ".");
     // As a find next leaves the block when the walk reaches the last sector.
-    cdx::far_write32(pc::far_advance(DTA, dos::search::OFFSET), 0xFFFFF800);
+    dosabi::far_write32(pc::far_advance(DTA, dosabi::search::OFFSET), 0xFFFFF800);
     answer next = request(cdx::REQUEST_FIND_NEXT, DTA);
     EXPECT_TRUE(next.carry) << found_name();
-    EXPECT_EQ(next.frame.ax, cdx::DOS_NO_MORE_FILES);
+    EXPECT_EQ(next.frame.ax, dosabi::DOS_ERROR_NO_MORE_FILES);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/cdrom_services.h"
 #include "extension/device_request.h"
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
 #include "extension/install.h"
 #include "pc/host/machine.h"
 #include "pc/host/resident_machine.h"
@@ -18,7 +18,6 @@
 namespace extension_test {
 namespace {
 
-namespace dos = cdx::dos;
 using namespace dos_tables;
 
 class InstallTest : public ::testing::Test {
@@ -31,7 +30,7 @@ class InstallTest : public ::testing::Test {
     }
 
     std::string cds_path(int index) {
-        char path[dos::cds::PATH_SIZE] = {};
+        char path[dosabi::cds::PATH_SIZE] = {};
         pc::far_copy_in(cds_of(index), path, sizeof path - 1);
         return path;
     }
@@ -79,7 +78,8 @@ TEST_F(InstallTest, EachRefusalIsOneLineAndNothingStaysResident) {
         EXPECT_EQ(pc_host::redirected_output(), dos_lines(r.line)) << r.options;
         EXPECT_FALSE(pc_host::multiplex_hooked()) << r.options;
         EXPECT_EQ(pc_host::resident_bytes(), 0u) << r.options;
-        EXPECT_EQ(cdx::far_read16(pc::far_advance(cds_of(3), dos::cds::FLAGS)), 0) << r.options;
+        EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::FLAGS)), 0)
+            << r.options;
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(InstallTest, UsageOnQuestionMarkInstallsNothing) {
             << output;
         EXPECT_FALSE(pc_host::multiplex_hooked()) << options;
         EXPECT_EQ(pc_host::resident_bytes(), 0u) << options;
-        EXPECT_EQ(cdx::far_read16(pc::far_advance(cds_of(3), dos::cds::FLAGS)), 0) << options;
+        EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::FLAGS)), 0) << options;
     }
     SetUp();
     EXPECT_EQ(run("/D:TORV_ZK0 /?X").exit_code, cdx_setup::EXIT_FAILED);
@@ -147,10 +147,10 @@ TEST_F(InstallTest, InstallsOnTheFirstFreeLetterAndStaysResidentWithItsBuffers) 
                         std::to_string(expected) + " bytes (code and data " +
                         std::to_string(code_and_data) + ", 12 buffers of 2048 bytes)\n"));
     EXPECT_EQ(cds_path(3), "D:\\");
-    EXPECT_EQ(cdx::far_read16(pc::far_advance(cds_of(3), dos::cds::FLAGS)),
-              dos::cds::FLAG_NETWORK | dos::cds::FLAG_PHYSICAL);
-    EXPECT_EQ(cdx::far_read16(pc::far_advance(cds_of(3), dos::cds::ROOT_LENGTH)), 2);
-    EXPECT_EQ(cdx::far_read8(pc::far_advance(CD_DEVICE, dos::device::DRIVE_LETTER)), 4);
+    EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::FLAGS)),
+              dosabi::cds::FLAG_NETWORK | dosabi::cds::FLAG_PHYSICAL);
+    EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::ROOT_LENGTH)), 2);
+    EXPECT_EQ(dosabi::far_read8(pc::far_advance(CD_DEVICE, dosabi::device::DRIVE_LETTER)), 4);
     EXPECT_TRUE(pc_host::multiplex_hooked());
 }
 
@@ -196,7 +196,7 @@ TEST_F(InstallTest, KeepsNoMoreThanTheMemoryBlockHoldsUsingFewerBuffersOrRefusin
                   c.buffers != 0 ? cdx_setup::EXIT_INSTALLED : cdx_setup::EXIT_FAILED);
         EXPECT_EQ(pc_host::multiplex_hooked(), c.buffers != 0) << c.block_limit;
         if (c.buffers == 0) {
-            EXPECT_EQ(cdx::far_read16(pc::far_advance(cds_of(3), dos::cds::FLAGS)), 0);
+            EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::FLAGS)), 0);
         }
     }
 }
@@ -205,7 +205,7 @@ TEST_F(InstallTest, AskedForLetterQuietAndDefaultBuffers) {
     EXPECT_EQ(run("/Q/L:f /D:TORV_ZK0").exit_code, cdx_setup::EXIT_INSTALLED);
     EXPECT_EQ(pc_host::redirected_output(), "");
     EXPECT_EQ(cds_path(5), "F:\\");
-    EXPECT_EQ(cdx::far_read16(pc::far_advance(cds_of(3), dos::cds::FLAGS)), 0);
+    EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::FLAGS)), 0);
     EXPECT_GT(pc_host::resident_bytes(),
               pc_host::HOST_RESIDENT_PART_BYTES + cdx::CACHE_BUFFERS_DEFAULT * 2048u);
     EXPECT_LT(pc_host::resident_bytes(),

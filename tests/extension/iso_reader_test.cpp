@@ -53,13 +53,13 @@ class IsoReaderTest : public ::testing::Test {
     std::map<std::string, cdx::dir_entry> list(uint32_t block) {
         std::map<std::string, cdx::dir_entry> entries;
         cdx::dir_cursor cursor;
-        EXPECT_EQ(cdx::open_folder(cache_, volume_, block, &cursor), pc::DOS_OK);
+        EXPECT_EQ(cdx::open_folder(cache_, volume_, block, &cursor), dosabi::DOS_OK);
         cdx::dir_entry entry;
         uint16_t result;
         while ((result = cdx::next_entry(cache_, volume_, &cursor, &entry)) == 0) {
             entries[text_name(entry)] = entry;
         }
-        EXPECT_EQ(result, cdx::DOS_NO_MORE_FILES);
+        EXPECT_EQ(result, dosabi::DOS_ERROR_NO_MORE_FILES);
         return entries;
     }
 
@@ -76,14 +76,14 @@ class IsoReaderTest : public ::testing::Test {
 };
 
 TEST_F(IsoReaderTest, PrimaryDescriptorGivesRootLabelAndSize) {
-    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    ASSERT_EQ(volume_result_, dosabi::DOS_OK);
     EXPECT_STREQ(volume_.label, "ZK_TEST_DIS");
     EXPECT_EQ(size_t(volume_.sectors) * cdx::SECTOR_SIZE, drive().image.size());
     EXPECT_LT(volume_.root_block, volume_.blocks);
 }
 
 TEST_F(IsoReaderTest, RootListsEightThreeNamesInUpperCaseWithoutVersions) {
-    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    ASSERT_EQ(volume_result_, dosabi::DOS_OK);
     auto root = list(volume_.root_block);
     std::vector<std::string> names;
     for (const auto& [name, entry] : root) {
@@ -91,13 +91,13 @@ TEST_F(IsoReaderTest, RootListsEightThreeNamesInUpperCaseWithoutVersions) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"A", "ABCDEFGH.XYZ", "BIG.BIN", "EMPTY.DAT",
                                                "HUGE.BIN", "MIXED.TXT", "NOEXT", "README.TXT"}));
-    EXPECT_EQ(root["A"].attributes, cdx::ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(root["README.TXT"].attributes, cdx::ATTRIBUTE_READ_ONLY);
+    EXPECT_EQ(root["A"].attributes, dosabi::FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(root["README.TXT"].attributes, dosabi::FILE_ATTRIBUTE_READ_ONLY);
     EXPECT_EQ(contents(root["NOEXT"]), "no extension");
 }
 
 TEST_F(IsoReaderTest, SizesOfEmptyAndLargeFilesAndTheirBytes) {
-    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    ASSERT_EQ(volume_result_, dosabi::DOS_OK);
     auto root = list(volume_.root_block);
     EXPECT_EQ(root["EMPTY.DAT"].size, 0u);
     EXPECT_EQ(root["BIG.BIN"].size, OVER_64K);
@@ -107,49 +107,51 @@ TEST_F(IsoReaderTest, SizesOfEmptyAndLargeFilesAndTheirBytes) {
 }
 
 TEST_F(IsoReaderTest, RecordingDateBecomesDosDateAndTime) {
-    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    ASSERT_EQ(volume_result_, dosabi::DOS_OK);
     cdx::dir_entry entry;
-    ASSERT_EQ(cdx::find_path(cache_, volume_, "\\README.TXT", &entry), pc::DOS_OK);
+    ASSERT_EQ(cdx::find_path(cache_, volume_, "\\README.TXT", &entry), dosabi::DOS_OK);
     EXPECT_EQ(entry.dos_date, (1996 - 1980) << 9 | 3 << 5 | 5);
     EXPECT_EQ(entry.dos_time, 14 << 11 | 30 << 5 | 22 / 2);
 }
 
 TEST_F(IsoReaderTest, SubfoldersShowTheirLinksAndTheRootDoesNot) {
-    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    ASSERT_EQ(volume_result_, dosabi::DOS_OK);
     cdx::dir_entry folder;
-    ASSERT_EQ(cdx::find_path(cache_, volume_, "\\A\\B", &folder), pc::DOS_OK);
+    ASSERT_EQ(cdx::find_path(cache_, volume_, "\\A\\B", &folder), dosabi::DOS_OK);
     auto entries = list(folder.layout.block);
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries["."].attributes & cdx::ATTRIBUTE_DIRECTORY, cdx::ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(entries[".."].attributes & cdx::ATTRIBUTE_DIRECTORY, cdx::ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(entries["."].attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY,
+              dosabi::FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(entries[".."].attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY,
+              dosabi::FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(entries.count("C"), 1u);
     EXPECT_EQ(list(volume_.root_block).count("."), 0u);
 }
 
 TEST_F(IsoReaderTest, PathWalkFindsDeepFilesAndTellsMissingPathsFromMissingFiles) {
-    ASSERT_EQ(volume_result_, pc::DOS_OK);
+    ASSERT_EQ(volume_result_, dosabi::DOS_OK);
     struct walk {
         const char* path;
         uint16_t result;
     };
     const walk walks[] = {
-        {"\\a\\b\\c\\deep.txt", pc::DOS_OK},
-        {"\\A\\B\\C\\DEEP.TXT", pc::DOS_OK},
-        {"\\", pc::DOS_OK},
-        {"\\A\\B\\C\\", pc::DOS_OK},
-        {"\\A\\B\\C\\GONE.TXT", pc::DOS_ERROR_FILE_NOT_FOUND},
-        {"\\A\\X\\C\\DEEP.TXT", pc::DOS_ERROR_PATH_NOT_FOUND},
-        {"\\README.TXT\\DEEP.TXT", pc::DOS_ERROR_PATH_NOT_FOUND},
-        {"\\README.TXT;1", pc::DOS_ERROR_FILE_NOT_FOUND},
-        {"\\TOOLONGNAME.TXT", pc::DOS_ERROR_FILE_NOT_FOUND},
-        {"\\*.TXT", pc::DOS_ERROR_FILE_NOT_FOUND},
+        {"\\a\\b\\c\\deep.txt", dosabi::DOS_OK},
+        {"\\A\\B\\C\\DEEP.TXT", dosabi::DOS_OK},
+        {"\\", dosabi::DOS_OK},
+        {"\\A\\B\\C\\", dosabi::DOS_OK},
+        {"\\A\\B\\C\\GONE.TXT", dosabi::DOS_ERROR_FILE_NOT_FOUND},
+        {"\\A\\X\\C\\DEEP.TXT", dosabi::DOS_ERROR_PATH_NOT_FOUND},
+        {"\\README.TXT\\DEEP.TXT", dosabi::DOS_ERROR_PATH_NOT_FOUND},
+        {"\\README.TXT;1", dosabi::DOS_ERROR_FILE_NOT_FOUND},
+        {"\\TOOLONGNAME.TXT", dosabi::DOS_ERROR_FILE_NOT_FOUND},
+        {"\\*.TXT", dosabi::DOS_ERROR_FILE_NOT_FOUND},
     };
     for (const walk& w : walks) {
         cdx::dir_entry entry;
         EXPECT_EQ(cdx::find_path(cache_, volume_, w.path, &entry), w.result) << w.path;
     }
     cdx::dir_entry deep;
-    ASSERT_EQ(cdx::find_path(cache_, volume_, "\\A\\B\\C\\DEEP.TXT", &deep), pc::DOS_OK);
+    ASSERT_EQ(cdx::find_path(cache_, volume_, "\\A\\B\\C\\DEEP.TXT", &deep), dosabi::DOS_OK);
     EXPECT_EQ(contents(deep), "deep in folders");
 }
 
@@ -161,12 +163,12 @@ TEST(IsoNames, LongNamesWithoutAnEightThreeFormArePassedOver) {
     cdx::sector_cache cache;
     init_test_cache(cache, load_drive(make_image(tree.path(), "LEVEL2", {"-iso-level", "2"})), 2);
     cdx::iso_volume volume;
-    ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
+    ASSERT_EQ(cdx::read_volume(cache, &volume), dosabi::DOS_OK);
     cdx::dir_cursor cursor;
-    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), pc::DOS_OK);
+    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), dosabi::DOS_OK);
     cdx::dir_entry entry;
     std::vector<std::string> names;
-    while (cdx::next_entry(cache, volume, &cursor, &entry) == pc::DOS_OK) {
+    while (cdx::next_entry(cache, volume, &cursor, &entry) == dosabi::DOS_OK) {
         names.push_back(text_name(entry));
     }
     // xorriso itself turns the second dot into '_'.
@@ -187,7 +189,7 @@ TEST(IsoNames, ANameTwoRecordsGiveIsListedOnceAsTheFirst) {
     cdx::sector_cache cache;
     init_test_cache(cache, load_drive(image), 2);
     cdx::iso_volume volume;
-    ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
+    ASSERT_EQ(cdx::read_volume(cache, &volume), dosabi::DOS_OK);
     size_t root = size_t(volume.root_block) * cdx::SECTOR_SIZE;
     struct rename {
         const char* from;
@@ -202,16 +204,17 @@ TEST(IsoNames, ANameTwoRecordsGiveIsListedOnceAsTheFirst) {
         std::memcpy(&*at, r.to, std::strlen(r.to));
     }
     init_test_cache(cache, load_drive(image), 2);
-    ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
+    ASSERT_EQ(cdx::read_volume(cache, &volume), dosabi::DOS_OK);
 
     cdx::dir_cursor cursor;
-    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), pc::DOS_OK);
+    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), dosabi::DOS_OK);
     std::vector<std::string> names;
     cdx::dir_entry listed;
-    while (cdx::next_entry(cache, volume, &cursor, &listed) == pc::DOS_OK) {
+    while (cdx::next_entry(cache, volume, &cursor, &listed) == dosabi::DOS_OK) {
         names.push_back(text_name(listed));
         cdx::dir_entry found;
-        ASSERT_EQ(cdx::find_path(cache, volume, ("\\" + names.back()).c_str(), &found), pc::DOS_OK)
+        ASSERT_EQ(cdx::find_path(cache, volume, ("\\" + names.back()).c_str(), &found),
+                  dosabi::DOS_OK)
             << names.back();
         EXPECT_EQ(found.attributes, listed.attributes) << names.back();
         EXPECT_EQ(found.size, listed.size) << names.back();
@@ -222,20 +225,20 @@ TEST(IsoNames, ANameTwoRecordsGiveIsListedOnceAsTheFirst) {
     // The same listing taken up again after each entry, with another
     // folder listed in between, as DIR /S does.
     cdx::dir_entry folder_r;
-    ASSERT_EQ(cdx::find_path(cache, volume, "\\R", &folder_r), pc::DOS_OK);
+    ASSERT_EQ(cdx::find_path(cache, volume, "\\R", &folder_r), dosabi::DOS_OK);
     std::vector<std::string> again;
-    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), pc::DOS_OK);
-    while (cdx::next_entry(cache, volume, &cursor, &listed) == pc::DOS_OK) {
+    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), dosabi::DOS_OK);
+    while (cdx::next_entry(cache, volume, &cursor, &listed) == dosabi::DOS_OK) {
         again.push_back(text_name(listed));
         cdx::dir_cursor inner;
         cdx::dir_entry link;
-        ASSERT_EQ(cdx::open_folder(cache, volume, folder_r.layout.block, &inner), pc::DOS_OK);
-        while (cdx::next_entry(cache, volume, &inner, &link) == pc::DOS_OK) {
+        ASSERT_EQ(cdx::open_folder(cache, volume, folder_r.layout.block, &inner), dosabi::DOS_OK);
+        while (cdx::next_entry(cache, volume, &inner, &link) == dosabi::DOS_OK) {
         }
     }
     EXPECT_EQ(again, names);
     cdx::dir_entry b;
-    ASSERT_EQ(cdx::find_path(cache, volume, "\\b.txt", &b), pc::DOS_OK);
+    ASSERT_EQ(cdx::find_path(cache, volume, "\\b.txt", &b), dosabi::DOS_OK);
     EXPECT_EQ(b.size, 5u);  // "first"
 }
 
@@ -253,15 +256,15 @@ TEST(IsoNames, ListingASortedFolderReadsEachSectorOnce) {
     cdx::sector_cache cache;
     init_test_cache(cache, load_drive(make_image(tree.path(), "MANY")), 2);
     cdx::iso_volume volume;
-    ASSERT_EQ(cdx::read_volume(cache, &volume), pc::DOS_OK);
+    ASSERT_EQ(cdx::read_volume(cache, &volume), dosabi::DOS_OK);
     cdx::dir_cursor cursor;
-    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), pc::DOS_OK);
+    ASSERT_EQ(cdx::open_folder(cache, volume, volume.root_block, &cursor), dosabi::DOS_OK);
     int before = drive().sectors_read;
     uint32_t folder_sectors = (cursor.size + cdx::SECTOR_SIZE - 1) / cdx::SECTOR_SIZE;
     ASSERT_GT(folder_sectors, 8u);
     int listed = 0;
     cdx::dir_entry entry;
-    while (cdx::next_entry(cache, volume, &cursor, &entry) == pc::DOS_OK) {
+    while (cdx::next_entry(cache, volume, &cursor, &entry) == dosabi::DOS_OK) {
         ++listed;
     }
     EXPECT_EQ(listed, FILES);
@@ -319,7 +322,7 @@ class DamagedDiscTest : public ::testing::Test {
 };
 
 TEST_F(DamagedDiscTest, DescriptorDamageIsUnknownMedia) {
-    ASSERT_EQ(mount(good_), pc::DOS_OK);
+    ASSERT_EQ(mount(good_), dosabi::DOS_OK);
     struct damage {
         const char* what;
         size_t at;
@@ -337,32 +340,33 @@ TEST_F(DamagedDiscTest, DescriptorDamageIsUnknownMedia) {
     for (const damage& d : damages) {
         std::vector<uint8_t> image = good_;
         image[d.at] = d.value;
-        EXPECT_EQ(mount(image), cdx::DOS_UNKNOWN_MEDIA) << d.what;
+        EXPECT_EQ(mount(image), dosabi::DOS_ERROR_UNKNOWN_MEDIA) << d.what;
     }
     // Both copies agree on a volume of 2^24 sectors and more: more than a
     // search block can name.
     std::vector<uint8_t> huge = good_;
     huge[descriptor(cdx::iso::VOLUME_SPACE_SIZE + 3)] = 1;  // little-endian, top byte
     huge[descriptor(cdx::iso::VOLUME_SPACE_SIZE + 4)] = 1;  // big-endian, top byte
-    EXPECT_EQ(mount(huge), cdx::DOS_UNKNOWN_MEDIA);
+    EXPECT_EQ(mount(huge), dosabi::DOS_ERROR_UNKNOWN_MEDIA);
 }
 
 TEST_F(DamagedDiscTest, ForeignAndShortDiscs) {
     std::vector<uint8_t> blank(good_.size(), 0);
-    EXPECT_EQ(mount(blank), cdx::DOS_UNKNOWN_MEDIA);
+    EXPECT_EQ(mount(blank), dosabi::DOS_ERROR_UNKNOWN_MEDIA);
     std::vector<uint8_t> too_short(good_.begin(), good_.begin() + 17 * cdx::SECTOR_SIZE);
     too_short[descriptor(cdx::iso::DESCRIPTOR_TYPE)] = 2;  // no primary descriptor follows
     EXPECT_EQ(mount(too_short), 0x08);                     // the drive's "sector not found"
 }
 
 TEST_F(DamagedDiscTest, DamagedDirectoryRecordStopsTheWalk) {
-    ASSERT_EQ(mount(good_), pc::DOS_OK);
+    ASSERT_EQ(mount(good_), dosabi::DOS_OK);
     size_t root = size_t(volume_.root_block) * cdx::SECTOR_SIZE;
     std::vector<uint8_t> image = good_;
     image[root + cdx::iso::RECORD_LENGTH] = 20;  // shorter than any record: no "." record
-    ASSERT_EQ(mount(image), pc::DOS_OK);
+    ASSERT_EQ(mount(image), dosabi::DOS_OK);
     cdx::dir_entry entry;
-    EXPECT_EQ(cdx::find_path(cache_, volume_, "\\FILE.TXT", &entry), cdx::DOS_UNKNOWN_MEDIA);
+    EXPECT_EQ(cdx::find_path(cache_, volume_, "\\FILE.TXT", &entry),
+              dosabi::DOS_ERROR_UNKNOWN_MEDIA);
 
     image = good_;
     uint32_t past_end = volume_.sectors + 5;
@@ -376,15 +380,16 @@ TEST_F(DamagedDiscTest, DamagedDirectoryRecordStopsTheWalk) {
         image[record + cdx::iso::RECORD_EXTENT + at] = uint8_t(past_end >> (8 * at));
         image[record + cdx::iso::RECORD_EXTENT + 7 - at] = uint8_t(past_end >> (8 * at));
     }
-    ASSERT_EQ(mount(image), pc::DOS_OK);
-    EXPECT_EQ(cdx::find_path(cache_, volume_, "\\FILE.TXT", &entry), cdx::DOS_UNKNOWN_MEDIA);
+    ASSERT_EQ(mount(image), dosabi::DOS_OK);
+    EXPECT_EQ(cdx::find_path(cache_, volume_, "\\FILE.TXT", &entry),
+              dosabi::DOS_ERROR_UNKNOWN_MEDIA);
 }
 
 TEST_F(DamagedDiscTest, DriveErrorsArePassedOn) {
     load_drive(good_);
     init_test_cache(cache_, load_drive(good_), 2);
-    drive().fail_with = cdx::DOS_NOT_READY;
-    EXPECT_EQ(cdx::read_volume(cache_, &volume_), cdx::DOS_NOT_READY);
+    drive().fail_with = dosabi::DOS_ERROR_NOT_READY;
+    EXPECT_EQ(cdx::read_volume(cache_, &volume_), dosabi::DOS_ERROR_NOT_READY);
 }
 
 }  // namespace

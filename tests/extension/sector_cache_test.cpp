@@ -55,10 +55,10 @@ TEST_F(SectorCacheTest, DropForgetsEverySector) {
 
 TEST_F(SectorCacheTest, FailedReadLeavesNoStaleBuffer) {
     first_byte(5);
-    drive().fail_with = cdx::DOS_NOT_READY;
+    drive().fail_with = dosabi::DOS_ERROR_NOT_READY;
     uint16_t error = 0;
     EXPECT_EQ(cdx::cache_sector(cache_, 6, &error), nullptr);
-    EXPECT_EQ(error, cdx::DOS_NOT_READY);
+    EXPECT_EQ(error, dosabi::DOS_ERROR_NOT_READY);
     EXPECT_EQ(first_byte(6), -1);  // not served from the buffer the failure used
     drive().fail_with = 0;
     EXPECT_EQ(first_byte(6), 6);

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "dosabi/device_request.h"
 #include "driver/driver.h"
-#include "driver/request.h"
 #include "pc/host/machine.h"
 #include "pc/pc.h"
 #include "tests/fuzz/memory_watch.h"
@@ -24,7 +24,7 @@ constexpr pc::far_address RESIDENT_END = pc::make_far_address(0x0C00, 0x1F00);
 constexpr char LINE[] = "ZKCD_DRV.SYS /D:TORV_ZK0 /Q\r\n";
 constexpr int REQUESTS_PER_INPUT = 8;
 
-driver::device_header header;
+dosabi::device_header header;
 
 uint8_t* memory(pc::far_address address) {
     return pc_host::conventional_memory() + pc::linear_address(address);
@@ -34,8 +34,8 @@ void boot() {
     pc_host::reset_machine();
     pc_host::set_virtual_clock(1);
     pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
-    header = driver::device_header{driver::NO_NEXT_DRIVER,
-                                   driver::DEVICE_ATTRIBUTES,
+    header = dosabi::device_header{dosabi::NO_NEXT_DRIVER,
+                                   dosabi::DEVICE_ATTRIBUTES,
                                    0,
                                    0,
                                    {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
@@ -44,9 +44,9 @@ void boot() {
                                    1};
     driver::attach_image({&header, HEADER_ADDRESS, RESIDENT_END});
     std::memcpy(memory(COMMAND_LINE), LINE, sizeof LINE);
-    driver::init_request init{};
+    dosabi::init_request init{};
     init.header.length = sizeof init;
-    init.header.command = driver::COMMAND_INIT;
+    init.header.command = dosabi::COMMAND_INIT;
     init.command_line = COMMAND_LINE;
     std::memcpy(memory(REQUEST), &init, sizeof init);
     driver::handle_request(REQUEST);
@@ -59,19 +59,19 @@ struct area {
 };
 
 area named_memory(const uint8_t* bytes) {
-    driver::request_header head;
+    dosabi::request_header head;
     std::memcpy(&head, bytes, sizeof head);
-    if (head.command == driver::COMMAND_READ_LONG) {
-        driver::read_request read;
+    if (head.command == dosabi::COMMAND_READ_LONG) {
+        dosabi::read_request read;
         std::memcpy(&read, bytes, sizeof read);
         uint32_t from = pc::linear_address(read.transfer_address);
-        uint32_t sector = read.read_mode == driver::READ_MODE_RAW ? driver::RAW_SECTOR_SIZE
-                                                                  : driver::COOKED_SECTOR_SIZE;
+        uint32_t sector = read.read_mode == dosabi::READ_MODE_RAW ? dosabi::RAW_SECTOR_SIZE
+                                                                  : dosabi::COOKED_SECTOR_SIZE;
         return {from, from + uint32_t(read.sector_count) * sector};
     }
-    if (head.command == driver::COMMAND_IOCTL_INPUT ||
-        head.command == driver::COMMAND_IOCTL_OUTPUT) {
-        driver::ioctl_request ioctl;
+    if (head.command == dosabi::COMMAND_IOCTL_INPUT ||
+        head.command == dosabi::COMMAND_IOCTL_OUTPUT) {
+        dosabi::ioctl_request ioctl;
         std::memcpy(&ioctl, bytes, sizeof ioctl);
         uint32_t from = pc::linear_address(ioctl.transfer_address);
         return {from, from + ioctl.length};
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     boot();
     static fuzz::memory_watch watch;
     for (int turn = 0; turn < REQUESTS_PER_INPUT && size > 0; ++turn) {
-        uint8_t bytes[driver::LARGEST_REQUEST] = {};
+        uint8_t bytes[dosabi::LARGEST_REQUEST] = {};
         size_t taken = size < sizeof bytes ? size : sizeof bytes;
         std::memcpy(bytes, data, taken);
         data += taken;

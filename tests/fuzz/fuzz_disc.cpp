@@ -3,14 +3,12 @@
 
 #include <cstring>
 
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/file_requests.h"
 #include "pc/host/machine.h"
 
 namespace fuzz {
-
-namespace dos = cdx::dos;
 
 namespace {
 
@@ -54,14 +52,14 @@ cdx::cd_drive& mount_fresh() {
     static cdx::cache_slot slots[CACHE_BUFFERS];
     cdx::cache_init(cd.cache, &device,
                     {memory + (uint32_t(CACHE_SEGMENT) << 4), slots, CACHE_BUFFERS});
-    cdx::far_write32(pc::far_advance(SDA, dos::sda::DTA), DTA);
-    cdx::far_write32(pc::far_advance(SDA, dos::sda::CURRENT_CDS), CDS);
+    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), DTA);
+    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::CURRENT_CDS), CDS);
     pc::far_copy_out(CDS, "D:\\", 4);
     return cd;
 }
 
 void set_path(const std::string& path) {
-    pc::far_copy_out(pc::far_advance(SDA, dos::sda::FIRST_NAME), path.c_str(),
+    pc::far_copy_out(pc::far_advance(SDA, dosabi::sda::FIRST_NAME), path.c_str(),
                      uint16_t(path.size() + 1));
 }
 

@@ -17,14 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "extension/dos_structures.h"
-#include "extension/far_fields.h"
+#include "dosabi/dos_structures.h"
+#include "dosabi/far_fields.h"
 #include "extension/file_requests.h"
 #include "tests/fuzz/fuzz_disc.h"
 
 namespace {
-
-namespace dos = cdx::dos;
 
 constexpr uint32_t LARGEST_DISC = 512;  // sectors
 constexpr size_t PIECE_HEADER = 6;
@@ -81,8 +79,8 @@ cdx::file_layout layout_of_record(const cdx::iso_volume& volume, const cdx::dir_
 
 void check_file(walk_state& state, const std::string& path, uint32_t listed_size) {
     fuzz::set_path(path);
-    cdx::far_write16(pc::far_advance(fuzz::STACK, dos::STACK_PARAMETER), 0);
-    cdx::far_write16(pc::far_advance(fuzz::SFT, dos::sft::HANDLE_COUNT), 1);
+    dosabi::far_write16(pc::far_advance(fuzz::STACK, dosabi::STACK_PARAMETER), 0);
+    dosabi::far_write16(pc::far_advance(fuzz::SFT, dosabi::sft::HANDLE_COUNT), 1);
     if (fuzz::request(*state.cd, cdx::REQUEST_OPEN).carry) {
         fail("listed but does not open: " + path);
     }
@@ -93,13 +91,13 @@ void check_file(walk_state& state, const std::string& path, uint32_t listed_size
         fail("opened but not found: " + path);
     }
     cdx::file_layout layout = layout_of_record(state.cd->volume, where);
-    uint32_t size = cdx::far_read32(pc::far_advance(fuzz::SFT, dos::sft::SIZE));
+    uint32_t size = dosabi::far_read32(pc::far_advance(fuzz::SFT, dosabi::sft::SIZE));
     if (size != entry.size || size != listed_size) {
         fail("the SFT's size is not the record's or the listing's: " + path);
     }
-    cdx::far_write32(pc::far_advance(fuzz::SDA, dos::sda::DTA), fuzz::BUFFER);
+    dosabi::far_write32(pc::far_advance(fuzz::SDA, dosabi::sda::DTA), fuzz::BUFFER);
     for (int turn = 0; state.read < READ_BUDGET; ++turn) {
-        uint32_t position = cdx::far_read32(pc::far_advance(fuzz::SFT, dos::sft::POSITION));
+        uint32_t position = dosabi::far_read32(pc::far_advance(fuzz::SFT, dosabi::sft::POSITION));
         uint16_t asked = READ_SIZES[turn % (sizeof READ_SIZES / sizeof READ_SIZES[0])];
         fuzz::answer a = fuzz::request(*state.cd, cdx::REQUEST_READ, fuzz::SFT, asked);
         if (a.carry || a.frame.cx == 0) {
@@ -119,7 +117,7 @@ void check_file(walk_state& state, const std::string& path, uint32_t listed_size
         }
         state.read += a.frame.cx;
     }
-    cdx::far_write32(pc::far_advance(fuzz::SDA, dos::sda::DTA), fuzz::DTA);
+    dosabi::far_write32(pc::far_advance(fuzz::SDA, dosabi::sda::DTA), fuzz::DTA);
 }
 
 struct found {
@@ -149,18 +147,19 @@ void check_folder(walk_state& state, const std::string& folder, std::vector<uint
 
 void walk(walk_state& state, const std::string& folder, int depth, std::vector<uint32_t> chain) {
     fuzz::set_path(folder + "\\*.*");
-    cdx::far_write8(pc::far_advance(fuzz::SDA, dos::sda::SEARCH_ATTRIBUTES), FIND_EVERYTHING);
+    dosabi::far_write8(pc::far_advance(fuzz::SDA, dosabi::sda::SEARCH_ATTRIBUTES), FIND_EVERYTHING);
     std::vector<found> entries;
     fuzz::answer a = fuzz::request(*state.cd, cdx::REQUEST_FIND_FIRST);
-    if (!a.carry || a.frame.ax == cdx::DOS_NO_MORE_FILES) {
+    if (!a.carry || a.frame.ax == dosabi::DOS_ERROR_NO_MORE_FILES) {
         check_folder(state, folder, chain);
     }
     while (!a.carry && state.entries++ < ENTRY_BUDGET) {
         char name[cdx::TEXT_NAME_SIZE] = {};
-        pc::far_copy_in(pc::far_advance(fuzz::DTA, dos::search::FOUND_NAME), name, sizeof name - 1);
-        entries.push_back({name,
-                           cdx::far_read8(pc::far_advance(fuzz::DTA, dos::search::FOUND_ATTRIBUTE)),
-                           cdx::far_read32(pc::far_advance(fuzz::DTA, dos::search::FOUND_SIZE))});
+        pc::far_copy_in(pc::far_advance(fuzz::DTA, dosabi::search::FOUND_NAME), name,
+                        sizeof name - 1);
+        entries.push_back(
+            {name, dosabi::far_read8(pc::far_advance(fuzz::DTA, dosabi::search::FOUND_ATTRIBUTE)),
+             dosabi::far_read32(pc::far_advance(fuzz::DTA, dosabi::search::FOUND_SIZE))});
         a = fuzz::request(*state.cd, cdx::REQUEST_FIND_NEXT, fuzz::DTA);
     }
     for (const found& entry : entries) {
@@ -168,7 +167,7 @@ void walk(walk_state& state, const std::string& folder, int depth, std::vector<u
             continue;
         }
         std::string path = folder + "\\" + entry.name;
-        if ((entry.attributes & cdx::ATTRIBUTE_DIRECTORY) == 0) {
+        if ((entry.attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) == 0) {
             check_file(state, path, entry.size);
         } else if (depth < DEEPEST) {
             walk(state, path, depth + 1, chain);

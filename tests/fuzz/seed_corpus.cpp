@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/request.h"
+#include "dosabi/device_request.h"
 #include "tests/extension/iso_builder.h"
 
 namespace {
@@ -167,22 +167,22 @@ void requests() {
                                  'E', '.',  'T', 'X', 'T', 0,    6,   0x00, 0x00, 0x10};
     write("redirector", "open_and_read", read);
 
-    driver::read_request sectors{};
+    dosabi::read_request sectors{};
     sectors.header.length = sizeof sectors;
-    sectors.header.command = driver::COMMAND_READ_LONG;
+    sectors.header.command = dosabi::COMMAND_READ_LONG;
     sectors.transfer_address = 0x20000000;
     sectors.sector_count = 2;
     sectors.start_sector = 16;
-    driver::read_request top = sectors;
+    dosabi::read_request top = sectors;
     top.transfer_address = 0xFFFFF801;  // one byte more than fits below FFFF:FFFF
     top.sector_count = 1;
-    driver::ioctl_request changed{};
+    dosabi::ioctl_request changed{};
     changed.header.length = sizeof changed;
-    changed.header.command = driver::COMMAND_IOCTL_INPUT;
+    changed.header.command = dosabi::COMMAND_IOCTL_INPUT;
     changed.transfer_address = 0x30000000;
     changed.length = 2;
     auto bytes_of = [](const auto& request) {
-        std::vector<uint8_t> bytes(driver::LARGEST_REQUEST, 0);
+        std::vector<uint8_t> bytes(dosabi::LARGEST_REQUEST, 0);
         std::memcpy(bytes.data(), &request, sizeof request);
         return bytes;
     };

@@ -21,7 +21,7 @@
 #include "pc/dos/real_mode.h"
 
 extern "C" {
-extern driver::device_header zk_device_header;
+extern dosabi::device_header zk_device_header;
 extern uint8_t zk_resident_end[];
 void zk_attach_driver();
 void zk_handle_request(pc::far_address request);

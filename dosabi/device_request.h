@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace driver {
+namespace dosabi {
 
 // ------------------------------------------------------------ device header
 
@@ -208,4 +208,4 @@ constexpr uint32_t red_book_of_sector(uint32_t sector) {
            frames % FRAMES_PER_SECOND;
 }
 
-}  // namespace driver
+}  // namespace dosabi

@@ -8,7 +8,7 @@
 
 #include "pc/pc.h"
 
-namespace cdx {
+namespace dosabi {
 
 inline uint8_t far_read8(pc::far_address from) {
     uint8_t value;
@@ -36,4 +36,4 @@ inline void far_write32(pc::far_address to, uint32_t value) {
     far_write16(pc::far_advance(to, 2), uint16_t(value >> 16));
 }
 
-}  // namespace cdx
+}  // namespace dosabi
