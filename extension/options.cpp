@@ -1,6 +1,8 @@
 // Reading the command line: options by their letter, each with its value.
 #include "extension/options.h"
 
+#include <cstddef>
+
 #include "console/keyboard.h"
 #include "dosabi/option_token.h"
 #include "extension/sector_cache.h"
@@ -18,7 +20,7 @@ bool is_blank(char c) {
 
 struct option_text {
     const char* text;
-    uint8_t length;
+    size_t length;
 };
 
 bool parse_device(const option_text& value, options* out) {
@@ -61,10 +63,6 @@ bool parse_buffers(const option_text& value, options* out) {
     return true;
 }
 
-bool no_value(const option_text& value) {
-    return value.length == 0;
-}
-
 // One option: "/X" or "/X:value".
 option_error parse_one(const option_text& option, options* out) {
     const dosabi::option_token token = dosabi::split_option(option.text, option.length);
@@ -73,7 +71,7 @@ option_error parse_one(const option_text& option, options* out) {
     }
     char key = char(console::to_upper_ascii(uint8_t(token.letter)));
     bool has_value = token.has_value;
-    option_text value = {token.value, uint8_t(token.value_length)};
+    option_text value = {token.value, token.value_length};
     bool parsed;
     switch (key) {
         case 'D':
@@ -86,15 +84,15 @@ option_error parse_one(const option_text& option, options* out) {
             parsed = has_value && parse_buffers(value, out);
             break;
         case 'V':
-            parsed = !has_value && no_value(value);
+            parsed = !has_value;
             out->verbose = true;
             break;
         case 'Q':
-            parsed = !has_value && no_value(value);
+            parsed = !has_value;
             out->quiet = true;
             break;
         case 'U':
-            parsed = !has_value && no_value(value);
+            parsed = !has_value;
             out->unload = true;
             break;
         default:
@@ -104,9 +102,9 @@ option_error parse_one(const option_text& option, options* out) {
 }
 
 void keep_option(const option_text& option, option_result* result) {
-    uint8_t length = option.length < sizeof result->option - 1 ? option.length
-                                                               : uint8_t(sizeof result->option - 1);
-    for (uint8_t at = 0; at < length; ++at) {
+    const size_t length =
+        option.length < sizeof result->option - 1 ? option.length : sizeof result->option - 1;
+    for (size_t at = 0; at < length; ++at) {
         result->option[at] = option.text[at];
     }
     result->option[length] = 0;

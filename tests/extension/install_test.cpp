@@ -11,6 +11,7 @@
 #include "extension/cdrom_services.h"
 #include "extension/device_request.h"
 #include "extension/install.h"
+#include "extension/options.h"
 #include "pc/host/machine.h"
 #include "pc/host/resident_machine.h"
 #include "tests/extension/dos_tables.h"
@@ -214,3 +215,15 @@ TEST_F(InstallTest, AskedForLetterQuietAndDefaultBuffers) {
 
 }  // namespace
 }  // namespace extension_test
+
+// An option longer than 255 characters (the host passes its arguments as
+// the command tail, which may be that long) is one unknown option, its
+// beginning shown: the option's length once wrapped at 256 and the parser
+// never ended.
+TEST(ExtensionOptions, AnOptionOfMoreThan255CharactersIsRefusedAndTheParseEnds) {
+    const std::string line = "/D:TORV_ZK0 /" + std::string(300, 'X');
+    cdx_setup::options options;
+    const cdx_setup::option_result result = cdx_setup::parse_options(line.c_str(), &options);
+    EXPECT_EQ(result.error, cdx_setup::option_error::unknown);
+    EXPECT_EQ(std::string(result.option), "/" + std::string(cdx_setup::SHOWN_OPTION_SIZE - 2, 'X'));
+}
