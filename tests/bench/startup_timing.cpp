@@ -12,14 +12,11 @@
 #include "pc/host/ide.h"
 #include "pc/host/machine.h"
 #include "pc/pc.h"
+#include "tests/driver/driver_boot.h"
 #include "zkprobe/probe.h"
 
 namespace {
 
-constexpr pc::far_address REQUEST = pc::make_far_address(0x0800, 0x0010);
-constexpr pc::far_address COMMAND_LINE = pc::make_far_address(0x0900, 0x0000);
-constexpr pc::far_address HEADER_ADDRESS = pc::make_far_address(0x0C00, 0x0000);
-constexpr pc::far_address RESIDENT_END = pc::make_far_address(0x0C00, 0x1F00);
 constexpr char LINE[] = "C:\\TORV_ZK\\ZKCD_DRV.SYS /D:TORV_ZK0 /Q";
 constexpr uint32_t STEP_MS = 1;
 
@@ -32,26 +29,13 @@ void fresh_machine() {
 
 uint32_t init_ms(uint16_t* status) {
     fresh_machine();
-    static dosabi::device_header header{dosabi::NO_NEXT_DRIVER,
-                                        dosabi::DEVICE_ATTRIBUTES,
-                                        0,
-                                        0,
-                                        {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
-                                        0,
-                                        0,
-                                        1};
-    driver::attach_image({&header, HEADER_ADDRESS, RESIDENT_END});
-    uint8_t* memory = pc_host::conventional_memory();
-    std::memcpy(memory + pc::linear_address(COMMAND_LINE), LINE, sizeof LINE);
-    dosabi::init_request request{};
-    request.header.length = sizeof request;
-    request.header.command = dosabi::COMMAND_INIT;
-    request.command_line = COMMAND_LINE;
-    std::memcpy(memory + pc::linear_address(REQUEST), &request, sizeof request);
+    static dosabi::device_header header;
+    driver_boot::attach(header);
+    driver_boot::prepare_init(LINE);
     const uint32_t start = pc::monotonic_ms();
-    driver::handle_request(REQUEST);
+    driver_boot::hand_over();
     const uint32_t took = pc::monotonic_ms() - start;
-    std::memcpy(&request, memory + pc::linear_address(REQUEST), sizeof request);
+    const dosabi::init_request request = driver_boot::init_answer();
     *status = request.header.status;
     return took;
 }

@@ -18,15 +18,16 @@
 #include "pc/host/ide.h"
 #include "pc/host/machine.h"
 #include "pc/pc.h"
+#include "tests/driver/driver_boot.h"
 
 namespace driver_test {
 
 // Where the test puts things in conventional memory.
-constexpr pc::far_address REQUEST = pc::make_far_address(0x0800, 0x0010);
-constexpr pc::far_address COMMAND_LINE = pc::make_far_address(0x0900, 0x0000);
+using driver_boot::COMMAND_LINE;
+using driver_boot::HEADER_ADDRESS;
+using driver_boot::REQUEST;
+using driver_boot::RESIDENT_END;
 constexpr pc::far_address CONTROL_BLOCK = pc::make_far_address(0x0980, 0x0000);
-constexpr pc::far_address HEADER_ADDRESS = pc::make_far_address(0x0C00, 0x0000);
-constexpr pc::far_address RESIDENT_END = pc::make_far_address(0x0C00, 0x1F00);
 constexpr uint32_t IMAGE_SECTORS = 100;
 constexpr uint8_t SENTINEL = 0xA5;
 
@@ -47,24 +48,14 @@ class driver_test : public ::testing::Test {
         file.close();
         std::string error;
         ASSERT_TRUE(pc_host::set_cdrom_image(image_.string(), &error)) << error;
-        header_ = dosabi::device_header{dosabi::NO_NEXT_DRIVER,
-                                        dosabi::DEVICE_ATTRIBUTES,
-                                        0,
-                                        0,
-                                        {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
-                                        0,
-                                        0,
-                                        1};
-        driver::attach_image({&header_, HEADER_ADDRESS, RESIDENT_END});
+        driver_boot::attach(header_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     static uint8_t image_byte(size_t at) {
         return static_cast<uint8_t>(at / 2048 * 13 + at * 7 + (at >> 9));
     }
-    static uint8_t* memory(pc::far_address address) {
-        return pc_host::conventional_memory() + pc::linear_address(address);
-    }
+    static uint8_t* memory(pc::far_address address) { return driver_boot::memory(address); }
 
     // Puts the request into memory, hands it to the driver, reads it back.
     template <typename Request>

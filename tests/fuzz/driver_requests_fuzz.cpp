@@ -13,43 +13,24 @@
 #include "driver/driver.h"
 #include "pc/host/machine.h"
 #include "pc/pc.h"
+#include "tests/driver/driver_boot.h"
 #include "tests/fuzz/memory_watch.h"
 
 namespace {
 
-constexpr pc::far_address REQUEST = pc::make_far_address(0x0800, 0x0010);
-constexpr pc::far_address COMMAND_LINE = pc::make_far_address(0x0900, 0x0000);
-constexpr pc::far_address HEADER_ADDRESS = pc::make_far_address(0x0C00, 0x0000);
-constexpr pc::far_address RESIDENT_END = pc::make_far_address(0x0C00, 0x1F00);
+using driver_boot::memory;
+using driver_boot::REQUEST;
 constexpr char LINE[] = "ZKCD_DRV.SYS /D:TORV_ZK0 /Q\r\n";
 constexpr int REQUESTS_PER_INPUT = 8;
 
 dosabi::device_header header;
 
-uint8_t* memory(pc::far_address address) {
-    return pc_host::conventional_memory() + pc::linear_address(address);
-}
-
 void boot() {
     pc_host::reset_machine();
     pc_host::set_virtual_clock(1);
     pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
-    header = dosabi::device_header{dosabi::NO_NEXT_DRIVER,
-                                   dosabi::DEVICE_ATTRIBUTES,
-                                   0,
-                                   0,
-                                   {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
-                                   0,
-                                   0,
-                                   1};
-    driver::attach_image({&header, HEADER_ADDRESS, RESIDENT_END});
-    std::memcpy(memory(COMMAND_LINE), LINE, sizeof LINE);
-    dosabi::init_request init{};
-    init.header.length = sizeof init;
-    init.header.command = dosabi::COMMAND_INIT;
-    init.command_line = COMMAND_LINE;
-    std::memcpy(memory(REQUEST), &init, sizeof init);
-    driver::handle_request(REQUEST);
+    driver_boot::attach(header);
+    driver_boot::init(LINE);
 }
 
 // The bytes the request may change: [from, to) as linear addresses.
