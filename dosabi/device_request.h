@@ -196,16 +196,34 @@ constexpr uint32_t DEVICE_NO_DISC = 0x00000800;
 constexpr uint32_t FRAMES_PER_SECOND = 75;
 constexpr uint32_t SECONDS_PER_MINUTE = 60;
 constexpr uint32_t RED_BOOK_LEAD_IN_FRAMES = 150;
+constexpr unsigned RED_BOOK_FRAME_SHIFT = 0;
 constexpr unsigned RED_BOOK_SECOND_SHIFT = 8;
 constexpr unsigned RED_BOOK_MINUTE_SHIFT = 16;
 constexpr uint32_t RED_BOOK_FIELD = 0xFF;
 
+// One field of a Red Book address, by its shift.
+constexpr uint32_t red_book_field(uint32_t address, unsigned shift) {
+    return address >> shift & RED_BOOK_FIELD;
+}
+
+// The Red Book address of a minute, second and frame.
+constexpr uint32_t red_book_address(uint32_t minute, uint32_t second, uint32_t frame) {
+    return minute << RED_BOOK_MINUTE_SHIFT | second << RED_BOOK_SECOND_SHIFT |
+           frame << RED_BOOK_FRAME_SHIFT;
+}
+
+// The frames from 0:00:00 to a minute, second and frame (the lead-in not
+// yet taken off).
+constexpr uint32_t frames_of(uint32_t minute, uint32_t second, uint32_t frame) {
+    return (minute * SECONDS_PER_MINUTE + second) * FRAMES_PER_SECOND + frame;
+}
+
 // The Red Book address of an HSG sector.
 constexpr uint32_t red_book_of_sector(uint32_t sector) {
     const uint32_t frames = sector + RED_BOOK_LEAD_IN_FRAMES;
-    return frames / (FRAMES_PER_SECOND * SECONDS_PER_MINUTE) << RED_BOOK_MINUTE_SHIFT |
-           frames / FRAMES_PER_SECOND % SECONDS_PER_MINUTE << RED_BOOK_SECOND_SHIFT |
-           frames % FRAMES_PER_SECOND;
+    return red_book_address(frames / (FRAMES_PER_SECOND * SECONDS_PER_MINUTE),
+                            frames / FRAMES_PER_SECOND % SECONDS_PER_MINUTE,
+                            frames % FRAMES_PER_SECOND);
 }
 
 }  // namespace dosabi

@@ -32,7 +32,4 @@ uint16_t audio_channel_control(uint8_t* block);
 // the outcome of run_drive_command.
 uint16_t run_audio_packet(const uint8_t* packet, uint32_t expected_bytes);
 
-// A Red Book address (frame, second, minute, 0) of a drive's MSF field.
-uint32_t red_book_of(uint8_t minute, uint8_t second, uint8_t frame);
-
 }  // namespace driver

@@ -49,7 +49,7 @@ uint8_t bcd(uint8_t value) {
 }
 
 uint32_t red_book_of_msf(const atapi::msf_address& address) {
-    return red_book_of(address.minute, address.second, address.frame);
+    return dosabi::red_book_address(address.minute, address.second, address.frame);
 }
 
 // The table's entry for this track (or the lead-out), into entry.
@@ -95,11 +95,6 @@ uint8_t input_channel_of(uint8_t channels, uint8_t port) {
 }
 
 }  // namespace
-
-uint32_t red_book_of(uint8_t minute, uint8_t second, uint8_t frame) {
-    return static_cast<uint32_t>(minute) << dosabi::RED_BOOK_MINUTE_SHIFT |
-           static_cast<uint32_t>(second) << dosabi::RED_BOOK_SECOND_SHIFT | frame;
-}
 
 uint16_t run_audio_packet(const uint8_t* packet, uint32_t expected_bytes) {
     drive_command command{};

@@ -17,9 +17,8 @@ constexpr size_t BLOCK_START = 3;
 constexpr size_t BLOCK_END = 7;
 
 // The last sector an MSF address reaches (255:59:74).
-constexpr uint32_t LAST_MSF_SECTOR = 255 * dosabi::FRAMES_PER_SECOND * dosabi::SECONDS_PER_MINUTE +
-                                     59 * dosabi::FRAMES_PER_SECOND + 74 -
-                                     dosabi::RED_BOOK_LEAD_IN_FRAMES;
+constexpr uint32_t LAST_MSF_SECTOR =
+    dosabi::frames_of(255, 59, 74) - dosabi::RED_BOOK_LEAD_IN_FRAMES;
 
 // READ SUB-CHANNEL's current position: the block the drive plays.
 bool play_position(uint32_t* sector, uint8_t* audio_status) {

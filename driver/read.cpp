@@ -19,9 +19,7 @@ constexpr size_t READ_PACKET_COUNT = 7;
 constexpr size_t LBA_BYTES = 4;
 constexpr size_t COUNT_BYTES = 2;
 
-constexpr unsigned RED_BOOK_FRAME_SHIFT = 0;
 constexpr uint32_t RED_BOOK_UNUSED = 0xFF000000;
-constexpr uint32_t FRAMES_PER_MINUTE = dosabi::FRAMES_PER_SECOND * dosabi::SECONDS_PER_MINUTE;
 
 uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address destination) {
     drive_command read{};
@@ -49,10 +47,10 @@ bool sector_of(uint8_t addressing_mode, uint32_t address, uint32_t* sector) {
     if (addressing_mode != dosabi::ADDRESSING_RED_BOOK || (address & RED_BOOK_UNUSED) != 0) {
         return false;
     }
-    const uint32_t frame = (address >> RED_BOOK_FRAME_SHIFT) & dosabi::RED_BOOK_FIELD;
-    const uint32_t second = (address >> dosabi::RED_BOOK_SECOND_SHIFT) & dosabi::RED_BOOK_FIELD;
-    const uint32_t minute = (address >> dosabi::RED_BOOK_MINUTE_SHIFT) & dosabi::RED_BOOK_FIELD;
-    const uint32_t frames = minute * FRAMES_PER_MINUTE + second * dosabi::FRAMES_PER_SECOND + frame;
+    const uint32_t frame = dosabi::red_book_field(address, dosabi::RED_BOOK_FRAME_SHIFT);
+    const uint32_t second = dosabi::red_book_field(address, dosabi::RED_BOOK_SECOND_SHIFT);
+    const uint32_t minute = dosabi::red_book_field(address, dosabi::RED_BOOK_MINUTE_SHIFT);
+    const uint32_t frames = dosabi::frames_of(minute, second, frame);
     if (frame >= dosabi::FRAMES_PER_SECOND || second >= dosabi::SECONDS_PER_MINUTE ||
         frames < dosabi::RED_BOOK_LEAD_IN_FRAMES) {
         return false;

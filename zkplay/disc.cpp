@@ -18,11 +18,10 @@ constexpr uint8_t CONTROL_DATA = 0x40;  // the control nibble's data bit, high i
 }  // namespace
 
 uint32_t sector_of_red_book(uint32_t address) {
-    const uint32_t frames = (address >> dosabi::RED_BOOK_MINUTE_SHIFT & dosabi::RED_BOOK_FIELD) *
-                                dosabi::SECONDS_PER_MINUTE * dosabi::FRAMES_PER_SECOND +
-                            (address >> dosabi::RED_BOOK_SECOND_SHIFT & dosabi::RED_BOOK_FIELD) *
-                                dosabi::FRAMES_PER_SECOND +
-                            (address & dosabi::RED_BOOK_FIELD);
+    const uint32_t frames =
+        dosabi::frames_of(dosabi::red_book_field(address, dosabi::RED_BOOK_MINUTE_SHIFT),
+                          dosabi::red_book_field(address, dosabi::RED_BOOK_SECOND_SHIFT),
+                          dosabi::red_book_field(address, dosabi::RED_BOOK_FRAME_SHIFT));
     return frames < dosabi::RED_BOOK_LEAD_IN_FRAMES ? 0 : frames - dosabi::RED_BOOK_LEAD_IN_FRAMES;
 }
 
