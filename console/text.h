@@ -12,6 +12,11 @@ namespace console {
 constexpr uint8_t CARRIAGE_RETURN = '\r';
 constexpr uint8_t LINE_FEED = '\n';
 
+// A blank between the words of a command line or a startup-file line.
+constexpr bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 size_t text_length(const char* text);  // bytes up to the terminating NUL
 // Copies length bytes and a terminating NUL; returns length.
 size_t copy_bytes(char* destination, const char* source, size_t length);

@@ -1,6 +1,7 @@
 // Finding "/?" among a command line's words.
 #include "console/usage.h"
 
+#include "console/text.h"
 #include "pc/program.h"
 
 namespace console {
@@ -8,13 +9,8 @@ namespace console {
 namespace {
 
 constexpr char BLANK = ' ';
-constexpr char TAB = '\t';
 constexpr char OPTION_MARK = '/';
 constexpr char QUESTION_MARK = '?';
-
-bool is_blank(char c) {
-    return c == BLANK || c == TAB;
-}
 
 bool ends_word(char c) {
     return c == '\0' || is_blank(c);

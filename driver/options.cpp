@@ -1,6 +1,7 @@
 // The driver's options: /D:name (1 to 8 characters), /Q and /I:n (0 to 6).
 #include "driver/options.h"
 
+#include "console/text.h"
 #include "dosabi/option_token.h"
 
 namespace driver {
@@ -13,7 +14,6 @@ constexpr char OPTION_NAME = 'D';
 constexpr char OPTION_QUIET = 'Q';
 constexpr char OPTION_POSITION = 'I';
 constexpr char BLANK = ' ';
-constexpr char TAB = '\t';
 constexpr char CARRIAGE_RETURN = '\r';
 constexpr char LINE_FEED = '\n';
 
@@ -21,9 +21,7 @@ bool ends_line(char c) {
     return c == '\0' || c == CARRIAGE_RETURN || c == LINE_FEED;
 }
 
-bool is_blank(char c) {
-    return c == BLANK || c == TAB;
-}
+using console::is_blank;
 
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "console/keyboard.h"
+#include "console/text.h"
 #include "dosabi/option_token.h"
 #include "extension/sector_cache.h"
 
@@ -14,9 +15,7 @@ namespace {
 using dosabi::OPTION_MARK;
 constexpr uint8_t LARGEST_NUMBER_DIGITS = 3;
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
+using console::is_blank;
 
 struct option_text {
     const char* text;

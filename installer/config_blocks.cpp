@@ -12,9 +12,7 @@ constexpr char HEADER_CLOSE = ']';
 constexpr char COMMON_NAME[] = "common";
 constexpr size_t COMMON_NAME_LENGTH = sizeof(COMMON_NAME) - 1;
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
+using console::is_blank;
 
 // The position after the blanks that start the line.
 size_t skip_blanks(const char* line, size_t length) {

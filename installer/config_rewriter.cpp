@@ -74,9 +74,7 @@ int planned_letter = 0;
 bool lastdrive_kept = false;
 bool piece_starts_line = true;
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
+using console::is_blank;
 
 size_t skip_blanks(const char* line, size_t length, size_t position) {
     while (position < length && is_blank(line[position])) {

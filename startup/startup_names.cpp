@@ -52,9 +52,7 @@ constexpr console::pattern SHELL_KEYWORDS[] = {
 };
 constexpr console::pattern BATCH_OPTION[] = {{"/p=", 3}};
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
+using console::is_blank;
 
 bool ends_value(char c) {
     return is_blank(c) || c == '\n' || c == '\r' || c == '\0';

@@ -1,6 +1,8 @@
 // The words of ZKPLAY's command line.
 #include "zkplay/options.h"
 
+#include "console/text.h"
+
 namespace zkplay {
 
 namespace {
@@ -18,9 +20,7 @@ constexpr action_word ACTIONS[] = {
 
 constexpr uint8_t LAST_TRACK_NUMBER = 99;
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
+using console::is_blank;
 
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
