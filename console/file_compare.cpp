@@ -64,6 +64,43 @@ bool same_contents(int16_t first, int16_t second) {
 
 }  // namespace
 
+void start_copy_comparison(copy_comparison& comparison, const char* copy_path) {
+    const pc::file_result copy = pc::file_open(copy_path, pc::open_access::read);
+    comparison.open = copy.error == pc::DOS_OK;
+    comparison.handle = copy.handle;
+    comparison.same = comparison.open;
+}
+
+// The copy's bytes go through the second chunk, as many at a time as it
+// holds.
+void compare_with_copy(copy_comparison& comparison, const uint8_t* data, int32_t got) {
+    if (got < 0) {
+        comparison.same = false;
+    }
+    while (comparison.same && got > 0) {
+        const uint16_t length =
+            got < COMPARE_CHUNK_SIZE ? static_cast<uint16_t>(got) : COMPARE_CHUNK_SIZE;
+        comparison.same = read_chunk(comparison.handle, second_chunk, length) == length &&
+                          same_bytes(data, second_chunk, length);
+        data += length;
+        got -= length;
+    }
+}
+
+bool finish_copy_comparison(copy_comparison& comparison, int16_t file_handle) {
+    const bool same = comparison.same && same_contents(file_handle, comparison.handle);
+    end_copy_comparison(comparison);
+    return same;
+}
+
+void end_copy_comparison(copy_comparison& comparison) {
+    if (comparison.open) {
+        pc::file_close(comparison.handle);
+    }
+    comparison.open = false;
+    comparison.same = false;
+}
+
 bool files_hold_same_bytes(const char* first_path, const char* second_path) {
     const pc::file_result first = pc::file_open(first_path, pc::open_access::read);
     if (first.error != pc::DOS_OK) {
