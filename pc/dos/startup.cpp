@@ -2,9 +2,16 @@
 // processor is an 80386 or later (pc/dos/cpu_check.h; else one line and
 // exit code 1), checks that the memory
 // DOS gave us holds the image, its BSS and the stack, moves the stack to the
-// top of that area, clears the BSS, gives the rest of memory back to DOS
-// (so that the command interpreter can be executed), then calls main and
-// ends the process with its result.
+// top of that area, clears the BSS and the stack, gives the rest of memory
+// back to DOS (so that the command interpreter can be executed), then calls
+// main and ends the process with its result.
+//
+// The stack is cleared too, though nothing reads it before writing: an
+// emulator that translates code (QEMU without KVM) keeps every write to a
+// page on a slow path while that page still holds translated code of an
+// earlier program, and the stack area is written at every call. On FreeDOS
+// under QEMU an earlier interpreter's code lay there and made zkinst's line
+// work ten times slower; one pass over the area at start overwrites it.
 //
 // zk_memory_paragraphs, zk_stack_top and the BSS bounds come from the
 // linker script.
@@ -33,7 +40,7 @@ _start:
     ja zk_no_memory
     movl $zk_stack_top, %esp
     movw $__bss_start, %di
-    movw $__bss_end, %cx
+    movw $zk_stack_top, %cx
     subw %di, %cx
     xorw %ax, %ax
     rep stosb
