@@ -108,25 +108,52 @@ constexpr uint32_t LONGEST_TIME_LIMIT_MS = 0x7FFFFFFF;
 // the record's timeout (at most LONGEST_TIME_LIMIT_MS).
 void set_time_limit(uint32_t milliseconds);
 
+// What a status wait hands back: how it ended and the Status it read last,
+// the one that ended it (FLOATING_STATUS when it read no port), so that the
+// caller need not read the register again. One 16-bit value, the outcome in
+// the high byte and Status in the low one, so that it comes back in a
+// register: a struct would come back through memory, which costs the
+// driver's resident code about 190 bytes at the waits and their callers.
+enum class status_wait : uint16_t {};
+// The same for the phase wait: the phase and the Status it read last.
+enum class phase_wait : uint16_t {};
+
+constexpr unsigned WAIT_OUTCOME_SHIFT = 8;
+constexpr uint16_t WAIT_STATUS_BITS = 0x00FF;
+
+constexpr status_wait status_wait_of(wait_result result, uint8_t status) {
+    return static_cast<status_wait>((static_cast<uint16_t>(result) << WAIT_OUTCOME_SHIFT) | status);
+}
+constexpr phase_wait phase_wait_of(phase_result phase, uint8_t status) {
+    return static_cast<phase_wait>((static_cast<uint16_t>(phase) << WAIT_OUTCOME_SHIFT) | status);
+}
+constexpr wait_result result_of(status_wait wait) {
+    return static_cast<wait_result>(static_cast<uint16_t>(wait) >> WAIT_OUTCOME_SHIFT);
+}
+constexpr phase_result phase_of(phase_wait wait) {
+    return static_cast<phase_result>(static_cast<uint16_t>(wait) >> WAIT_OUTCOME_SHIFT);
+}
+constexpr uint8_t status_of(status_wait wait) {
+    return static_cast<uint8_t>(static_cast<uint16_t>(wait) & WAIT_STATUS_BITS);
+}
+constexpr uint8_t status_of(phase_wait wait) {
+    return static_cast<uint8_t>(static_cast<uint16_t>(wait) & WAIT_STATUS_BITS);
+}
+
 // Status waits: WAIT_DONE when the bit is as wanted, WAIT_TIMED_OUT once
 // the time limit has passed, WAIT_DEVICE_ERROR at once when Status shows ERR
 // with BSY clear before the bit is as wanted: the device has ended the
 // command (an ATA disk aborts a packet command so), and what the wait waited
 // for will not come; waiting out the limit would only cost time. Like wait_phase, wait_irq and
 // input_words they touch no port while the library is bound to no channel, and end at once.
-wait_result wait_drdy();
-wait_result wait_not_busy();
-wait_result wait_drq();
+status_wait wait_drdy();
+status_wait wait_not_busy();
+status_wait wait_drq();
 
 // The next packet phase (PHASE_DATA_IN, PHASE_DATA_OUT, PHASE_COMPLETE), or
 // PHASE_TIMED_OUT. Status with ERR and BSY clear ends it at once: the phase
 // the registers show, else PHASE_COMPLETE (the command ended in error).
-phase_result wait_phase();
-
-// The Status the latest status or phase wait read last, the one that ended
-// it (FLOATING_STATUS when it read no port), so that the caller need not
-// read the register again.
-uint8_t last_wait_status();
+phase_wait wait_phase();
 
 // Waits for the channel's interrupt (line 14 or 15) with irq_handler
 // installed. Inside a packet command the command holds vector and line from
