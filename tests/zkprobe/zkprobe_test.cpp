@@ -1,4 +1,4 @@
-// zkprobe: its look at one position in-process, and the program itself run
+// zkprobe: its report of one position in-process, and the program itself run
 // on virtual PCs with the drive at different places.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "drive_fixture.h"
+#include "tests/atapi/drive_fixture.h"
 #include "zkprobe/report.h"
 
 extern char** environ;
 
-namespace atapi_test {
+namespace zkprobe_test {
 namespace {
+
+using namespace atapi_test;  // the drive fixture and its machine
 
 const char* const PLACES[6] = {
     "0 /I:1 primary master 1F0-1F7/3F6: ",   "1 /I:2 primary slave 1F0-1F7/3F6: ",
@@ -222,4 +224,4 @@ TEST(ZkprobeProgram, MalformedSettingIsRefused) {
 }
 
 }  // namespace
-}  // namespace atapi_test
+}  // namespace zkprobe_test
