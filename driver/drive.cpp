@@ -44,17 +44,38 @@ struct sense_rule {
     uint8_t error;
 };
 
-// The first rule that fits decides.
+// The drive's sense as the error DOS shows its user ("Not ready reading
+// drive D", "Sector not found"): the first rule that fits decides, so a
+// key's particular codes come before the row for all its codes.
 constexpr sense_rule SENSE_RULES[] = {
+    // No disc, the tray open, a disc still spinning up: putting a disc in
+    // or waiting mends it, which is what "not ready" asks the user to do.
     {SENSE_NOT_READY, ASC_ANY, dosabi::ERROR_NOT_READY},
+    // The drive cannot read this disc at all (a blank, a format it does not
+    // know): the disc is the matter, not one of its sectors.
     {SENSE_MEDIUM_ERROR, ASC_INCOMPATIBLE_MEDIUM, dosabi::ERROR_UNKNOWN_MEDIA},
+    // Any other medium error is a sector that does not read (a scratch,
+    // dirt): the read failed where the disc is damaged.
     {SENSE_MEDIUM_ERROR, ASC_ANY, dosabi::ERROR_READ_FAULT},
+    // The drive itself failed during the command: to DOS, a read that failed.
     {SENSE_HARDWARE_ERROR, ASC_ANY, dosabi::ERROR_READ_FAULT},
+    // A sector past the end of the disc: the address names no sector.
     {SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE, dosabi::ERROR_SECTOR_NOT_FOUND},
+    // The disc in the tray cannot answer this request (data asked of an
+    // audio disc): the medium is of the wrong kind for it.
     {SENSE_ILLEGAL_REQUEST, ASC_INCOMPATIBLE_MEDIUM, dosabi::ERROR_UNKNOWN_MEDIA},
+    // A data read of an audio track (a mixed disc's track 2): the track's
+    // mode is the wrong kind, no sector is damaged.
     {SENSE_ILLEGAL_REQUEST, ASC_ILLEGAL_MODE_FOR_TRACK, dosabi::ERROR_UNKNOWN_MEDIA},
+    // The disc changed (or the drive was reset) since the last command: the
+    // extension must read the disc afresh. run_drive_command has already
+    // tried once more; a second change in a row ends here.
     {SENSE_UNIT_ATTENTION, ASC_ANY, dosabi::ERROR_INVALID_DISK_CHANGE},
 };
+// No rule fits (another illegal request, a key a read should not give, or
+// sense data the drive did not hand over): no other error would be true,
+// so "general failure", which claims nothing about disc or address.
+constexpr uint8_t SENSE_FALLBACK_ERROR = dosabi::ERROR_GENERAL_FAILURE;
 
 uint16_t failure(uint8_t error) {
     return static_cast<uint16_t>(DRIVE_FAILED | error);
@@ -105,7 +126,7 @@ uint8_t error_of_sense(uint8_t key, uint8_t code) {
             return rule.error;
         }
     }
-    return dosabi::ERROR_GENERAL_FAILURE;
+    return SENSE_FALLBACK_ERROR;
 }
 
 // Why a failed try is worth another: the disc changed (once), or the drive
