@@ -20,7 +20,7 @@ constexpr uint8_t SENSE_ILLEGAL_REQUEST = 0x5;
 constexpr uint8_t SENSE_UNIT_ATTENTION = 0x6;
 constexpr uint8_t ASC_ANY = 0xFF;
 // The additional sense code and its qualifier of "becoming ready" (a disc
-// spinning up), as sense_code gives them.
+// spinning up), as request_sense_code gives them.
 constexpr uint16_t SENSE_BECOMING_READY = 0x0104;
 constexpr uint8_t ASC_LBA_OUT_OF_RANGE = 0x21;
 constexpr uint8_t ASC_INCOMPATIBLE_MEDIUM = 0x30;
@@ -105,9 +105,10 @@ uint16_t issue(const drive_command& command) {
     return result;
 }
 
-// The additional sense code of the latest failure in the low byte and its
-// qualifier in the high byte, or ASC_ANY when the drive does not say.
-uint16_t sense_code() {
+// Sends REQUEST SENSE: the additional sense code of the latest failure in
+// the low byte and its qualifier in the high byte, or ASC_ANY when the
+// drive does not say.
+uint16_t request_sense_code() {
     drive_command sense{};
     sense.packet[0] = atapi::SCSI_REQUEST_SENSE;
     sense.packet[SENSE_PACKET_ALLOCATION] = SENSE_LENGTH;
@@ -148,7 +149,7 @@ uint16_t try_once(const drive_command& command, try_again* again) {
         return failure(dosabi::ERROR_NOT_READY);
     }
     const uint8_t key = static_cast<uint8_t>((result >> SENSE_KEY_SHIFT) & SENSE_KEY_BITS);
-    const uint16_t code = sense_code();
+    const uint16_t code = request_sense_code();
     if (key == SENSE_UNIT_ATTENTION) {
         *again = try_again::disc_changed;
         current_unit().media_changed = true;
