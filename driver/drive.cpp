@@ -182,15 +182,15 @@ uint16_t run_drive_command(const drive_command& command) {
     }
 }
 
-uint16_t run_simple_command(uint8_t operation, size_t byte, uint8_t bits) {
+uint16_t run_no_data_command(uint8_t operation, size_t bits_at, uint8_t bits) {
     drive_command command{};
     command.packet[0] = operation;
-    command.packet[byte] |= bits;
+    command.packet[bits_at] |= bits;
     return run_drive_command(command);
 }
 
 uint16_t test_unit_ready() {
-    return run_simple_command(atapi::SCSI_TEST_UNIT_READY, 0, 0);
+    return run_no_data_command(atapi::SCSI_TEST_UNIT_READY, 0, 0);
 }
 
 bool take_media_changed() {

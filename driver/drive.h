@@ -51,9 +51,9 @@ struct drive_command {
 // and gives "not ready".
 uint16_t run_drive_command(const drive_command& command);
 
-// A command of its operation code alone, with one byte of bits at byte
-// (0 for none), and no data.
-uint16_t run_simple_command(uint8_t operation, size_t byte, uint8_t bits);
+// A command that moves no data: its operation code, and bits set in the
+// packet's byte at bits_at (none: bits 0).
+uint16_t run_no_data_command(uint8_t operation, size_t bits_at, uint8_t bits);
 // TEST UNIT READY.
 uint16_t test_unit_ready();
 

@@ -110,7 +110,7 @@ uint16_t sector_size(uint8_t* block) {
 
 uint16_t eject(uint8_t*) {
     const uint16_t outcome =
-        run_simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_EJECT);
+        run_no_data_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_EJECT);
     if (!drive_failed(outcome)) {
         current_unit().door_open = true;
         mark_media_changed();
@@ -121,7 +121,7 @@ uint16_t eject(uint8_t*) {
 uint16_t lock_door(uint8_t* block) {
     const bool lock = block[BLOCK_VALUE] != 0;
     const uint16_t outcome =
-        run_simple_command(PACKET_PREVENT_ALLOW, PREVENT_BITS, lock ? PREVENT_REMOVAL : 0);
+        run_no_data_command(PACKET_PREVENT_ALLOW, PREVENT_BITS, lock ? PREVENT_REMOVAL : 0);
     if (!drive_failed(outcome)) {
         current_unit().door_locked = lock;
     }
@@ -136,7 +136,7 @@ uint16_t reset_drive(uint8_t*) {
 
 uint16_t close_tray(uint8_t*) {
     const uint16_t outcome =
-        run_simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_CLOSE_TRAY);
+        run_no_data_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_CLOSE_TRAY);
     if (!drive_failed(outcome)) {
         current_unit().door_open = false;
     }
