@@ -90,7 +90,7 @@ uint16_t issue(const drive_command& command) {
     record.data_in = atapi::data_buffer();
     record.data_in_length = atapi::DATA_BUFFER_SIZE;
     record.cylinder = READ_BYTE_COUNT_LIMIT;
-    record.flags = command.far_length != 0 ? atapi::FAR_INPUT : 0;
+    record.flags = command.reply == reply_place::dos_memory ? atapi::FAR_INPUT : 0;
     record.data_in_far = command.far_data;
     record.data_in_far_length = command.far_length;
     record.data_out = atapi::data_buffer();
