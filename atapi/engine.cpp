@@ -43,11 +43,11 @@ __attribute__((noinline)) uint16_t device_error(uint8_t status) {
 // instead (an ATA disk aborts the packet command at once).
 uint16_t await_drq() {
     const status_wait drq = wait_drq();
-    if (result_of(drq) == WAIT_TIMED_OUT) {
+    if (timed_out(drq)) {
         return ERR_DRQ_TIMEOUT;
     }
-    if (result_of(drq) == WAIT_DEVICE_ERROR) {
-        return device_error(status_of(drq));
+    if (!(status_of(drq) & STATUS_DRQ)) {
+        return device_error(status_of(drq));  // ended by ERR
     }
     return RESULT_OK;
 }
@@ -62,7 +62,7 @@ bool device_is_ready(const ata_command& record) {
         // device), or a packet device after a reset, which keeps DRDY clear
         // until it is identified; either way DRDY will not come, and the
         // command goes on at once instead of waiting out the limit.
-        if (pc::port_in8(ports.status) == STATUS_NONE || result_of(wait_drdy()) != WAIT_DONE) {
+        if (pc::port_in8(ports.status) == STATUS_NONE || !(status_of(wait_drdy()) & STATUS_DRDY)) {
             trace(record, TRACE_DRDY_TIMEOUT);
         }
         return true;
@@ -85,7 +85,7 @@ uint16_t run_task_file(ata_command& record) {
     pc::port_out8(ports.status, record.command);
 
     const status_wait not_busy = wait_not_busy();
-    if (result_of(not_busy) == WAIT_TIMED_OUT) {
+    if (timed_out(not_busy)) {
         return ERR_BUSY_TIMEOUT;
     }
     if (record.command == ATA_DEVICE_RESET) {

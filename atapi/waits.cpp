@@ -40,16 +40,15 @@ bool status_as_wanted() {
 // time limit passes. Bound to no channel, there is nothing to wait for.
 status_wait wait_status(uint8_t mask, uint8_t wanted) {
     if (!channel_is_bound()) {
-        return status_wait_of(WAIT_TIMED_OUT, FLOATING_STATUS);
+        return status_timed_out(FLOATING_STATUS);
     }
     poll.status_port = channel_registers().status;
     poll.mask = mask;
     poll.wanted = wanted;
     if (poll_until(status_as_wanted) == WAIT_TIMED_OUT) {
-        return status_wait_of(WAIT_TIMED_OUT, poll.status);
+        return status_timed_out(poll.status);
     }
-    return status_wait_of((poll.status & mask) == wanted ? WAIT_DONE : WAIT_DEVICE_ERROR,
-                          poll.status);
+    return status_in_time(poll.status);
 }
 
 uint16_t read_byte_count() {

@@ -144,8 +144,7 @@ TEST_F(ChannelTest, IndicesWithoutARowAreRefused) {
         EXPECT_EQ(atapi::reset_device(), atapi::ERR_NO_CHANNEL);
         for (const atapi::status_wait wait :
              {atapi::wait_drdy(), atapi::wait_not_busy(), atapi::wait_drq()}) {
-            EXPECT_EQ(atapi::result_of(wait), atapi::WAIT_TIMED_OUT);
-            EXPECT_EQ(atapi::status_of(wait), atapi::FLOATING_STATUS) << "no port read";
+            EXPECT_EQ(wait, atapi::status_timed_out(atapi::FLOATING_STATUS)) << "no port read";
         }
         EXPECT_EQ(atapi::wait_phase(),
                   atapi::phase_wait_of(atapi::PHASE_TIMED_OUT, atapi::FLOATING_STATUS));

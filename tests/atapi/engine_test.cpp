@@ -566,15 +566,17 @@ struct wait_case {
 
 TEST_F(EngineTest, WaitsHandBackTheStatusThatEndedThem) {
     using atapi::phase_wait_of;
-    using atapi::status_wait_of;
+    using atapi::status_in_time;
+    using atapi::status_timed_out;
     const wait_case cases[] = {
-        {"data in", 0x58, atapi::REASON_IO, status_wait_of(atapi::WAIT_DONE, 0x58),
-         status_wait_of(atapi::WAIT_DONE, 0x58), phase_wait_of(atapi::PHASE_DATA_IN, 0x58)},
-        {"ended with ERR", 0x51, atapi::REASON_IO | atapi::REASON_COD,
-         status_wait_of(atapi::WAIT_DEVICE_ERROR, 0x51), status_wait_of(atapi::WAIT_DONE, 0x51),
-         phase_wait_of(atapi::PHASE_COMPLETE, 0x51)},
-        {"busy for ever", 0xD0, 0, status_wait_of(atapi::WAIT_TIMED_OUT, 0xD0),
-         status_wait_of(atapi::WAIT_TIMED_OUT, 0xD0), phase_wait_of(atapi::PHASE_TIMED_OUT, 0xD0)},
+        {"data in", 0x58, atapi::REASON_IO, status_in_time(0x58), status_in_time(0x58),
+         phase_wait_of(atapi::PHASE_DATA_IN, 0x58)},
+        // ERR ends every wait at once; the Status tells the DRQ wait's
+        // caller that DRQ did not come.
+        {"ended with ERR", 0x51, atapi::REASON_IO | atapi::REASON_COD, status_in_time(0x51),
+         status_in_time(0x51), phase_wait_of(atapi::PHASE_COMPLETE, 0x51)},
+        {"busy for ever", 0xD0, 0, status_timed_out(0xD0), status_timed_out(0xD0),
+         phase_wait_of(atapi::PHASE_TIMED_OUT, 0xD0)},
     };
     atapi::set_time_limit(TIMEOUT_MS);
     for (const wait_case& c : cases) {
