@@ -81,7 +81,21 @@ uint16_t failure(uint8_t error) {
     return static_cast<uint16_t>(DRIVE_FAILED | error);
 }
 
-uint16_t issue(const drive_command& command) {
+// What one command came to: the library's result, and above it a mark when
+// the drive brought the bytes the command must bring. One 32-bit value, so
+// that it comes back in a register, not through memory.
+enum class drive_answer : uint32_t {};
+constexpr uint32_t ANSWER_RESULT_BITS = 0xFFFF;
+constexpr uint32_t ANSWER_COMPLETE = 0x10000;
+
+constexpr uint16_t result_of(drive_answer answer) {
+    return static_cast<uint16_t>(static_cast<uint32_t>(answer) & ANSWER_RESULT_BITS);
+}
+constexpr bool is_complete(drive_answer answer) {
+    return (static_cast<uint32_t>(answer) & ANSWER_COMPLETE) != 0;
+}
+
+drive_answer issue(const drive_command& command) {
     atapi::ata_command& record = atapi::command_record();
     for (size_t i = 0; i < PACKET_BYTES; ++i) {
         record.packet[i] = command.packet[i];
@@ -99,10 +113,12 @@ uint16_t issue(const drive_command& command) {
         atapi::data_buffer()[i] = command.data_out[i];
     }
     const uint16_t result = atapi::issue_command(record);
+    const uint32_t complete = record.bytes_in >= command.expected_bytes ? ANSWER_COMPLETE : 0;
+    const drive_answer answer = static_cast<drive_answer>(result | complete);
     record.data_out_length = atapi::DATA_BUFFER_SIZE;
     record.flags = 0;
     record.cylinder = atapi::DEFAULT_BYTE_COUNT_LIMIT;
-    return result;
+    return answer;
 }
 
 // Sends REQUEST SENSE: the additional sense code of the latest failure in
@@ -112,8 +128,9 @@ uint16_t request_sense_code() {
     drive_command sense{};
     sense.packet[0] = atapi::SCSI_REQUEST_SENSE;
     sense.packet[SENSE_PACKET_ALLOCATION] = SENSE_LENGTH;
-    if (issue(sense) != atapi::RESULT_OK ||
-        atapi::command_record().bytes_in <= SENSE_REPLY_QUALIFIER) {
+    sense.expected_bytes = SENSE_REPLY_QUALIFIER + 1;
+    const drive_answer answer = issue(sense);
+    if (result_of(answer) != atapi::RESULT_OK || !is_complete(answer)) {
         return ASC_ANY;
     }
     const uint8_t* reply = atapi::data_buffer();
@@ -137,10 +154,10 @@ enum class try_again : uint8_t { no, disc_changed, becoming_ready };
 // One try: DRIVE_OK or a failure, and whether to try again.
 uint16_t try_once(const drive_command& command, try_again* again) {
     *again = try_again::no;
-    const uint16_t result = issue(command);
+    const drive_answer answer = issue(command);
+    const uint16_t result = result_of(answer);
     if (result == atapi::RESULT_OK) {
-        const bool complete = atapi::command_record().bytes_in >= command.expected_bytes;
-        return complete ? DRIVE_OK : failure(dosabi::ERROR_READ_FAULT);
+        return is_complete(answer) ? DRIVE_OK : failure(dosabi::ERROR_READ_FAULT);
     }
     if (atapi::is_library_failure(result)) {
         // The drive stopped answering, or answered out of step: start it
