@@ -33,7 +33,7 @@ struct position_probe {
     uint8_t floating_status;
     bool identify_aborted;  // probe_start::identify only: no packet device; nothing more was tried
     bool signature;         // before or after the device reset
-    uint16_t inquiry_result;
+    uint16_t inquiry_result;  // RESULT_OK also where nothing was tried: ask device_answers
     inquiry_data inquiry;
     bool unit_tested;
     uint16_t unit_result;
