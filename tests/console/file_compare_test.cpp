@@ -62,13 +62,18 @@ TEST_F(FileCompareTest, AMissingFileOrARefusedReadIsNeverTheSame) {
 // stops at.
 class CompareWhileReadingTest : public drive_test {
   protected:
+    // Opens FILE.TXT and compares every read of it with COPY.TXT.
+    void open_compared(console::text_file& file, console::copy_comparison& comparison) {
+        ASSERT_TRUE(console::open_for_update(file, "C:\\FILE.TXT"));
+        console::start_copy_comparison(comparison, "C:\\COPY.TXT");
+        console::compare_while_reading(file, comparison);
+    }
+
     // Reads FILE.TXT to its end while comparing it with COPY.TXT.
     bool read_and_compare() {
         console::text_file file;
         console::copy_comparison comparison;
-        EXPECT_TRUE(console::open_for_update(file, "C:\\FILE.TXT"));
-        console::start_copy_comparison(comparison, "C:\\COPY.TXT");
-        console::compare_while_reading(file, comparison);
+        open_compared(file, comparison);
         char line[console::LINE_BUFFER_SIZE];
         while (console::read_line(file, line, sizeof line) != 0) {
         }
@@ -133,9 +138,7 @@ TEST_F(CompareWhileReadingTest, ClosingTheStreamEndsTheComparison) {
     write_host_file("COPY.TXT", "one\r\ntwo\r\n");
     console::text_file file;
     console::copy_comparison comparison;
-    ASSERT_TRUE(console::open_for_update(file, "C:\\FILE.TXT"));
-    console::start_copy_comparison(comparison, "C:\\COPY.TXT");
-    console::compare_while_reading(file, comparison);
+    open_compared(file, comparison);
     char line[console::LINE_BUFFER_SIZE];
     ASSERT_NE(console::read_line(file, line, sizeof line), 0u);
     EXPECT_EQ(pc_host::open_handle_count(), 2);
