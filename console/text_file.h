@@ -22,7 +22,9 @@ constexpr uint8_t CTRL_Z = 0x1A;
 // has the installer's figures), so the buffers are as large as the 64 KB
 // of a .COM allows beside the program: the buffers belong to the places of
 // the table of open files, not to the streams, so only the files open at
-// the same moment cost memory. A build may set another size
+// the same moment cost memory. Two of 16 KB do not fit beside zkinst, its
+// compare blocks and its stack, and in a build made to fit they saved
+// about 1 % of an installation's time. A build may set another size
 // (ZK_TEXT_FILE_BUFFER_SIZE).
 #ifdef ZK_TEXT_FILE_BUFFER_SIZE
 constexpr size_t TEXT_FILE_BUFFER_SIZE = ZK_TEXT_FILE_BUFFER_SIZE;
