@@ -10,7 +10,10 @@ namespace driver {
 namespace {
 
 driver_image attached;
-bool initialised;
+// INIT's handler, from attach_image until the INIT request takes it. The
+// resident part reaches INIT's code only through it, so the link sees no
+// call from resident code into the part DOS takes back.
+uint16_t (*init_handler)(request_copy&);
 bool bound;
 
 // The bytes of a request up to and including its status word.
@@ -52,11 +55,10 @@ uint16_t dispatch(request_copy& request) {
     const uint8_t command = request.header.command;
     if (command == dosabi::COMMAND_INIT) {
         // INIT's code lies in memory DOS takes back after it: it runs once.
-        if (initialised) {
-            return dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE);
-        }
-        initialised = true;
-        return handle_init(request);
+        uint16_t (*const handler)(request_copy&) = init_handler;
+        init_handler = nullptr;
+        return handler != nullptr ? handler(request)
+                                  : dosabi::error_status(dosabi::ERROR_GENERAL_FAILURE);
     }
     if (!bound) {
         return dosabi::error_status(dosabi::ERROR_NOT_READY);
@@ -72,16 +74,12 @@ uint16_t dispatch(request_copy& request) {
 
 void attach_image(const driver_image& image) {
     attached = image;
-    initialised = false;
+    init_handler = init::handle_init;
     bound = false;
 }
 
 const driver_image& image() {
     return attached;
-}
-
-bool drive_bound() {
-    return bound;
 }
 
 void set_drive_bound(bool is_bound) {

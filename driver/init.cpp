@@ -10,7 +10,7 @@
 #include "driver/units.h"
 #include "zkprobe/probe.h"
 
-namespace driver {
+namespace driver::init {
 
 namespace {
 
@@ -211,4 +211,4 @@ uint16_t handle_init(request_copy& request) {
     return dosabi::STATUS_DONE;
 }
 
-}  // namespace driver
+}  // namespace driver::init
