@@ -36,7 +36,9 @@ uint16_t status_of(uint16_t drive_outcome);
 
 const driver_image& image();
 // INIT found a drive and the driver stayed: requests may use it.
+namespace init {
 void set_drive_bound(bool bound);
+}
 
 // True when `bytes` from the caller's linear address end at or below FFFF:FFFF,
 // the last byte a real-mode address reaches: a transfer or control block

@@ -13,12 +13,12 @@ uint8_t current;
 
 }  // namespace
 
-void clear_units() {
+void init::clear_units() {
     count = 0;
     current = 0;
 }
 
-bool add_unit(uint8_t selector) {
+bool init::add_unit(uint8_t selector) {
     if (count == MOST_UNITS) {
         return false;
     }
@@ -28,11 +28,11 @@ bool add_unit(uint8_t selector) {
     return true;
 }
 
-uint8_t unit_count() {
+uint8_t init::unit_count() {
     return count;
 }
 
-const unit_state& unit_at(uint8_t index) {
+const unit_state& init::unit_at(uint8_t index) {
     return units[index];
 }
 

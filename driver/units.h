@@ -28,12 +28,15 @@ struct unit_state {
     audio_play play;
 };
 
+// INIT's side of the table: it runs once (namespace init, see commands.h).
+namespace init {
 // Forgets every unit.
 void clear_units();
 // Adds a unit for the drive at this position; false when all are taken.
 bool add_unit(uint8_t selector);
 uint8_t unit_count();
 const unit_state& unit_at(uint8_t index);
+}  // namespace init
 
 // Makes the subunit current and binds the library to its drive; false when
 // there is no such unit.

@@ -63,6 +63,7 @@ SECTIONS
         *(.rodata._ZN5atapi* .rodata._ZZN5atapi* .data._ZN5atapi* .data._ZZN5atapi*)
         *(.text._ZN8pc_ticks* .text._ZN2pc* .text.zk_irq*)
         *(.text._ZN7console*clock* .text._ZN7console*elapsed_ms*)
+        *(.text._ZN7console*le16* .text._ZN7console*le32*)
         *(.text.memcpy .text.memmove .text.memset .text.memcmp)
     }
     /* Not in the file's sections, but inside the image: the file's gap
