@@ -192,11 +192,14 @@ endfunction()
 # The driver ZKCD_DRV.SYS: its entry code, clock, vectors and standard
 # output, the parts of the program backend a driver may use (the console
 # character at INIT, conventional memory, ports), and the core libraries.
-# All are built for size with register arguments and without jump tables
-# (whose entries are 32 bits wide in 16-bit code), and with the atapi
-# library's small data buffer (the driver reads its sectors straight into
-# DOS memory). Linked with its own script: the device header at offset 0,
-# INIT's part behind the resident one.
+# All are built for size with register arguments, without jump tables
+# (whose entries are 32 bits wide in 16-bit code) and optimised as one
+# program at the link (its link script chooses the resident part by
+# section names, which survive it; it keeps 1.6 KB less resident), and
+# with the atapi library's small data buffer (the driver reads its sectors
+# straight into DOS memory). Linked with its own script: the device header
+# at offset 0, INIT's part behind the resident one. The link gets the
+# compiler's flags too: it generates the code.
 set(ZK_DOS_DRIVER_SOURCE_DIR ${ZK_DOS_SOURCE_DIR}/driver)
 set(ZK_DOS_DRIVER_LINKER_SCRIPT ${ZK_DOS_DRIVER_SOURCE_DIR}/sys.ld)
 set(ZK_DOS_DRIVER_BACKEND_SOURCES
@@ -207,6 +210,7 @@ set(ZK_DOS_DRIVER_BACKEND_SOURCES
     ${ZK_DOS_SOURCE_DIR}/far_memory.cpp ${PROJECT_SOURCE_DIR}/pc/x86/ports.cpp
     ${PROJECT_SOURCE_DIR}/pc/x86/memory.cpp)
 set(ZK_DOS_DRIVER_DATA_BUFFER 56)
+set(ZK_DOS_DRIVER_FLAGS -mregparm=3 -fno-jump-tables -flto -flto-partition=one)
 
 # zk_dos_driver(<NAME.SYS> LIBRARIES <core library>... LIMIT <bytes>
 #               [DEFINITIONS <definition>...]): the target <name>_sys. LIMIT
@@ -229,13 +233,14 @@ function(zk_dos_driver sys_name)
   string(TOLOWER ${stem} lower)
   set(target ${lower}_sys)
   add_executable(${target} ${sources})
-  target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS} -mregparm=3 -fno-jump-tables)
+  set(flags ${ZK_DOS_FLAGS} ${ZK_DOS_DRIVER_FLAGS})
+  target_compile_options(${target} PRIVATE ${flags})
   target_compile_definitions(${target} PRIVATE
                              ZK_ATAPI_DATA_BUFFER_SIZE=${ZK_DOS_DRIVER_DATA_BUFFER}
                              ZK_ATAPI_NO_TRACE_LINES ${arg_DEFINITIONS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   # The limit goes to the link script, which refuses a larger resident part.
-  target_link_options(${target} PRIVATE -m16 -nostdlib -static -no-pie
+  target_link_options(${target} PRIVATE ${flags} -nostdlib -static -no-pie
                       -Wl,--defsym,ZK_RESIDENT_LIMIT=${arg_LIMIT}
                       -Wl,-T,${ZK_DOS_DRIVER_LINKER_SCRIPT} -Wl,--gc-sections
                       -Wl,--build-id=none -Wl,-N -Wl,--no-warn-rwx-segments

@@ -61,7 +61,7 @@ SECTIONS
         *(.rodata._ZN6driver* .rodata._ZZN6driver* .data._ZN6driver* .data._ZZN6driver*)
         *(.text._ZN5atapi* .text._ZZN5atapi* .text._ZNK5atapi*)
         *(.rodata._ZN5atapi* .rodata._ZZN5atapi* .data._ZN5atapi* .data._ZZN5atapi*)
-        *(.text._ZN8pc_ticks* .text._ZN2pc* .text.zk_irq*)
+        *(.text._ZN8pc_ticks* .text._ZN2pc* .text.zk_irq* .text._ZN6dosabi*)
         *(.text._ZN7console*clock* .text._ZN7console*elapsed_ms*)
         *(.text._ZN7console*le16* .text._ZN7console*le32*)
         *(.text.memcpy .text.memmove .text.memset .text.memcmp)
