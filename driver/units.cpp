@@ -7,7 +7,9 @@ namespace driver {
 
 namespace {
 
-unit_state units[MOST_UNITS];
+// In a section of its own: the DOS image keeps it last in the resident
+// part, so INIT can give back the units it did not find.
+[[gnu::section(".bss.zk_resident_units")]] unit_state units[MOST_UNITS];
 uint8_t count;
 uint8_t current;
 

@@ -12,14 +12,15 @@ namespace driver {
 constexpr uint8_t MOST_UNITS = 6;
 
 // What the driver remembers of the unit's audio play, as HSG sectors.
-struct audio_play {
+// Packed, as the unit's state: the table stays in memory.
+struct [[gnu::packed]] audio_play {
     uint32_t start;  // of the latest play or resume, or where a stop paused it
     uint32_t end;    // the sector after the play's last
     bool paused;     // a STOP AUDIO paused it; RESUME AUDIO goes on
     bool active;     // a play was started and not seen ending yet
 };
 
-struct unit_state {
+struct [[gnu::packed]] unit_state {
     uint8_t selector;  // the drive's position (atapi::open_channel)
     bool media_changed;
     bool door_open;

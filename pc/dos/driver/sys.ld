@@ -4,8 +4,9 @@
    driver core (namespace driver), the atapi library, the BIOS tick count,
    the machine layer's ports, vectors and conventional-memory copies, the
    console's clocks the library's waits keep, and the compiler's memory
-   routines; then the BSS and the driver's own stack. INIT tells DOS that
-   the driver ends there (zk_resident_end). Everything else is INIT's part
+   routines; then the BSS, the driver's own stack and the table of units.
+   INIT tells DOS that the driver ends there (zk_resident_end), less the
+   units it did not find. Everything else is INIT's part
    and lies behind it, with INIT's own stack: DOS takes that memory back
    after INIT, which never runs again.
 
@@ -76,6 +77,11 @@ SECTIONS
         . += ZK_STACK_SIZE;
         zk_stack_top = .;
     }
+    /* The unit table ends the resident part: INIT gives back the units it
+       did not find. */
+    .units (NOLOAD) : {
+        *(.bss.zk_resident_units)
+    }
     zk_resident_end = .;
     .init_rest zk_resident_end : {
         *(.text .text.*)
@@ -99,11 +105,12 @@ SECTIONS
     }
 }
 
-NOCROSSREFS_TO(.init_named .resident .resident_bss)
-NOCROSSREFS_TO(.init_rest .resident .resident_bss)
+NOCROSSREFS_TO(.init_named .resident .resident_bss .units)
+NOCROSSREFS_TO(.init_rest .resident .resident_bss .units)
 
 ASSERT(zk_device_header == 0, "the device header must be the first byte of the driver")
 ASSERT(zk_strategy == 22, "the strategy entry must follow the 22 bytes of the device header")
+ASSERT(SIZEOF(.units) > 0, "the unit table must end the resident part")
 ASSERT(__init_array_start == __init_array_end, "DOS runs no static constructors for a driver")
 ASSERT(zk_resident_end <= ZK_RESIDENT_LIMIT, "the resident part is larger than its limit")
 ASSERT(zk_init_end <= ZK_SEGMENT_LIMIT, "the driver does not fit in the 64 KB segment")
