@@ -13,9 +13,10 @@
    An input section goes to the first output section whose pattern it
    matches, so INIT's code that a resident pattern would also take is named
    first (.init_named, placed at the end): the driver's INIT (namespace
-   driver::init) and attach_image, the atapi operations only the search for
-   the drives uses (every request binds the library to its unit's channel,
-   so open_channel stays), and the console output of INIT's lines.
+   driver::init) and attach_image, the library's probe of a position and
+   the atapi operations only the search for the drives uses (every request
+   binds the library to its unit's channel, so open_channel stays), and the
+   console output of INIT's lines.
 
    The link fails when resident code refers to INIT's part; the entries
    (.head) are the one exception, as the first request, INIT, starts there
@@ -40,6 +41,10 @@ SECTIONS
         *(.text._ZN6driver4init* .rodata._ZN6driver4init* .data._ZN6driver4init*)
         *(.bss._ZN6driver4init* .text._ZZN6driver4init* .rodata._ZZN6driver4init*)
         *(.text._ZN6driver12attach_image*)
+        *(.text._ZN5atapi14probe_position* .text._ZN5atapi14device_answers*)
+        *(.text._ZN5atapi11holds_cdrom* .text._ZN5atapi12_GLOBAL__N_116clear_reply_area*)
+        *(.text._ZN5atapi12_GLOBAL__N_119identify_is_aborted*)
+        *(.text._ZN5atapi12_GLOBAL__N_111is_floating*)
         *(.text._ZN5atapi14read_task_file*)
         *(.text._ZN5atapi7inquiry* .text._ZN5atapi15test_unit_ready*)
         *(.text._ZN5atapi21check_atapi_signature*)
