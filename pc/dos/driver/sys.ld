@@ -25,9 +25,12 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(zk_device_header)
 
-/* Every request after INIT: its deepest path (an audio channel control)
-   takes about 400 bytes (gcc -fstack-usage); the rest is for the hardware
-   interrupts taken on this stack. */
+/* Every request after INIT: its deepest path (IOCTL input of the audio
+   status, down to the drive command's data block) takes 416 bytes (the
+   call graph of gcc -fcallgraph-info=su over the whole driver), the
+   entry of our own hardware interrupt about 60 more; the rest, 260 bytes,
+   is for the BIOS's and other programs' interrupt handlers that run on
+   this stack. */
 ZK_STACK_SIZE = 0x2E0;  /* 736 */
 ZK_INIT_STACK_SIZE = 0x800;  /* INIT: the search for the drive goes deepest */
 ZK_SEGMENT_LIMIT = 0xFFF0;
