@@ -6,9 +6,9 @@
    console's clocks the library's waits keep, and the compiler's memory
    routines; then the BSS, the driver's own stack and the table of units.
    INIT tells DOS that the driver ends there (zk_resident_end), less the
-   units it did not find. Everything else is INIT's part
-   and lies behind it, with INIT's own stack: DOS takes that memory back
-   after INIT, which never runs again.
+   units it did not find. Everything else is INIT's part and lies behind
+   it, with INIT's own stack: DOS takes that memory back after INIT, which
+   never runs again.
 
    An input section goes to the first output section whose pattern it
    matches, so INIT's code that a resident pattern would also take is named
@@ -20,7 +20,10 @@
 
    The link fails when resident code refers to INIT's part; the entries
    (.head) are the one exception, as the first request, INIT, starts there
-   (the processor check, then zk_init_request). */
+   (the processor check, then zk_init_request). What INIT hands the entry
+   at run time for every later request (zk_handle_request) is resident by
+   its section's name (.text.zk_resident*): no resident reference shows
+   it to the check. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(zk_device_header)
