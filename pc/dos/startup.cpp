@@ -40,6 +40,18 @@ asm(R"(
     .globl _start
 _start:
 )" ZK_CPU_CHECK R"(
+    jmp zk_cpu_ok
+    # Beside the check: an 8086 knows only conditional jumps of 127 bytes.
+zk_cpu_too_old:
+    movw $zk_cpu_text, %dx
+    movb $DOS_PRINT_STRING, %ah
+    int $DOS
+    movb $EXIT_OLD_CPU, %al
+    movb $DOS_TERMINATE, %ah
+    int $DOS
+zk_cpu_text:
+    .ascii "This program requires an 80386 or later.\r\n$"
+zk_cpu_ok:
     cld
     movw %cs, %ax
     addw $zk_memory_paragraphs, %ax
@@ -89,15 +101,6 @@ zk_no_memory:
     int $DOS
 zk_no_memory_text:
     .ascii "Not enough memory\r\n$"
-zk_cpu_too_old:
-    movw $zk_cpu_text, %dx
-    movb $DOS_PRINT_STRING, %ah
-    int $DOS
-    movb $EXIT_OLD_CPU, %al
-    movb $DOS_TERMINATE, %ah
-    int $DOS
-zk_cpu_text:
-    .ascii "This program requires an 80386 or later.\r\n$"
     .code16gcc
     .popsection
 )");
