@@ -791,5 +791,152 @@ TEST_F(HandMadeDiscTest, AFolderOfNearlyFourGigabytesEndsAtItsLastSector) {
     EXPECT_EQ(next.frame.ax, dosabi::DOS_ERROR_NO_MORE_FILES);
 }
 
+// ------------------------------------------------------------- read-ahead
+
+// Reads of an open file in pieces small enough for two of them to fit in
+// the cache come through it, the sectors after them read ahead in one
+// command; larger reads go straight to the caller.
+class ReadAheadTest : public FileRequestTest {
+  protected:
+    static constexpr uint8_t BUFFERS = 8;
+
+    // The disc as it is, behind a cache of BUFFERS buffers.
+    void use_buffers() {
+        init_test_cache(cd_.cache, cd_.cache.device, BUFFERS);
+        cd_.mounted = false;
+    }
+
+    void seek(uint32_t position) {
+        dosabi::far_write32(pc::far_advance(SFT, dosabi::sft::POSITION), position);
+    }
+
+    // The rest of the open file, read in pieces of `piece` bytes.
+    std::string read_rest(uint16_t piece) {
+        std::string bytes;
+        std::string got;
+        while (!(got = read(piece)).empty()) {
+            bytes += got;
+        }
+        return bytes;
+    }
+};
+
+TEST_F(ReadAheadTest, BytesEqualTheDiscsAtEveryPieceSizeAndStart) {
+    // Beside xorriso's disc, an interleaved file on blocks of 512 bytes:
+    // units of two blocks, gaps of three, the gaps holding other bytes.
+    const std::string woven = pattern_bytes(40 * 512 + 77, 9);
+    std::vector<iso_record> entries = {file_record("WOVEN.BIN;1", 4 * 30, uint32_t(woven.size()))};
+    entries[0].unit = 2;
+    entries[0].gap = 3;
+    iso_builder hand_made = disc_with_root(entries, 512, 4 * ROOT_BLOCK, 4 * SMALL_VOLUME);
+    for (uint32_t block = 0; block < 41; ++block) {
+        hand_made.data(4 * 30 + block / 2 * 5 + block % 2, woven.substr(block * 512, 512));
+        hand_made.data(4 * 30 + block / 2 * 5 + 2, std::string(3 * 512, 'G'));
+    }
+    struct disc_case {
+        std::vector<uint8_t> image;
+        const char* path;
+        std::string bytes;
+    };
+    const disc_case discs[] = {
+        {make_image(tree_.path(), "ZK_TEST_DISC"), "D:\\BIG.BIN", pattern_bytes(OVER_64K, 3)},
+        {hand_made.image(SMALL_VOLUME), "D:\\WOVEN.BIN", woven},
+    };
+    const uint16_t pieces[] = {1, 100, 2047, 2048, 2049, 5000, 8192, 8193, 32768, 60000};
+    const uint32_t starts[] = {0, 1, 2047, 2048, 6 * 2048 + 5};
+    for (const disc_case& disc : discs) {
+        insert(disc.image);
+        use_buffers();
+        for (uint16_t piece : pieces) {
+            for (uint32_t start : starts) {
+                ASSERT_FALSE(open(disc.path).carry) << disc.path;
+                seek(start);
+                // Compared whole: a difference names the case, not 70 KB.
+                EXPECT_TRUE(read_rest(piece) == disc.bytes.substr(start))
+                    << disc.path << " in pieces of " << piece << " from " << start;
+            }
+        }
+    }
+}
+
+TEST_F(ReadAheadTest, SequentialSmallReadsTakeOneCommandPerCacheFull) {
+    use_buffers();
+    constexpr uint32_t HUGE_SECTORS = (OVER_1M + 2047) / 2048;  // 601
+    ASSERT_FALSE(open("D:\\HUGE.BIN").carry);
+    int reads = drive().reads;
+    int sectors = drive().sectors_read;
+    EXPECT_TRUE(read_rest(2048) == pattern_bytes(OVER_1M, 4));
+    EXPECT_EQ(drive().reads - reads, int((HUGE_SECTORS + BUFFERS - 1) / BUFFERS));
+    EXPECT_EQ(drive().sectors_read - sectors, int(HUGE_SECTORS)) << "nothing past the file's end";
+
+    // A copy's reads go straight, one command each, and leave the cache be.
+    ASSERT_FALSE(open("D:\\HUGE.BIN").carry);
+    for (int i = 0; i < 4; ++i) {
+        reads = drive().reads;
+        EXPECT_EQ(read(32768).size(), 32768u);
+        EXPECT_EQ(drive().reads - reads, 1);
+    }
+    // Small reads that jump about read their own sector alone.
+    for (uint32_t position : {700000u, 300000u, 900000u}) {
+        seek(position);
+        sectors = drive().sectors_read;
+        EXPECT_TRUE(read(100) == pattern_bytes(OVER_1M, 4).substr(position, 100)) << position;
+        EXPECT_EQ(drive().sectors_read - sectors, 1) << position;
+    }
+    // Reading on from there reads ahead again.
+    reads = drive().reads;
+    for (int i = 0; i < 2 * BUFFERS; ++i) {
+        read(2048);
+    }
+    EXPECT_EQ(drive().reads - reads, 2);
+}
+
+// A disc shorter than its volume says: the read-ahead past its end fails,
+// the sectors that are there still read, and the first one missing gives
+// the drive's error.
+TEST_F(ReadAheadTest, AReadAheadTheDriveRefusesDoesNotFailThePiece) {
+    const std::string bytes = pattern_bytes(10 * 2048, 5);
+    iso_builder disc = disc_with_root({file_record("CUT.BIN;1", 30, uint32_t(bytes.size()))});
+    disc.data(30, bytes);
+    std::vector<uint8_t> image = disc.image();
+    image.resize(34 * 2048);  // the file's last six sectors are not on it
+    insert(image);
+    use_buffers();
+    ASSERT_FALSE(open("D:\\CUT.BIN").carry);
+    for (uint32_t at = 0; at < 4 * 2048; at += 2048) {
+        EXPECT_TRUE(read(2048) == bytes.substr(at, 2048)) << at;
+    }
+    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), BUFFER);
+    answer missing = request(cdx::REQUEST_READ, SFT, 2048);
+    EXPECT_TRUE(missing.carry);
+    EXPECT_EQ(missing.frame.ax, 0x08) << "the drive's own error for the missing sector";
+}
+
+// Sectors read ahead from one disc are never served after a change: the
+// open file answers "invalid disk change", and a file opened afresh reads
+// the new disc's bytes, although it lies where the old one did.
+TEST_F(ReadAheadTest, ADiscChangeInTheMiddleEmptiesTheCache) {
+    use_buffers();
+    ASSERT_FALSE(open("D:\\BIG.BIN").carry);
+    EXPECT_TRUE(read(2048) == pattern_bytes(OVER_64K, 3).substr(0, 2048));
+    EXPECT_TRUE(read(2048) == pattern_bytes(OVER_64K, 3).substr(2048, 2048));
+    temp_folder other;
+    other.write("README.TXT", "hello, disc\r\n");
+    other.write("EMPTY.DAT", "");
+    other.write("BIG.BIN", pattern_bytes(OVER_64K, 30));
+    other.write("HUGE.BIN", pattern_bytes(OVER_1M, 4));
+    other.write("A/B/C/DEEP.TXT", "deep in folders");
+    other.write("A/NOTE.TXT", "a note");
+    drive().image = make_image(other.path(), "ZK_TEST_DISC");
+    drive().changed = true;
+    next_tick();
+    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), BUFFER);
+    answer stale = request(cdx::REQUEST_READ, SFT, 2048);
+    EXPECT_TRUE(stale.carry);
+    EXPECT_EQ(stale.frame.ax, dosabi::DOS_ERROR_INVALID_DISK_CHANGE);
+    ASSERT_FALSE(open("D:\\BIG.BIN").carry);
+    EXPECT_TRUE(read_rest(2048) == pattern_bytes(OVER_64K, 30));
+}
+
 }  // namespace
 }  // namespace extension_test
