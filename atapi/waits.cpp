@@ -33,16 +33,14 @@ bool shows_error(uint8_t status) {
 
 // While BSY is set the other bits of Status mean nothing: a drive may
 // still show the bits of its last phase there (a finished block's DRQ), so
-// DRQ and the phases count only with BSY clear.
+// a phase counts only with BSY clear. (The DRQ wait for the packet keeps
+// taking DRQ as it comes: a floating bus, FF, then fails at the phase.)
 bool is_busy(uint8_t status) {
     return (status & STATUS_BSY) != 0;
 }
 
 bool status_as_wanted() {
     poll.status = pc::port_in8(poll.status_port);
-    if (poll.mask == STATUS_DRQ && is_busy(poll.status)) {
-        return false;
-    }
     return (poll.status & poll.mask) == poll.wanted || shows_error(poll.status);
 }
 
