@@ -793,9 +793,9 @@ TEST_F(HandMadeDiscTest, AFolderOfNearlyFourGigabytesEndsAtItsLastSector) {
 
 // ------------------------------------------------------------- read-ahead
 
-// Reads of an open file in pieces small enough for two of them to fit in
-// the cache come through it, the sectors after them read ahead in one
-// command; larger reads go straight to the caller.
+// Reads of an open file in pieces smaller than a sector, small enough for
+// two reads to fit in the cache, read the sectors after them ahead in one
+// command; whole sectors go straight to the caller.
 class ReadAheadTest : public FileRequestTest {
   protected:
     static constexpr uint8_t BUFFERS = 8;
@@ -862,31 +862,33 @@ TEST_F(ReadAheadTest, BytesEqualTheDiscsAtEveryPieceSizeAndStart) {
 TEST_F(ReadAheadTest, SequentialSmallReadsTakeOneCommandPerCacheFull) {
     use_buffers();
     constexpr uint32_t HUGE_SECTORS = (OVER_1M + 2047) / 2048;  // 601
+    const std::string huge = pattern_bytes(OVER_1M, 4);
     ASSERT_FALSE(open("D:\\HUGE.BIN").carry);
     int reads = drive().reads;
     int sectors = drive().sectors_read;
-    EXPECT_TRUE(read_rest(2048) == pattern_bytes(OVER_1M, 4));
+    EXPECT_TRUE(read_rest(512) == huge);
     EXPECT_EQ(drive().reads - reads, int((HUGE_SECTORS + BUFFERS - 1) / BUFFERS));
     EXPECT_EQ(drive().sectors_read - sectors, int(HUGE_SECTORS)) << "nothing past the file's end";
 
-    // A copy's reads go straight, one command each, and leave the cache be.
+    // Whole sectors go straight, one command a read: 2 KB ones and a
+    // copy's 32 KB ones.
     ASSERT_FALSE(open("D:\\HUGE.BIN").carry);
-    for (int i = 0; i < 4; ++i) {
+    for (uint16_t piece : {2048, 2048, 32768, 32768}) {
         reads = drive().reads;
-        EXPECT_EQ(read(32768).size(), 32768u);
-        EXPECT_EQ(drive().reads - reads, 1);
+        EXPECT_EQ(read(piece).size(), piece);
+        EXPECT_EQ(drive().reads - reads, 1) << piece;
     }
     // Small reads that jump about read their own sector alone.
     for (uint32_t position : {700000u, 300000u, 900000u}) {
         seek(position);
         sectors = drive().sectors_read;
-        EXPECT_TRUE(read(100) == pattern_bytes(OVER_1M, 4).substr(position, 100)) << position;
+        EXPECT_TRUE(read(100) == huge.substr(position, 100)) << position;
         EXPECT_EQ(drive().sectors_read - sectors, 1) << position;
     }
-    // Reading on from there reads ahead again.
+    // Reading on from there in small pieces reads ahead again.
     reads = drive().reads;
-    for (int i = 0; i < 2 * BUFFERS; ++i) {
-        read(2048);
+    for (int i = 0; i < 2 * BUFFERS * 4; ++i) {
+        EXPECT_TRUE(read(512) == huge.substr(900100 + i * 512, 512)) << i;
     }
     EXPECT_EQ(drive().reads - reads, 2);
 }
@@ -903,11 +905,11 @@ TEST_F(ReadAheadTest, AReadAheadTheDriveRefusesDoesNotFailThePiece) {
     insert(image);
     use_buffers();
     ASSERT_FALSE(open("D:\\CUT.BIN").carry);
-    for (uint32_t at = 0; at < 4 * 2048; at += 2048) {
-        EXPECT_TRUE(read(2048) == bytes.substr(at, 2048)) << at;
+    for (uint32_t at = 0; at < 4 * 2048; at += 1024) {
+        EXPECT_TRUE(read(1024) == bytes.substr(at, 1024)) << at;
     }
     dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), BUFFER);
-    answer missing = request(cdx::REQUEST_READ, SFT, 2048);
+    answer missing = request(cdx::REQUEST_READ, SFT, 1024);
     EXPECT_TRUE(missing.carry);
     EXPECT_EQ(missing.frame.ax, 0x08) << "the drive's own error for the missing sector";
 }
@@ -918,8 +920,8 @@ TEST_F(ReadAheadTest, AReadAheadTheDriveRefusesDoesNotFailThePiece) {
 TEST_F(ReadAheadTest, ADiscChangeInTheMiddleEmptiesTheCache) {
     use_buffers();
     ASSERT_FALSE(open("D:\\BIG.BIN").carry);
-    EXPECT_TRUE(read(2048) == pattern_bytes(OVER_64K, 3).substr(0, 2048));
-    EXPECT_TRUE(read(2048) == pattern_bytes(OVER_64K, 3).substr(2048, 2048));
+    EXPECT_TRUE(read(1000) == pattern_bytes(OVER_64K, 3).substr(0, 1000));
+    EXPECT_TRUE(read(1000) == pattern_bytes(OVER_64K, 3).substr(1000, 1000));
     temp_folder other;
     other.write("README.TXT", "hello, disc\r\n");
     other.write("EMPTY.DAT", "");
@@ -931,11 +933,11 @@ TEST_F(ReadAheadTest, ADiscChangeInTheMiddleEmptiesTheCache) {
     drive().changed = true;
     next_tick();
     dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), BUFFER);
-    answer stale = request(cdx::REQUEST_READ, SFT, 2048);
+    answer stale = request(cdx::REQUEST_READ, SFT, 1000);
     EXPECT_TRUE(stale.carry);
     EXPECT_EQ(stale.frame.ax, dosabi::DOS_ERROR_INVALID_DISK_CHANGE);
     ASSERT_FALSE(open("D:\\BIG.BIN").carry);
-    EXPECT_TRUE(read_rest(2048) == pattern_bytes(OVER_64K, 30));
+    EXPECT_TRUE(read_rest(1000) == pattern_bytes(OVER_64K, 30));
 }
 
 }  // namespace
