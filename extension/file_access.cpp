@@ -85,58 +85,23 @@ uint16_t close_file(cd_drive&, pc::interrupt_frame& frame) {
     return dosabi::DOS_OK;
 }
 
-// A read that leaves room in the cache for a second one like it reads
-// ahead; larger reads (a copy's) gain nothing by it.
-static bool reads_ahead(const sector_cache& cache, uint32_t length) {
-    return 2 * length <= uint32_t(cache.count) * SECTOR_SIZE;
-}
-
-// A piece of the sector at `at`, through the cache. With `ahead`, a sector
-// not there yet comes with those after it that the file holds in one run
-// on the disc (at most as many as the cache has buffers) when the file is
-// read from its start or on from the sector before, which the cache still
-// holds: so a file read in pieces smaller than a sector costs one drive
-// command per cache full, not one per sector. A read-ahead the drive
-// refuses for one of the later sectors (a damaged one, or a disc shorter
-// than its volume says) does not fail the piece: its own sector is asked
-// for alone. A drive that is not ready is not asked twice.
-static const uint8_t* sector_of_file(cd_drive& cd, disc_place at, uint32_t position,
-                                     uint32_t bytes_on, bool ahead, uint16_t* error) {
-    sector_cache& cache = cd.cache;
-    bool sequential = position < SECTOR_SIZE || cache_holds(cache, at.sector - 1);
-    if (ahead && sequential && !cache_holds(cache, at.sector)) {
-        uint32_t room = uint32_t(cache.count) << SECTOR_SHIFT;
-        uint32_t bytes = bytes_on < room ? bytes_on : room;
-        uint8_t sectors = uint8_t((at.in_sector + bytes + SECTOR_SIZE - 1) >> SECTOR_SHIFT);
-        *error = cache_read_ahead(cache, at.sector, sectors);
-        if (*error == dosabi::DOS_ERROR_NOT_READY) {
-            return nullptr;
-        }
-    }
-    return cache_sector(cache, at.sector, error);
-}
-
-// Moves length bytes (at most 64 KB) of the file of `size` bytes, from its
-// byte `position` on, to `to`: whole sectors straight from the drive (an
-// emulator's drive command costs less than a copy out of the cache), the
-// pieces of a sector through the cache. An interleaved file is read a file
-// unit at a time.
+// Moves length bytes (at most 64 KB) of the file, from its byte `position`
+// on, to `to`: whole sectors straight from the drive, the pieces of a
+// sector through the cache. An interleaved file is read a file unit at a
+// time.
 static uint16_t copy_out(cd_drive& cd, const file_layout& file, uint32_t position, uint32_t length,
-                         uint32_t size, pc::far_address to) {
-    const bool ahead = reads_ahead(cd.cache, length);
+                         pc::far_address to) {
     while (length > 0) {
         uint32_t contiguous;
         disc_place at = file_place(cd.volume, file, position, &contiguous);
         uint32_t piece = length < contiguous ? length : contiguous;
         uint16_t error;
-        if (at.in_sector == 0 && piece >= SECTOR_SIZE && !cache_holds(cd.cache, at.sector)) {
+        if (at.in_sector == 0 && piece >= SECTOR_SIZE) {
             uint16_t whole = uint16_t(piece >> SECTOR_SHIFT);
             piece = uint32_t(whole) << SECTOR_SHIFT;
             error = device_read(cd.cache, at.sector, whole, to);
         } else {
-            uint32_t file_left = size - position;
-            const uint8_t* bytes = sector_of_file(
-                cd, at, position, file_left < contiguous ? file_left : contiguous, ahead, &error);
+            const uint8_t* bytes = cache_sector(cd.cache, at.sector, &error);
             if (piece > uint32_t(SECTOR_SIZE - at.in_sector)) {
                 piece = SECTOR_SIZE - at.in_sector;
             }
@@ -175,7 +140,7 @@ uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
     file.block = dosabi::far_read32(pc::far_advance(sft, dosabi::sft::EXTENT));
     file.unit = uint8_t(interleave & INTERLEAVE_UNIT);
     file.gap = uint8_t(interleave >> INTERLEAVE_GAP_SHIFT);
-    uint16_t result = copy_out(cd, file, position, length, size, to);
+    uint16_t result = copy_out(cd, file, position, length, to);
     if (result != dosabi::DOS_OK) {
         return read_failure(cd, uint8_t(generation), result);
     }

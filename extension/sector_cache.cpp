@@ -22,8 +22,7 @@ void cache_drop(sector_cache& cache) {
 }
 
 // The buffer that holds the sector, or CACHE_BUFFERS_MAX.
-// Out of line: the resident code counts every byte.
-__attribute__((noinline)) static uint8_t find_buffer(const sector_cache& cache, uint32_t sector) {
+static uint8_t find_buffer(const sector_cache& cache, uint32_t sector) {
     for (uint8_t at = 0; at < cache.count; ++at) {
         if (cache.slots[at].valid && cache.slots[at].sector == sector) {
             return at;
@@ -32,77 +31,39 @@ __attribute__((noinline)) static uint8_t find_buffer(const sector_cache& cache, 
     return CACHE_BUFFERS_MAX;
 }
 
-// How long ago the buffer was used, an empty one the longest. Ages are
-// counted from now, so the wrap of the clock does no harm.
-static uint16_t age_of(const sector_cache& cache, uint8_t at) {
-    const cache_slot& slot = cache.slots[at];
-    return slot.valid ? uint16_t(cache.clock - slot.last_use) : UINT16_MAX;
-}
-
-// The first of `run` buffers side by side (1 to count) whose newest use is
-// the oldest, empty ones first: where new sectors cost the cache least.
-static uint8_t oldest_run(const sector_cache& cache, uint8_t run) {
-    uint8_t best = 0;
-    uint16_t best_age = 0;
-    for (uint8_t first = 0; first + run <= cache.count; ++first) {
-        uint16_t newest = UINT16_MAX;
-        for (uint8_t at = first; at < first + run; ++at) {
-            uint16_t age = age_of(cache, at);
-            newest = age < newest ? age : newest;
-        }
-        if (first == 0 || newest > best_age) {
-            best = first;
-            best_age = newest;
-        }
-    }
-    return best;
-}
-
-// Reads `count` sectors (1 to the cache's buffers) from `first` on into
-// the oldest run of buffers with one drive read: the run's first buffer,
-// or CACHE_BUFFERS_MAX with the drive's error in *error. No other buffer
-// keeps a sector of the run beside it, and after an error none claims one.
-static uint8_t read_run(sector_cache& cache, uint32_t first, uint8_t count, uint16_t* error) {
-    const uint8_t run = oldest_run(cache, count);
+// An empty buffer, else the least recently used one.
+static uint8_t victim_buffer(const sector_cache& cache) {
+    uint8_t oldest = 0;
     for (uint8_t at = 0; at < cache.count; ++at) {
-        cache_slot& slot = cache.slots[at];
-        if (uint8_t(at - run) < count || slot.sector - first < count) {
-            slot.valid = false;
+        if (!cache.slots[at].valid) {
+            return at;
+        }
+        // Ages are counted from now, so the wrap of the clock does no harm.
+        if (uint16_t(cache.clock - cache.slots[at].last_use) >
+            uint16_t(cache.clock - cache.slots[oldest].last_use)) {
+            oldest = at;
         }
     }
-    *error = device_read(cache, first, count,
-                         pc::far_address_of(cache.buffers + uint16_t(run) * SECTOR_SIZE));
-    if (*error != 0) {
-        return CACHE_BUFFERS_MAX;
-    }
-    ++cache.clock;
-    for (uint8_t at = 0; at < count; ++at) {
-        cache.slots[run + at] = cache_slot{first + at, cache.clock, true};
-    }
-    return run;
+    return oldest;
 }
 
 const uint8_t* cache_sector(sector_cache& cache, uint32_t sector, uint16_t* error) {
-    *error = 0;
     uint8_t at = find_buffer(cache, sector);
     if (at == CACHE_BUFFERS_MAX) {
-        at = read_run(cache, sector, 1, error);
-        if (at == CACHE_BUFFERS_MAX) {
+        at = victim_buffer(cache);
+        cache_slot& slot = cache.slots[at];
+        slot.valid = false;
+        *error = device_read(cache, sector, 1,
+                             pc::far_address_of(cache.buffers + uint16_t(at) * SECTOR_SIZE));
+        if (*error != 0) {
             return nullptr;
         }
+        slot.sector = sector;
+        slot.valid = true;
     }
     cache.slots[at].last_use = ++cache.clock;
+    *error = 0;
     return cache.buffers + uint16_t(at) * SECTOR_SIZE;
-}
-
-bool cache_holds(const sector_cache& cache, uint32_t sector) {
-    return find_buffer(cache, sector) != CACHE_BUFFERS_MAX;
-}
-
-uint16_t cache_read_ahead(sector_cache& cache, uint32_t first, uint8_t count) {
-    uint16_t error;
-    read_run(cache, first, count < cache.count ? count : cache.count, &error);
-    return error;
 }
 
 }  // namespace cdx

@@ -1,6 +1,5 @@
 // The sector cache: a few 2048-byte buffers in front of the CD-ROM drive,
-// so that directory sectors and the volume descriptor are read once, and a
-// file read in small pieces comes from the drive a run of sectors at a time.
+// so that directory sectors and the volume descriptor are read once.
 #pragma once
 
 #include <cstdint>
@@ -69,14 +68,5 @@ void cache_drop(sector_cache& cache);
 // The sector's bytes, from a buffer or read into the least recently used
 // one; nullptr when the drive fails, with its DOS error in *error.
 const uint8_t* cache_sector(sector_cache& cache, uint32_t sector, uint16_t* error);
-
-// True when a buffer holds the sector.
-bool cache_holds(const sector_cache& cache, uint32_t sector);
-
-// Reads `count` sectors from `first` on (at most the cache's buffers) with
-// one drive read into buffers that lie side by side, those used least
-// recently, so that the reads that follow find them. 0 or the drive's DOS
-// error; after an error no buffer claims any of the sectors.
-uint16_t cache_read_ahead(sector_cache& cache, uint32_t first, uint8_t count);
 
 }  // namespace cdx
