@@ -1,11 +1,11 @@
 // The MSCDEX services that read the disc: the primary descriptor's file
 // names, a volume descriptor, absolute sectors and a file's directory
 // record.
-#include "console/byte_order.h"
 #include "dosabi/dos_structures.h"
 #include "dosabi/far_fields.h"
 #include "extension/cdrom_services.h"
 #include "extension/iso_layout.h"
+#include "pc/byte_order.h"
 
 namespace cdx {
 
@@ -107,7 +107,7 @@ void canonical_name(const uint8_t* record, uint8_t* out) {
     for (uint8_t at = 0; at < kept; ++at) {
         out[canonical::NAME + at] = id[at];
     }
-    console::store_le16(out + canonical::VERSION, version);
+    pc::store_le16(out + canonical::VERSION, version);
 }
 
 // The record in the form that is the same for ISO 9660 and High Sierra.
@@ -116,18 +116,17 @@ uint16_t to_canonical(const uint8_t* record, uint8_t* out) {
         out[at] = 0;
     }
     out[canonical::XAR_LENGTH] = record[iso::RECORD_EAR_LENGTH];
-    console::store_le32(out + canonical::EXTENT, console::load_le32(record + iso::RECORD_EXTENT));
-    console::store_le16(out + canonical::BLOCK_SIZE, SECTOR_SIZE);
-    console::store_le32(out + canonical::DATA_LENGTH,
-                        console::load_le32(record + iso::RECORD_DATA_LENGTH));
+    pc::store_le32(out + canonical::EXTENT, pc::load_le32(record + iso::RECORD_EXTENT));
+    pc::store_le16(out + canonical::BLOCK_SIZE, SECTOR_SIZE);
+    pc::store_le32(out + canonical::DATA_LENGTH, pc::load_le32(record + iso::RECORD_DATA_LENGTH));
     for (uint8_t at = 0; at < RECORD_DATE_SIZE; ++at) {
         out[canonical::DATE + at] = record[iso::RECORD_DATE + at];
     }
     out[canonical::FLAGS] = record[iso::RECORD_FLAGS];
     out[canonical::UNIT_SIZE] = record[iso::RECORD_FILE_UNIT];
     out[canonical::GAP] = record[iso::RECORD_INTERLEAVE_GAP];
-    console::store_le16(out + canonical::VOLUME_SEQUENCE,
-                        console::load_le16(record + RECORD_VOLUME_SEQUENCE));
+    pc::store_le16(out + canonical::VOLUME_SEQUENCE,
+                   pc::load_le16(record + RECORD_VOLUME_SEQUENCE));
     canonical_name(record, out);
     // System use data follows the identifier and its pad byte.
     uint8_t id_length = record[iso::RECORD_ID_LENGTH];

@@ -31,7 +31,7 @@ static void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& e
     dosabi::far_write16(pc::far_advance(sft, dosabi::sft::INTERLEAVE),
                         uint16_t(entry.layout.gap << INTERLEAVE_GAP_SHIFT | entry.layout.unit));
     dosabi::far_write32(pc::far_advance(sft, dosabi::sft::EXTENT), entry.layout.block);
-    pc::far_copy_out(pc::far_advance(sft, dosabi::sft::NAME), entry.name, FCB_NAME_SIZE);
+    pc::far_copy_out(pc::far_advance(sft, dosabi::sft::NAME), entry.name, dosabi::FCB_NAME_SIZE);
 }
 
 // Opens an existing file for reading; folders and writing are refused.

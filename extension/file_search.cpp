@@ -1,10 +1,10 @@
 // Find first and find next: the entries of a disc folder that fit a
 // pattern and the search attributes, and the volume label.
-#include "console/byte_order.h"
 #include "dosabi/dos_structures.h"
 #include "dosabi/far_fields.h"
 #include "extension/file_requests.h"
 #include "extension/iso_layout.h"
+#include "pc/byte_order.h"
 
 namespace cdx {
 
@@ -22,13 +22,13 @@ constexpr uint32_t FOLDER_BLOCK_MASK = VOLUME_BLOCKS_LIMIT - 1;
 constexpr uint8_t GENERATION_SHIFT = 24;
 
 struct search_state {
-    char pattern[FCB_NAME_SIZE];
+    char pattern[dosabi::FCB_NAME_SIZE];
     uint8_t attributes;
     dir_cursor cursor;
 };
 
 static bool is_wanted(const dir_entry& entry, const search_state& search) {
-    return fcb_matches(search.pattern, entry.name) &&
+    return dosabi::fcb_matches(search.pattern, entry.name) &&
            (entry.attributes & ATTRIBUTES_ASKED_FOR & ~search.attributes) == 0;
 }
 
@@ -53,38 +53,38 @@ static void write_found(const cd_drive& cd, pc::far_address block, const search_
                         const dir_entry& entry, const char* text_name) {
     uint8_t bytes[dosabi::search::BLOCK_SIZE] = {};
     bytes[dosabi::search::DRIVE] = uint8_t(dosabi::search::REMOTE_DRIVE | cd.drive);
-    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         bytes[dosabi::search::TEMPLATE + at] = uint8_t(search.pattern[at]);
     }
     bytes[dosabi::search::ATTRIBUTES] = search.attributes;
-    console::store_le32(bytes + dosabi::search::DIRECTORY,
-                        search.cursor.block | uint32_t(cd.disc_generation) << GENERATION_SHIFT);
-    console::store_le32(bytes + dosabi::search::OFFSET, search.cursor.offset);
+    pc::store_le32(bytes + dosabi::search::DIRECTORY,
+                   search.cursor.block | uint32_t(cd.disc_generation) << GENERATION_SHIFT);
+    pc::store_le32(bytes + dosabi::search::OFFSET, search.cursor.offset);
     bytes[dosabi::search::FOUND_ATTRIBUTE] = entry.attributes;
-    console::store_le16(bytes + dosabi::search::FOUND_TIME, entry.dos_time);
-    console::store_le16(bytes + dosabi::search::FOUND_DATE, entry.dos_date);
-    console::store_le32(bytes + dosabi::search::FOUND_SIZE, entry.size);
-    for (uint8_t at = 0; at < TEXT_NAME_SIZE && text_name[at] != 0; ++at) {
+    pc::store_le16(bytes + dosabi::search::FOUND_TIME, entry.dos_time);
+    pc::store_le16(bytes + dosabi::search::FOUND_DATE, entry.dos_date);
+    pc::store_le32(bytes + dosabi::search::FOUND_SIZE, entry.size);
+    for (uint8_t at = 0; at < dosabi::TEXT_NAME_SIZE && text_name[at] != 0; ++at) {
         bytes[dosabi::search::FOUND_NAME + at] = uint8_t(text_name[at]);
     }
     pc::far_copy_out(pc::far_advance(block, 0), bytes, dosabi::search::BLOCK_SIZE);
 
     uint8_t directory_entry[dosabi::entry::ENTRY_SIZE] = {};
-    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         directory_entry[dosabi::entry::NAME + at] = uint8_t(entry.name[at]);
     }
     directory_entry[dosabi::entry::ATTRIBUTE] = entry.attributes;
-    console::store_le16(directory_entry + dosabi::entry::TIME, entry.dos_time);
-    console::store_le16(directory_entry + dosabi::entry::DATE, entry.dos_date);
-    console::store_le32(directory_entry + dosabi::entry::SIZE, entry.size);
+    pc::store_le16(directory_entry + dosabi::entry::TIME, entry.dos_time);
+    pc::store_le16(directory_entry + dosabi::entry::DATE, entry.dos_date);
+    pc::store_le32(directory_entry + dosabi::entry::SIZE, entry.size);
     pc::far_copy_out(pc::far_advance(dos_sda, dosabi::sda::FOUND_ENTRY), directory_entry,
                      dosabi::entry::ENTRY_SIZE);
 }
 
 static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
                         const dir_entry& entry) {
-    char text[TEXT_NAME_SIZE];
-    fcb_to_text(entry.name, text);
+    char text[dosabi::TEXT_NAME_SIZE];
+    dosabi::fcb_to_text(entry.name, text);
     write_found(cd, block, search, entry, text);
 }
 
@@ -93,10 +93,10 @@ static uint16_t find_label(const cd_drive& cd, pc::far_address block, search_sta
     if (cd.volume.label[0] == 0) {
         return dosabi::DOS_ERROR_NO_MORE_FILES;
     }
-    char text[TEXT_NAME_SIZE] = {};
+    char text[dosabi::TEXT_NAME_SIZE] = {};
     uint8_t used = 0;
     for (uint8_t at = 0; cd.volume.label[at] != 0; ++at) {
-        if (at == FCB_BASE_SIZE) {
+        if (at == dosabi::FCB_BASE_SIZE) {
             text[used++] = LABEL_DOT;
         }
         text[used++] = cd.volume.label[at];
@@ -104,7 +104,7 @@ static uint16_t find_label(const cd_drive& cd, pc::far_address block, search_sta
     // As a directory entry: the label's 11 characters, blank-padded.
     dir_entry label = {};
     bool ended = false;
-    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         ended = ended || cd.volume.label[at] == 0;
         label.name[at] = ended ? ' ' : cd.volume.label[at];
     }
@@ -129,8 +129,9 @@ static uint16_t split_search_path(char* path, char** pattern_text, search_state&
         ++length;
     }
     path[last] = 0;
-    return text_to_fcb(*pattern_text, length, search.pattern) ? dosabi::DOS_OK
-                                                              : dosabi::DOS_ERROR_PATH_NOT_FOUND;
+    return dosabi::pattern_to_fcb(*pattern_text, length, search.pattern)
+               ? dosabi::DOS_OK
+               : dosabi::DOS_ERROR_PATH_NOT_FOUND;
 }
 
 uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
@@ -180,7 +181,7 @@ uint16_t find_next(cd_drive& cd, pc::interrupt_frame& frame) {
     }
     search_state search;
     pc::far_copy_in(pc::far_advance(block, dosabi::search::TEMPLATE), search.pattern,
-                    FCB_NAME_SIZE);
+                    dosabi::FCB_NAME_SIZE);
     search.attributes = dosabi::far_read8(pc::far_advance(block, dosabi::search::ATTRIBUTES));
     // The folder comes from the caller's search block: it is opened as
     // every folder is, through its "." record, which also refuses a block

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "dosabi/dos_codes.h"
-#include "extension/dos_names.h"
+#include "dosabi/dos_names.h"
 #include "extension/sector_cache.h"
 #include "pc/pc.h"
 
@@ -71,9 +71,14 @@ struct file_layout {
 disc_place file_place(const iso_volume& volume, const file_layout& file, uint32_t position,
                       uint32_t* contiguous);
 
+// The DOS name of a disc identifier: the version (";1") and a trailing dot
+// dropped, upper case. False when it has no 8.3 form (too long, two dots,
+// a character DOS does not take in names).
+bool disc_name_to_fcb(const uint8_t* identifier, uint8_t length, char fcb[dosabi::FCB_NAME_SIZE]);
+
 // A file or folder as DOS sees it.
 struct dir_entry {
-    char name[FCB_NAME_SIZE];  // 11-byte DOS form; "." and ".." for the links
+    char name[dosabi::FCB_NAME_SIZE];  // 11-byte DOS form; "." and ".." for the links
     uint8_t attributes;
     uint16_t dos_time;
     uint16_t dos_date;

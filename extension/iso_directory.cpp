@@ -17,8 +17,8 @@ constexpr uint8_t DOS_YEAR_SHIFT = 9;
 constexpr uint8_t DOS_MONTH_SHIFT = 5;
 constexpr uint8_t DOS_HOUR_SHIFT = 11;
 constexpr uint8_t DOS_MINUTE_SHIFT = 5;
-constexpr char SELF_NAME[FCB_NAME_SIZE + 1] = ".          ";
-constexpr char PARENT_NAME[FCB_NAME_SIZE + 1] = "..         ";
+constexpr char SELF_NAME[dosabi::FCB_NAME_SIZE + 1] = ".          ";
+constexpr char PARENT_NAME[dosabi::FCB_NAME_SIZE + 1] = "..         ";
 
 enum class record_use : uint8_t { entry, pass_over, damaged };
 
@@ -49,9 +49,20 @@ static void decode_date(const uint8_t* date, dir_entry* entry) {
 }
 
 static void copy_name(const char* from, char* to) {
-    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         to[at] = from[at];
     }
+}
+
+bool disc_name_to_fcb(const uint8_t* identifier, uint8_t length, char fcb[dosabi::FCB_NAME_SIZE]) {
+    uint8_t used = 0;
+    while (used < length && identifier[used] != iso::ID_VERSION_MARK) {
+        ++used;
+    }
+    if (used > 0 && identifier[used - 1] == iso::ID_EXTENSION_DOT) {
+        --used;
+    }
+    return dosabi::name_to_fcb(reinterpret_cast<const char*>(identifier), used, fcb);
 }
 
 // Decodes the name of a record; the links "." and ".." keep DOS's names.
@@ -241,7 +252,7 @@ struct listing_state {
     const iso_volume* volume;
     uint32_t block;
     uint32_t offset;  // 0: no listing
-    char greatest[FCB_NAME_SIZE];
+    char greatest[dosabi::FCB_NAME_SIZE];
 };
 
 static listing_state last_listing;
@@ -251,7 +262,7 @@ void forget_listing() {
 }
 
 static bool same_name(const char* one, const char* other) {
-    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         if (one[at] != other[at]) {
             return false;
         }
@@ -262,7 +273,7 @@ static bool same_name(const char* one, const char* other) {
 // DOS names in the order of their bytes, as blank-padded name and
 // extension: the order the standard sorts identifiers in.
 static bool greater_name(const char* one, const char* other) {
-    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         if (one[at] != other[at]) {
             return uint8_t(one[at]) > uint8_t(other[at]);
         }
@@ -285,7 +296,7 @@ static bool named_earlier(sector_cache& cache, const iso_volume& volume, const d
     dir_cursor earlier = {cursor.block, cursor.size, 0, 0};
     dir_entry entry;
     bool repeated = false;
-    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         listing.greatest[at] = 0;
     }
     while (next_named_record(cache, volume, &earlier, &entry) == dosabi::DOS_OK &&
@@ -385,12 +396,12 @@ uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* pa
             ++length;
         }
         bool last = path[length] == 0 || path[length + 1] == 0;
-        char name[FCB_NAME_SIZE];
+        char name[dosabi::FCB_NAME_SIZE];
         if ((entry->attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) == 0) {
             return dosabi::DOS_ERROR_PATH_NOT_FOUND;
         }
         dir_entry directory = *entry;
-        uint16_t result = text_to_fcb(path, length, name)
+        uint16_t result = dosabi::pattern_to_fcb(path, length, name)
                               ? find_in_directory(cache, volume, directory, name, entry, cursor)
                               : dosabi::DOS_ERROR_FILE_NOT_FOUND;
         if (result != dosabi::DOS_OK) {

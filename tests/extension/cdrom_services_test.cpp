@@ -291,8 +291,8 @@ TEST_F(CdromServiceTest, AbsoluteReadAcrossA64KBoundaryGivesTheFileBytesAndStops
     install("/D:TORV_ZK0 /Q");
     auto [carry, found] = record(DRIVE_D, "D:\\BIG.BIN");
     ASSERT_FALSE(carry);
-    uint32_t extent = console::load_le32(found.data() + cdx::iso::RECORD_EXTENT);
-    EXPECT_EQ(console::load_le32(found.data() + cdx::iso::RECORD_DATA_LENGTH), BIG_SIZE);
+    uint32_t extent = pc::load_le32(found.data() + cdx::iso::RECORD_EXTENT);
+    EXPECT_EQ(pc::load_le32(found.data() + cdx::iso::RECORD_DATA_LENGTH), BIG_SIZE);
     // 44 sectors from an address 2 KB below a 64 KB boundary: more than one
     // segment holds, so the read goes in pieces.
     constexpr pc::far_address AT = pc::make_far_address(0x7F80, 0);
@@ -327,11 +327,11 @@ TEST_F(CdromServiceTest, DirectoryEntryInBothFormsAndItsErrors) {
     EXPECT_EQ(direct[length], FILL);  // just the record
     auto [canonical_carry, canonical] = record(DRIVE_D, "\\SUB\\NOTE.TXT", true);
     ASSERT_FALSE(canonical_carry);
-    EXPECT_EQ(console::load_le32(canonical.data() + 1), console::load_le32(direct.data() + 2));
-    EXPECT_EQ(console::load_le32(canonical.data() + 7), 6u);
+    EXPECT_EQ(pc::load_le32(canonical.data() + 1), pc::load_le32(direct.data() + 2));
+    EXPECT_EQ(pc::load_le32(canonical.data() + 7), 6u);
     EXPECT_EQ(canonical[0x17], 8);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(canonical.data() + 0x18)), "NOTE.TXT");
-    EXPECT_EQ(console::load_le16(canonical.data() + 0x3E), 1);
+    EXPECT_EQ(pc::load_le16(canonical.data() + 0x3E), 1);
     EXPECT_EQ(canonical[285], FILL);
     auto [root_carry, root] = record(DRIVE_D, "\\");
     EXPECT_FALSE(root_carry);
@@ -382,7 +382,7 @@ TEST_F(CdromServiceTest, TheDeviceListPointsAtTheDriverThatAnswers) {
     service(cdx::SERVICE_DRIVE_DEVICE_LIST, with(0));
     std::vector<uint8_t> entry = memory(BUFFER, 6);
     EXPECT_EQ(entry[0], 0);  // subunit
-    pc::far_address header = console::load_le32(entry.data() + 1);
+    pc::far_address header = pc::load_le32(entry.data() + 1);
     EXPECT_EQ(header, CD_DEVICE);
     EXPECT_EQ(entry[5], FILL);
     // Called as a program calls it, through the header's entries.
@@ -419,11 +419,11 @@ TEST_F(CdromServiceTest, TwoDriversAndTheirUnitsEachGetALetterAndServeTheirOwnDi
     service(cdx::SERVICE_DRIVE_DEVICE_LIST, with(0));
     std::vector<uint8_t> list = memory(BUFFER, 16);
     EXPECT_EQ(list[0], 0);
-    EXPECT_EQ(console::load_le32(list.data() + 1), TWIN_DEVICE);
+    EXPECT_EQ(pc::load_le32(list.data() + 1), TWIN_DEVICE);
     EXPECT_EQ(list[5], 1);
-    EXPECT_EQ(console::load_le32(list.data() + 6), TWIN_DEVICE);
+    EXPECT_EQ(pc::load_le32(list.data() + 6), TWIN_DEVICE);
     EXPECT_EQ(list[10], 0);
-    EXPECT_EQ(console::load_le32(list.data() + 11), CD_DEVICE);
+    EXPECT_EQ(pc::load_le32(list.data() + 11), CD_DEVICE);
     EXPECT_EQ(list[15], FILL);
     for (int index = 3; index <= 5; ++index) {
         EXPECT_EQ(cds_flags(index), dosabi::cds::FLAGS_IN_USE) << index;

@@ -98,7 +98,7 @@ class FileRequestTest : public ::testing::Test {
     uint16_t sft16(uint16_t field) { return dosabi::far_read16(pc::far_advance(SFT, field)); }
 
     std::string found_name(pc::far_address block = DTA) {
-        char name[cdx::TEXT_NAME_SIZE] = {};
+        char name[dosabi::TEXT_NAME_SIZE] = {};
         pc::far_copy_in(pc::far_advance(block, dosabi::search::FOUND_NAME), name, sizeof name - 1);
         return name;
     }
@@ -157,7 +157,7 @@ TEST_F(FileRequestTest, OpenFillsTheSftAndReadGivesTheFileBytes) {
     EXPECT_EQ(
         sft16(dosabi::sft::DEVICE_INFO) & (dosabi::sft::INFO_REMOTE | dosabi::sft::INFO_DRIVE),
         dosabi::sft::INFO_REMOTE | DRIVE_D);
-    char name[cdx::FCB_NAME_SIZE];
+    char name[dosabi::FCB_NAME_SIZE];
     pc::far_copy_in(pc::far_advance(SFT, dosabi::sft::NAME), name, sizeof name);
     EXPECT_EQ(std::string(name, sizeof name), "README  TXT");
     EXPECT_EQ(read(5), "hello");
@@ -338,7 +338,7 @@ TEST_F(FileRequestTest, FoundDirectoryEntryInTheSdaSurvivesATransferAddressInsid
                        dosabi::FILE_ATTRIBUTE_DIRECTORY);
     for (answer a = request(cdx::REQUEST_FIND_FIRST); !a.carry;
          a = request(cdx::REQUEST_FIND_NEXT, search_block)) {
-        char name[cdx::FCB_NAME_SIZE];
+        char name[dosabi::FCB_NAME_SIZE];
         pc::far_copy_in(pc::far_advance(found, dosabi::entry::NAME), name, sizeof name);
         names.push_back(std::string(name, sizeof name));
         uint8_t attribute = dosabi::far_read8(pc::far_advance(found, dosabi::entry::ATTRIBUTE));
@@ -358,7 +358,7 @@ TEST_F(FileRequestTest, VolumeLabelIsFoundAloneWithItsAttribute) {
               (std::vector<std::string>{"ZK_TEST_.DIS"}));
     EXPECT_EQ(dosabi::far_read8(pc::far_advance(DTA, dosabi::search::FOUND_ATTRIBUTE)),
               dosabi::FILE_ATTRIBUTE_VOLUME_LABEL);
-    char name[cdx::FCB_NAME_SIZE];
+    char name[dosabi::FCB_NAME_SIZE];
     pc::far_copy_in(pc::far_advance(SDA, dosabi::sda::FOUND_ENTRY), name, sizeof name);
     EXPECT_EQ(std::string(name, sizeof name), "ZK_TEST_DIS");
 }

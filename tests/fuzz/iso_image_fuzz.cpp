@@ -154,7 +154,7 @@ void walk(walk_state& state, const std::string& folder, int depth, std::vector<u
         check_folder(state, folder, chain);
     }
     while (!a.carry && state.entries++ < ENTRY_BUDGET) {
-        char name[cdx::TEXT_NAME_SIZE] = {};
+        char name[dosabi::TEXT_NAME_SIZE] = {};
         pc::far_copy_in(pc::far_advance(fuzz::DTA, dosabi::search::FOUND_NAME), name,
                         sizeof name - 1);
         entries.push_back(
