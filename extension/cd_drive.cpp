@@ -34,8 +34,10 @@ static uint32_t bios_tick() {
 void send_to_driver(const cd_drive& cd, pc::far_address request) {
     dosabi::far_write8(pc::far_advance(request, SUBUNIT_OFFSET), cd.subunit);
     uint16_t segment = pc::far_segment(cd.driver);
-    uint16_t strategy = dosabi::far_read16(pc::far_advance(cd.driver, dosabi::device::STRATEGY));
-    uint16_t interrupt = dosabi::far_read16(pc::far_advance(cd.driver, dosabi::device::INTERRUPT));
+    uint16_t strategy =
+        dosabi::far_read16(pc::far_advance(cd.driver, offsetof(dosabi::device_header, strategy)));
+    uint16_t interrupt =
+        dosabi::far_read16(pc::far_advance(cd.driver, offsetof(dosabi::device_header, interrupt)));
     pc::call_device_driver(pc::make_far_address(segment, strategy),
                            pc::make_far_address(segment, interrupt), request);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "dosabi/dos_structures.h"
 #include "extension/iso9660.h"
 #include "extension/sector_cache.h"
 #include "pc/pc.h"
@@ -34,8 +35,10 @@ struct cd_drive {
     sector_cache cache;
 };
 
-// DOS's swappable data area, where DOS hands over a request's path.
+// DOS's swappable data area, where DOS hands over a request's path; its
+// fields are read at their offsets in this layout.
 extern pc::far_address dos_sda;
+using sda_layout = dosabi::sda::swappable_data_area;
 
 // The drives the resident handler serves, in the order of their letters
 // (they lie behind the resident code, before the sector buffers).

@@ -29,8 +29,10 @@ uint16_t change_directory(cd_drive& cd, pc::interrupt_frame&) {
     if (length >= dosabi::cds::PATH_SIZE) {
         return dosabi::DOS_ERROR_PATH_NOT_FOUND;
     }
-    pc::far_address cds = dosabi::far_read32(pc::far_advance(dos_sda, dosabi::sda::CURRENT_CDS));
-    pc::far_copy_out(pc::far_advance(cds, dosabi::cds::PATH), path, uint16_t(length + 1));
+    pc::far_address cds =
+        dosabi::far_read32(pc::far_advance(dos_sda, offsetof(sda_layout, current_cds)));
+    pc::far_copy_out(pc::far_advance(cds, offsetof(dosabi::cds::current_directory, path)), path,
+                     uint16_t(length + 1));
     return dosabi::DOS_OK;
 }
 

@@ -6,6 +6,8 @@
 
 namespace cdx {
 
+using sft_entry = dosabi::sft::file_entry;
+
 constexpr uint16_t EXTENDED_IF_EXISTS = 0x000F;  // action when the file exists
 constexpr uint16_t EXTENDED_OPEN_EXISTING = 0x0001;
 constexpr uint16_t EXTENDED_IF_MISSING = 0x00F0;  // action when it does not
@@ -14,24 +16,29 @@ constexpr uint32_t SIGN_BIT32 = uint32_t(1) << 31;
 constexpr uint8_t INTERLEAVE_GAP_SHIFT = 8;
 constexpr uint16_t INTERLEAVE_UNIT = 0x00FF;
 
-// Fills the SFT DOS gave us for a file found on the disc.
+// Fills the SFT DOS gave us for a file found on the disc; the fields DOS
+// keeps (the handle count, the directory index) are written back as DOS
+// left them.
 static void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& entry,
                      uint16_t open_mode) {
-    dosabi::far_write16(pc::far_advance(sft, dosabi::sft::OPEN_MODE), open_mode);
-    dosabi::far_write8(pc::far_advance(sft, dosabi::sft::ATTRIBUTE), entry.attributes);
-    dosabi::far_write16(
-        pc::far_advance(sft, dosabi::sft::DEVICE_INFO),
-        uint16_t(dosabi::sft::INFO_REMOTE | dosabi::sft::INFO_NOT_WRITTEN | cd.drive));
-    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::DEVICE), 0);
-    dosabi::far_write16(pc::far_advance(sft, dosabi::sft::START_CLUSTER), cd.disc_generation);
-    dosabi::far_write16(pc::far_advance(sft, dosabi::sft::TIME), entry.dos_time);
-    dosabi::far_write16(pc::far_advance(sft, dosabi::sft::DATE), entry.dos_date);
-    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::SIZE), entry.size);
-    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::POSITION), 0);
-    dosabi::far_write16(pc::far_advance(sft, dosabi::sft::INTERLEAVE),
-                        uint16_t(entry.layout.gap << INTERLEAVE_GAP_SHIFT | entry.layout.unit));
-    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::EXTENT), entry.layout.block);
-    pc::far_copy_out(pc::far_advance(sft, dosabi::sft::NAME), entry.name, dosabi::FCB_NAME_SIZE);
+    sft_entry file;
+    pc::far_copy_in(sft, &file, sizeof file);
+    file.open_mode = open_mode;
+    file.attribute = entry.attributes;
+    file.device_info =
+        uint16_t(dosabi::sft::INFO_REMOTE | dosabi::sft::INFO_NOT_WRITTEN | cd.drive);
+    file.device = 0;
+    file.disc_generation = cd.disc_generation;
+    file.time = entry.dos_time;
+    file.date = entry.dos_date;
+    file.size = entry.size;
+    file.position = 0;
+    file.interleave = uint16_t(entry.layout.gap << INTERLEAVE_GAP_SHIFT | entry.layout.unit);
+    file.extent = entry.layout.block;
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
+        file.name[at] = entry.name[at];
+    }
+    pc::far_copy_out(sft, &file, sizeof file);
 }
 
 // Opens an existing file for reading; folders and writing are refused.
@@ -56,8 +63,10 @@ uint16_t open_file(cd_drive& cd, pc::interrupt_frame& frame) {
 }
 
 uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame) {
-    uint16_t action = dosabi::far_read16(pc::far_advance(dos_sda, dosabi::sda::EXTENDED_ACTION));
-    uint16_t open_mode = dosabi::far_read16(pc::far_advance(dos_sda, dosabi::sda::EXTENDED_MODE));
+    uint16_t action =
+        dosabi::far_read16(pc::far_advance(dos_sda, offsetof(sda_layout, extended_action)));
+    uint16_t open_mode =
+        dosabi::far_read16(pc::far_advance(dos_sda, offsetof(sda_layout, extended_mode)));
     char path[dosabi::sda::NAME_SIZE];
     dir_entry entry;
     uint16_t found = find_request_path(cd, path, &entry);
@@ -77,7 +86,7 @@ uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame) {
 
 uint16_t close_file(cd_drive&, pc::interrupt_frame& frame) {
     // The redirector, not DOS, counts the handle down.
-    pc::far_address count = pc::far_advance(request_sft(frame), dosabi::sft::HANDLE_COUNT);
+    pc::far_address count = pc::far_advance(request_sft(frame), offsetof(sft_entry, handle_count));
     uint16_t handles = dosabi::far_read16(count);
     if (handles > 0) {
         dosabi::far_write16(count, uint16_t(handles - 1));
@@ -121,37 +130,38 @@ static uint16_t copy_out(cd_drive& cd, const file_layout& file, uint32_t positio
 
 uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame) {
     pc::far_address sft = request_sft(frame);
-    uint16_t generation = dosabi::far_read16(pc::far_advance(sft, dosabi::sft::START_CLUSTER));
+    uint16_t generation =
+        dosabi::far_read16(pc::far_advance(sft, offsetof(sft_entry, disc_generation)));
     uint16_t same_disc = refresh_same_disc(cd, uint8_t(generation));
     if (same_disc != dosabi::DOS_OK) {
         return same_disc;
     }
-    uint32_t size = dosabi::far_read32(pc::far_advance(sft, dosabi::sft::SIZE));
-    uint32_t position = dosabi::far_read32(pc::far_advance(sft, dosabi::sft::POSITION));
+    uint32_t size = dosabi::far_read32(pc::far_advance(sft, offsetof(sft_entry, size)));
+    uint32_t position = dosabi::far_read32(pc::far_advance(sft, offsetof(sft_entry, position)));
     uint32_t length = position < size ? size - position : 0;
     if (length > frame.cx) {
         length = frame.cx;
     }
     // Normalised, so that no piece wraps inside the segment.
     pc::far_address to =
-        pc::far_advance(dosabi::far_read32(pc::far_advance(dos_sda, dosabi::sda::DTA)), 0);
-    uint16_t interleave = dosabi::far_read16(pc::far_advance(sft, dosabi::sft::INTERLEAVE));
+        pc::far_advance(dosabi::far_read32(pc::far_advance(dos_sda, offsetof(sda_layout, dta))), 0);
+    uint16_t interleave = dosabi::far_read16(pc::far_advance(sft, offsetof(sft_entry, interleave)));
     file_layout file;
-    file.block = dosabi::far_read32(pc::far_advance(sft, dosabi::sft::EXTENT));
+    file.block = dosabi::far_read32(pc::far_advance(sft, offsetof(sft_entry, extent)));
     file.unit = uint8_t(interleave & INTERLEAVE_UNIT);
     file.gap = uint8_t(interleave >> INTERLEAVE_GAP_SHIFT);
     uint16_t result = copy_out(cd, file, position, length, to);
     if (result != dosabi::DOS_OK) {
         return read_failure(cd, uint8_t(generation), result);
     }
-    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::POSITION), position + length);
+    dosabi::far_write32(pc::far_advance(sft, offsetof(sft_entry, position)), position + length);
     frame.cx = uint16_t(length);
     return dosabi::DOS_OK;
 }
 
 uint16_t seek_from_end(cd_drive&, pc::interrupt_frame& frame) {
     pc::far_address sft = request_sft(frame);
-    uint32_t size = dosabi::far_read32(pc::far_advance(sft, dosabi::sft::SIZE));
+    uint32_t size = dosabi::far_read32(pc::far_advance(sft, offsetof(sft_entry, size)));
     // CX:DX is a signed distance from the end; its two's complement form
     // added to the size moves back for a negative one. Before the start of
     // the file is the start itself.
@@ -159,7 +169,7 @@ uint16_t seek_from_end(cd_drive&, pc::interrupt_frame& frame) {
     bool backwards = (from_end & SIGN_BIT32) != 0;
     uint32_t back = uint32_t(0) - from_end;  // its size when backwards, 8000:0000 included
     uint32_t position = backwards && back > size ? 0 : size + from_end;
-    dosabi::far_write32(pc::far_advance(sft, dosabi::sft::POSITION), position);
+    dosabi::far_write32(pc::far_advance(sft, offsetof(sft_entry, position)), position);
     frame.dx = uint16_t(position >> 16);
     frame.ax = uint16_t(position);
     return dosabi::DOS_OK;

@@ -74,16 +74,19 @@ static bool is_ours(const cd_drive& cd, names_drive how, const pc::interrupt_fra
     pc::far_address given = pc::make_far_address(frame.es, frame.di);
     switch (how) {
         case names_drive::by_path:
-            return is_our_letter(cd, pc::far_advance(dos_sda, dosabi::sda::FIRST_NAME));
+            return is_our_letter(cd, pc::far_advance(dos_sda, offsetof(sda_layout, first_name)));
         case names_drive::by_cds:
-            return is_our_letter(cd, pc::far_advance(given, dosabi::cds::PATH));
+            return is_our_letter(
+                cd, pc::far_advance(given, offsetof(dosabi::cds::current_directory, path)));
         case names_drive::by_sft: {
-            uint16_t info = dosabi::far_read16(pc::far_advance(given, dosabi::sft::DEVICE_INFO));
+            uint16_t info = dosabi::far_read16(
+                pc::far_advance(given, offsetof(dosabi::sft::file_entry, device_info)));
             return (info & dosabi::sft::INFO_REMOTE) != 0 &&
                    (info & dosabi::sft::INFO_DRIVE) == cd.drive;
         }
         case names_drive::by_search_block:
-            return dosabi::far_read8(pc::far_advance(given, dosabi::search::DRIVE)) ==
+            return dosabi::far_read8(
+                       pc::far_advance(given, offsetof(dosabi::search::search_block, drive))) ==
                    (dosabi::search::REMOTE_DRIVE | cd.drive);
     }
     return false;
@@ -118,7 +121,7 @@ bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame) {
 }
 
 void request_path(const cd_drive&, char* path) {
-    pc::far_copy_in(pc::far_advance(dos_sda, dosabi::sda::FIRST_NAME), path,
+    pc::far_copy_in(pc::far_advance(dos_sda, offsetof(sda_layout, first_name)), path,
                     dosabi::sda::NAME_SIZE);
     path[dosabi::sda::NAME_SIZE - 1] = 0;
 }

@@ -4,9 +4,10 @@
 #include "dosabi/far_fields.h"
 #include "extension/file_requests.h"
 #include "extension/iso_layout.h"
-#include "pc/byte_order.h"
 
 namespace cdx {
+
+using dosabi::search::search_block;
 
 constexpr char PATH_SEPARATOR = '\\';
 constexpr char LABEL_DOT = '.';
@@ -51,34 +52,33 @@ static uint16_t search_on(cd_drive& cd, search_state& search, dir_entry* entry) 
 // entry is written last.
 static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
                         const dir_entry& entry, const char* text_name) {
-    uint8_t bytes[dosabi::search::BLOCK_SIZE] = {};
-    bytes[dosabi::search::DRIVE] = uint8_t(dosabi::search::REMOTE_DRIVE | cd.drive);
+    search_block found = {};
+    found.drive = uint8_t(dosabi::search::REMOTE_DRIVE | cd.drive);
     for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
-        bytes[dosabi::search::TEMPLATE + at] = uint8_t(search.pattern[at]);
+        found.pattern[at] = search.pattern[at];
     }
-    bytes[dosabi::search::ATTRIBUTES] = search.attributes;
-    pc::store_le32(bytes + dosabi::search::DIRECTORY,
-                   search.cursor.block | uint32_t(cd.disc_generation) << GENERATION_SHIFT);
-    pc::store_le32(bytes + dosabi::search::OFFSET, search.cursor.offset);
-    bytes[dosabi::search::FOUND_ATTRIBUTE] = entry.attributes;
-    pc::store_le16(bytes + dosabi::search::FOUND_TIME, entry.dos_time);
-    pc::store_le16(bytes + dosabi::search::FOUND_DATE, entry.dos_date);
-    pc::store_le32(bytes + dosabi::search::FOUND_SIZE, entry.size);
+    found.attributes = search.attributes;
+    found.directory = search.cursor.block | uint32_t(cd.disc_generation) << GENERATION_SHIFT;
+    found.offset = search.cursor.offset;
+    found.found_attribute = entry.attributes;
+    found.found_time = entry.dos_time;
+    found.found_date = entry.dos_date;
+    found.found_size = entry.size;
     for (uint8_t at = 0; at < dosabi::TEXT_NAME_SIZE && text_name[at] != 0; ++at) {
-        bytes[dosabi::search::FOUND_NAME + at] = uint8_t(text_name[at]);
+        found.found_name[at] = text_name[at];
     }
-    pc::far_copy_out(pc::far_advance(block, 0), bytes, dosabi::search::BLOCK_SIZE);
+    pc::far_copy_out(pc::far_advance(block, 0), &found, sizeof found);
 
-    uint8_t directory_entry[dosabi::entry::ENTRY_SIZE] = {};
+    dosabi::entry::directory_entry directory_entry = {};
     for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
-        directory_entry[dosabi::entry::NAME + at] = uint8_t(entry.name[at]);
+        directory_entry.name[at] = entry.name[at];
     }
-    directory_entry[dosabi::entry::ATTRIBUTE] = entry.attributes;
-    pc::store_le16(directory_entry + dosabi::entry::TIME, entry.dos_time);
-    pc::store_le16(directory_entry + dosabi::entry::DATE, entry.dos_date);
-    pc::store_le32(directory_entry + dosabi::entry::SIZE, entry.size);
-    pc::far_copy_out(pc::far_advance(dos_sda, dosabi::sda::FOUND_ENTRY), directory_entry,
-                     dosabi::entry::ENTRY_SIZE);
+    directory_entry.attribute = entry.attributes;
+    directory_entry.time = entry.dos_time;
+    directory_entry.date = entry.dos_date;
+    directory_entry.size = entry.size;
+    pc::far_copy_out(pc::far_advance(dos_sda, offsetof(sda_layout, found_entry)), &directory_entry,
+                     sizeof directory_entry);
 }
 
 static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
@@ -142,7 +142,8 @@ uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
     char path[dosabi::sda::NAME_SIZE];
     request_path(cd, path);
     search_state search;
-    search.attributes = dosabi::far_read8(pc::far_advance(dos_sda, dosabi::sda::SEARCH_ATTRIBUTES));
+    search.attributes =
+        dosabi::far_read8(pc::far_advance(dos_sda, offsetof(sda_layout, search_attributes)));
     char* pattern_text;
     result = split_search_path(path, &pattern_text, search);
     dir_entry folder;
@@ -160,7 +161,7 @@ uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
     if (result != dosabi::DOS_OK) {
         return result;
     }
-    pc::far_address block = dosabi::far_read32(pc::far_advance(dos_sda, dosabi::sda::DTA));
+    pc::far_address block = dosabi::far_read32(pc::far_advance(dos_sda, offsetof(sda_layout, dta)));
     if (search.attributes == dosabi::FILE_ATTRIBUTE_VOLUME_LABEL) {
         return find_label(cd, block, search);
     }
@@ -173,21 +174,23 @@ uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
 }
 
 uint16_t find_next(cd_drive& cd, pc::interrupt_frame& frame) {
-    pc::far_address block = pc::make_far_address(frame.es, frame.di);
-    uint32_t folder = dosabi::far_read32(pc::far_advance(block, dosabi::search::DIRECTORY));
-    uint16_t result = refresh_same_disc(cd, uint8_t(folder >> GENERATION_SHIFT));
+    const pc::far_address block = pc::make_far_address(frame.es, frame.di);
+    search_block given;
+    pc::far_copy_in(block, &given, sizeof given);
+    uint16_t result = refresh_same_disc(cd, uint8_t(given.directory >> GENERATION_SHIFT));
     if (result != dosabi::DOS_OK) {
         return result;
     }
     search_state search;
-    pc::far_copy_in(pc::far_advance(block, dosabi::search::TEMPLATE), search.pattern,
-                    dosabi::FCB_NAME_SIZE);
-    search.attributes = dosabi::far_read8(pc::far_advance(block, dosabi::search::ATTRIBUTES));
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
+        search.pattern[at] = given.pattern[at];
+    }
+    search.attributes = given.attributes;
     // The folder comes from the caller's search block: it is opened as
     // every folder is, through its "." record, which also refuses a block
     // that is no folder's or lies past the volume.
-    result = open_folder(cd.cache, cd.volume, folder & FOLDER_BLOCK_MASK, &search.cursor);
-    search.cursor.offset = dosabi::far_read32(pc::far_advance(block, dosabi::search::OFFSET));
+    result = open_folder(cd.cache, cd.volume, given.directory & FOLDER_BLOCK_MASK, &search.cursor);
+    search.cursor.offset = given.offset;
     dir_entry entry;
     if (result == dosabi::DOS_OK) {
         result = search_on(cd, search, &entry);

@@ -17,6 +17,10 @@ namespace cdx_setup {
 
 namespace {
 
+using dosabi::device_header;
+using dosabi::cds::current_directory;
+using lol_layout = dosabi::lol::list_of_lists;
+
 constexpr uint16_t FIRST_DOS_WITH_OUR_TABLES = 0x0400;  // the SDA and CDS layouts we use
 constexpr uint8_t DEVICE_CHAIN_LIMIT = 100;             // a chain that loops ends here
 constexpr char DRIVE_ROOT[] = "?:\\";
@@ -52,16 +56,16 @@ const char TOO_MANY_DRIVES[] =
     "CORELCDX: no more than %u drives; driver %s unit %u is not served\n";
 
 bool same_device_name(pc::far_address header, const char* name) {
-    char found[dosabi::device::NAME_SIZE];
-    pc::far_copy_in(pc::far_advance(header, dosabi::device::NAME), found,
-                    dosabi::device::NAME_SIZE);
+    char found[dosabi::DEVICE_NAME_SIZE];
+    pc::far_copy_in(pc::far_advance(header, offsetof(device_header, name)), found,
+                    dosabi::DEVICE_NAME_SIZE);
     uint8_t at = 0;
-    for (; at < dosabi::device::NAME_SIZE && name[at] != 0; ++at) {
+    for (; at < dosabi::DEVICE_NAME_SIZE && name[at] != 0; ++at) {
         if (found[at] != name[at]) {
             return false;
         }
     }
-    for (; at < dosabi::device::NAME_SIZE; ++at) {
+    for (; at < dosabi::DEVICE_NAME_SIZE; ++at) {
         if (found[at] != ' ') {
             return false;
         }
@@ -71,7 +75,7 @@ bool same_device_name(pc::far_address header, const char* name) {
 
 // The number of CDS entries, one for each letter up to LASTDRIVE.
 uint8_t drive_count(pc::far_address list_of_lists) {
-    return dosabi::far_read8(pc::far_advance(list_of_lists, dosabi::lol::LAST_DRIVE));
+    return dosabi::far_read8(pc::far_advance(list_of_lists, offsetof(lol_layout, last_drive)));
 }
 
 // The index is checked first: the CDS array ends at LASTDRIVE.
@@ -79,15 +83,16 @@ bool drive_is_free(pc::far_address list_of_lists, int index) {
     if (index >= drive_count(list_of_lists)) {
         return false;
     }
-    uint16_t flags =
-        dosabi::far_read16(pc::far_advance(cds_entry(list_of_lists, index), dosabi::cds::FLAGS));
+    uint16_t flags = dosabi::far_read16(
+        pc::far_advance(cds_entry(list_of_lists, index), offsetof(current_directory, flags)));
     return (flags & dosabi::cds::FLAGS_IN_USE) == 0;
 }
 
 // A CD-ROM driver's header says so: a character device with IOCTL and
 // open/close, as ours has (CON or NUL would match a name only).
 bool is_cdrom_driver(pc::far_address header) {
-    uint16_t attributes = dosabi::far_read16(pc::far_advance(header, dosabi::device::ATTRIBUTES));
+    uint16_t attributes =
+        dosabi::far_read16(pc::far_advance(header, offsetof(device_header, attributes)));
     return (attributes & dosabi::DEVICE_ATTRIBUTES) == dosabi::DEVICE_ATTRIBUTES;
 }
 
@@ -102,20 +107,24 @@ void report_letter_refused(pc::far_address list_of_lists, char letter) {
 }
 
 // Marks the letter's CDS as a redirected drive whose current folder is the
-// disc's root.
+// disc's root; the fields DOS keeps (the device type, the IFS fields) are
+// written back as they were.
 void claim_drive(pc::far_address cds, int index) {
-    char path[dosabi::cds::PATH_SIZE] = {};
-    for (uint8_t at = 0; DRIVE_ROOT[at] != 0; ++at) {
-        path[at] = DRIVE_ROOT[at];
+    current_directory entry;
+    pc::far_copy_in(cds, &entry, sizeof entry);
+    for (char& c : entry.path) {
+        c = 0;
     }
-    path[0] = char('A' + index);
-    pc::far_copy_out(pc::far_advance(cds, dosabi::cds::PATH), path, dosabi::cds::PATH_SIZE);
-    dosabi::far_write32(pc::far_advance(cds, dosabi::cds::DPB), 0);
-    dosabi::far_write32(pc::far_advance(cds, dosabi::cds::REDIRECTOR_DATA), 0);
-    dosabi::far_write16(pc::far_advance(cds, dosabi::cds::USER_VALUE), 0);
-    dosabi::far_write16(pc::far_advance(cds, dosabi::cds::ROOT_LENGTH),
-                        dosabi::cds::ROOT_PATH_LENGTH);
-    dosabi::far_write16(pc::far_advance(cds, dosabi::cds::FLAGS), dosabi::cds::FLAGS_IN_USE);
+    for (uint8_t at = 0; DRIVE_ROOT[at] != 0; ++at) {
+        entry.path[at] = DRIVE_ROOT[at];
+    }
+    entry.path[0] = char('A' + index);
+    entry.flags = dosabi::cds::FLAGS_IN_USE;
+    entry.dpb = 0;
+    entry.redirector_data = 0;
+    entry.user_value = 0;
+    entry.root_length = dosabi::cds::ROOT_PATH_LENGTH;
+    pc::far_copy_out(cds, &entry, sizeof entry);
 }
 
 // A driver found in the device chain, with its units.
@@ -137,7 +146,8 @@ uint8_t find_drivers(const options& chosen, pc::far_address list_of_lists, found
         } else if (!is_cdrom_driver(header)) {
             console::print_format(NOT_A_CDROM_DRIVER, name);
         } else {
-            uint8_t units = dosabi::far_read8(pc::far_advance(header, dosabi::device::UNITS));
+            uint8_t units =
+                dosabi::far_read8(pc::far_advance(header, offsetof(device_header, units)));
             found[count++] = {header, name, uint8_t(units == 0 ? 1 : units)};
         }
     }
@@ -200,7 +210,7 @@ void set_up_drive(cdx::cd_drive& cd, const found_driver& driver, uint8_t unit,
     cdx::cache_init(cd.cache, &cdx::driver_device, memory);
     claim_drive(cds_entry(list_of_lists, index), index);
     if (unit == 0) {
-        dosabi::far_write8(pc::far_advance(driver.header, dosabi::device::DRIVE_LETTER),
+        dosabi::far_write8(pc::far_advance(driver.header, offsetof(device_header, drive_letter)),
                            uint8_t(index + 1));
     }
 }
@@ -285,20 +295,21 @@ bool report_option_error(const option_result& result) {
 
 pc::far_address cds_entry(pc::far_address list_of_lists, int index) {
     pc::far_address array =
-        dosabi::far_read32(pc::far_advance(list_of_lists, dosabi::lol::CDS_ARRAY));
-    return pc::far_advance(array, uint32_t(index) * dosabi::cds::ENTRY_SIZE);
+        dosabi::far_read32(pc::far_advance(list_of_lists, offsetof(lol_layout, cds_array)));
+    return pc::far_advance(array, uint32_t(index) * sizeof(current_directory));
 }
 
 pc::far_address find_device_driver(pc::far_address list_of_lists, const char* name) {
-    pc::far_address header = pc::far_advance(list_of_lists, dosabi::lol::NUL_DEVICE);
+    pc::far_address header = pc::far_advance(list_of_lists, offsetof(lol_layout, nul_device));
     for (uint8_t step = 0; step < DEVICE_CHAIN_LIMIT; ++step) {
         uint16_t attributes =
-            dosabi::far_read16(pc::far_advance(header, dosabi::device::ATTRIBUTES));
+            dosabi::far_read16(pc::far_advance(header, offsetof(device_header, attributes)));
         if ((attributes & dosabi::device::ATTRIBUTE_CHARACTER) != 0 &&
             same_device_name(header, name)) {
             return header;
         }
-        pc::far_address next = dosabi::far_read32(pc::far_advance(header, dosabi::device::NEXT));
+        pc::far_address next =
+            dosabi::far_read32(pc::far_advance(header, offsetof(device_header, next)));
         if (pc::far_offset(next) == dosabi::device::END_OF_CHAIN) {
             break;
         }
@@ -314,7 +325,8 @@ int choose_drive(pc::far_address list_of_lists, char asked_for) {
     }
     // The letters of DOS's own block devices come first, as with MSCDEX.
     uint8_t last = drive_count(list_of_lists);
-    uint8_t first = dosabi::far_read8(pc::far_advance(list_of_lists, dosabi::lol::BLOCK_DEVICES));
+    uint8_t first =
+        dosabi::far_read8(pc::far_advance(list_of_lists, offsetof(lol_layout, block_devices)));
     for (int index = first; index < last; ++index) {
         if (drive_is_free(list_of_lists, index)) {
             return index;

@@ -23,7 +23,7 @@ struct option_text {
 };
 
 bool parse_device(const option_text& value, options* out) {
-    if (value.length == 0 || value.length > dosabi::device::NAME_SIZE ||
+    if (value.length == 0 || value.length > dosabi::DEVICE_NAME_SIZE ||
         out->devices == MAX_DEVICES) {
         return false;
     }

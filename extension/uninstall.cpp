@@ -23,9 +23,12 @@ const char UNLOADED[] = "CorelCDX removed from memory\n";
 
 // The letter is no drive at all again; the driver has none.
 void release_drive(pc::far_address list_of_lists, const cdx::cd_drive& cd) {
-    dosabi::far_write16(pc::far_advance(cds_entry(list_of_lists, cd.drive), dosabi::cds::FLAGS), 0);
+    dosabi::far_write16(pc::far_advance(cds_entry(list_of_lists, cd.drive),
+                                        offsetof(dosabi::cds::current_directory, flags)),
+                        0);
     if (cd.subunit == 0) {
-        dosabi::far_write8(pc::far_advance(cd.driver, dosabi::device::DRIVE_LETTER), 0);
+        dosabi::far_write8(
+            pc::far_advance(cd.driver, offsetof(dosabi::device_header, drive_letter)), 0);
     }
 }
 

@@ -56,8 +56,9 @@ class CdromServiceTest : public ::testing::Test {
     // The second driver, with two units and a disc in each.
     void add_twin() {
         write_device(TWIN_DEVICE, CD_DEVICE, CD_ATTRIBUTES, "TORV_ZK1");
-        dosabi::far_write16(pc::far_advance(TWIN_DEVICE, dosabi::device::STRATEGY), TWIN_STRATEGY);
-        dosabi::far_write8(pc::far_advance(TWIN_DEVICE, dosabi::device::UNITS), 2);
+        dosabi::far_write16(pc::far_advance(TWIN_DEVICE, offsetof(dosabi::device_header, strategy)),
+                            TWIN_STRATEGY);
+        dosabi::far_write8(pc::far_advance(TWIN_DEVICE, offsetof(dosabi::device_header, units)), 2);
         write_device(CON_DEVICE, TWIN_DEVICE, 0x8013, "CON     ");
         discs_[{pc::far_segment(TWIN_DEVICE), 0}] = disc("TWIN_UNIT0", "ONLY2.TXT");
         discs_[{pc::far_segment(TWIN_DEVICE), 1}] = disc("TWIN_UNIT1", "ONLY3.TXT");
@@ -386,7 +387,8 @@ TEST_F(CdromServiceTest, TheDeviceListPointsAtTheDriverThatAnswers) {
     EXPECT_EQ(header, CD_DEVICE);
     EXPECT_EQ(entry[5], FILL);
     // Called as a program calls it, through the header's entries.
-    uint16_t strategy = dosabi::far_read16(pc::far_advance(header, dosabi::device::STRATEGY));
+    uint16_t strategy =
+        dosabi::far_read16(pc::far_advance(header, offsetof(dosabi::device_header, strategy)));
     dosabi::request_header request{};
     request.length = sizeof request;
     request.command = dosabi::COMMAND_INPUT_FLUSH;
@@ -480,8 +482,9 @@ TEST_F(CdromServiceTest, LettersFollowTheFirstOverTakenOnesUntilLastdrive) {
         SetUp();
         add_twin();
         if (c.taken >= 0) {
-            dosabi::far_write16(pc::far_advance(cds_of(c.taken), dosabi::cds::FLAGS),
-                                dosabi::cds::FLAG_PHYSICAL);
+            dosabi::far_write16(
+                pc::far_advance(cds_of(c.taken), offsetof(dosabi::cds::current_directory, flags)),
+                dosabi::cds::FLAG_PHYSICAL);
         }
         pc_host::set_program_options(std::string(c.options) + " /M:2 /V");
         ASSERT_EQ(pc_host::run_guarded(cdx_setup::main).exit_code, cdx_setup::EXIT_INSTALLED);
@@ -516,11 +519,14 @@ TEST_F(CdromServiceTest, NoMoreDrivesThanBuffersFitTheSegment) {
     // LASTDRIVE=Z with A: alone in use: 25 free letters for a driver of 30
     // units.
     add_twin();
-    dosabi::far_write8(pc::far_advance(TWIN_DEVICE, dosabi::device::UNITS), 30);
-    dosabi::far_write8(pc::far_advance(LIST_OF_LISTS, dosabi::lol::LAST_DRIVE), 26);
-    dosabi::far_write8(pc::far_advance(LIST_OF_LISTS, dosabi::lol::BLOCK_DEVICES), 1);
+    dosabi::far_write8(pc::far_advance(TWIN_DEVICE, offsetof(dosabi::device_header, units)), 30);
+    dosabi::far_write8(
+        pc::far_advance(LIST_OF_LISTS, offsetof(dosabi::lol::list_of_lists, last_drive)), 26);
+    dosabi::far_write8(
+        pc::far_advance(LIST_OF_LISTS, offsetof(dosabi::lol::list_of_lists, block_devices)), 1);
     for (int index = 1; index < 26; ++index) {
-        dosabi::far_write16(pc::far_advance(cds_of(index), dosabi::cds::FLAGS), 0);
+        dosabi::far_write16(
+            pc::far_advance(cds_of(index), offsetof(dosabi::cds::current_directory, flags)), 0);
     }
     pc_host::set_program_options("/D:TORV_ZK1 /M:24 /V");
     ASSERT_EQ(pc_host::run_guarded(cdx_setup::main).exit_code, cdx_setup::EXIT_INSTALLED);
@@ -570,7 +576,9 @@ TEST_F(CdromServiceTest, UnloadGivesTheLettersBackOnlyWhenNothingSitsAbove) {
     for (int index = 3; index <= 5; ++index) {
         EXPECT_EQ(cds_flags(index), 0) << index;
     }
-    EXPECT_EQ(dosabi::far_read8(pc::far_advance(CD_DEVICE, dosabi::device::DRIVE_LETTER)), 0);
+    EXPECT_EQ(dosabi::far_read8(
+                  pc::far_advance(CD_DEVICE, offsetof(dosabi::device_header, drive_letter))),
+              0);
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ class DeviceRequestTest : public ::testing::Test {
     void SetUp() override {
         pc_host::reset_machine();
         pc_host::reset_resident();
-        dosabi::far_write16(pc::far_advance(DRIVER, dosabi::device::STRATEGY), STRATEGY);
+        dosabi::far_write16(pc::far_advance(DRIVER, offsetof(dosabi::device_header, strategy)),
+                            STRATEGY);
         cd_.driver = DRIVER;
         cd_.subunit = 0;
         cdx::driver_requests = reinterpret_cast<cdx::device_requests*>(

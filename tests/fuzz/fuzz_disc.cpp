@@ -52,15 +52,16 @@ cdx::cd_drive& mount_fresh() {
     static cdx::cache_slot slots[CACHE_BUFFERS];
     cdx::cache_init(cd.cache, &device,
                     {memory + (uint32_t(CACHE_SEGMENT) << 4), slots, CACHE_BUFFERS});
-    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), DTA);
-    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::CURRENT_CDS), CDS);
+    dosabi::far_write32(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, dta)), DTA);
+    dosabi::far_write32(
+        pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, current_cds)), CDS);
     pc::far_copy_out(CDS, "D:\\", 4);
     return cd;
 }
 
 void set_path(const std::string& path) {
-    pc::far_copy_out(pc::far_advance(SDA, dosabi::sda::FIRST_NAME), path.c_str(),
-                     uint16_t(path.size() + 1));
+    pc::far_copy_out(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, first_name)),
+                     path.c_str(), uint16_t(path.size() + 1));
 }
 
 }  // namespace fuzz
