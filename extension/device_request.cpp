@@ -25,15 +25,9 @@ static uint16_t send_request(const cd_drive& cd, dosabi::request_header& header)
     return uint16_t(FIRST_CRITICAL_ERROR + (header.status & dosabi::STATUS_ERROR_CODE));
 }
 
-// The drive whose cache asks: the cache is a member of it.
-static const cd_drive& drive_of(const sector_cache& cache) {
-    return *reinterpret_cast<const cd_drive*>(reinterpret_cast<const uint8_t*>(&cache) -
-                                              offsetof(cd_drive, cache));
-}
-
-static uint16_t read_long(const sector_cache& cache, uint32_t sector, uint16_t count,
-                          pc::far_address buffer) {
-    const cd_drive& cd = drive_of(cache);
+// The served drive is the device's handle.
+static uint16_t read_long(void* handle, uint32_t sector, uint16_t count, pc::far_address buffer) {
+    const cd_drive& cd = *static_cast<const cd_drive*>(handle);
     dosabi::read_request& request = driver_requests->read;
     start_request(request.header, sizeof request, dosabi::COMMAND_READ_LONG);
     request.addressing_mode = dosabi::ADDRESSING_HSG;
@@ -48,8 +42,8 @@ static uint16_t read_long(const sector_cache& cache, uint32_t sector, uint16_t c
 
 // A drive that cannot answer, or does not know, counts as changed: the
 // volume descriptor is then read again, which tells the truth.
-static bool medium_changed(const sector_cache& cache) {
-    const cd_drive& cd = drive_of(cache);
+static bool medium_changed(void* handle) {
+    const cd_drive& cd = *static_cast<const cd_drive*>(handle);
     dosabi::ioctl_request& request = driver_requests->ioctl;
     uint8_t* control = driver_requests->control_block;
     start_request(request.header, sizeof request, dosabi::COMMAND_IOCTL_INPUT);

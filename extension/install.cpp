@@ -207,7 +207,7 @@ void set_up_drive(cdx::cd_drive& cd, const found_driver& driver, uint8_t unit,
     cd.drive = uint8_t(index);
     cd.subunit = unit;
     cd.driver = driver.header;
-    cdx::cache_init(cd.cache, &cdx::driver_device, memory);
+    cdx::cache_init(cd.cache, &cdx::driver_device, &cd, memory);
     claim_drive(cds_entry(list_of_lists, index), index);
     if (unit == 0) {
         dosabi::far_write8(pc::far_advance(driver.header, offsetof(device_header, drive_letter)),

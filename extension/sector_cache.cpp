@@ -5,8 +5,10 @@
 
 namespace cdx {
 
-void cache_init(sector_cache& cache, const sector_device* device, const cache_memory& memory) {
+void cache_init(sector_cache& cache, const sector_device* device, void* handle,
+                const cache_memory& memory) {
     cache.device = device;
+    cache.handle = handle;
     cache.buffers = memory.buffers;
     cache.slots = memory.slots;
     cache.count = memory.count;
