@@ -30,7 +30,7 @@ struct cd_drive {
     // The BIOS tick of the last medium-changed question (one was asked
     // whenever the volume is mounted).
     uint32_t asked_at_tick;
-    pc::far_address driver;  // the device driver's header
+    pc::far_address driver_header;  // the far address of its device driver's header
     iso_volume volume;
     sector_cache cache;
 };

@@ -92,17 +92,18 @@ void caller_path(const pc::interrupt_frame& frame, char* path) {
 }
 
 void canonical_name(const uint8_t* record, uint8_t* out) {
-    uint8_t length = record[iso::RECORD_ID_LENGTH];
+    const uint8_t length = record[iso::RECORD_ID_LENGTH];
     const uint8_t* id = record + iso::RECORD_ID;
     uint8_t name = 0;
-    while (name < length && id[name] != uint8_t(VERSION_MARK)) {
+    while (name < length && id[name] != static_cast<uint8_t>(VERSION_MARK)) {
         ++name;
     }
     uint16_t version = 0;
-    for (uint8_t at = uint8_t(name + 1); at < length; ++at) {
-        version = uint16_t(version * 10 + (id[at] - '0'));
+    for (uint8_t at = static_cast<uint8_t>(name + 1); at < length; ++at) {
+        version = static_cast<uint16_t>(version * 10 + (id[at] - '0'));
     }
-    uint8_t kept = name < canonical::NAME_SIZE - 1 ? name : uint8_t(canonical::NAME_SIZE - 1);
+    uint8_t kept =
+        name < canonical::NAME_SIZE - 1 ? name : static_cast<uint8_t>(canonical::NAME_SIZE - 1);
     out[canonical::NAME_LENGTH] = kept;
     for (uint8_t at = 0; at < kept; ++at) {
         out[canonical::NAME + at] = id[at];
@@ -129,14 +130,15 @@ uint16_t to_canonical(const uint8_t* record, uint8_t* out) {
                    pc::load_le16(record + RECORD_VOLUME_SEQUENCE));
     canonical_name(record, out);
     // System use data follows the identifier and its pad byte.
-    uint8_t id_length = record[iso::RECORD_ID_LENGTH];
-    uint16_t system_use = uint16_t(iso::RECORD_ID + id_length + ((id_length & 1) == 0 ? 1 : 0));
-    uint16_t length = record[iso::RECORD_LENGTH];
-    uint16_t used = system_use < length ? uint16_t(length - system_use) : 0;
+    const uint8_t id_length = record[iso::RECORD_ID_LENGTH];
+    uint16_t system_use =
+        static_cast<uint16_t>(iso::RECORD_ID + id_length + ((id_length & 1) == 0 ? 1 : 0));
+    const uint16_t length = record[iso::RECORD_LENGTH];
+    uint16_t used = system_use < length ? static_cast<uint16_t>(length - system_use) : 0;
     if (used > canonical::SYSTEM_USE_SIZE) {
         used = canonical::SYSTEM_USE_SIZE;
     }
-    out[canonical::SYSTEM_USE_LENGTH] = uint8_t(used);
+    out[canonical::SYSTEM_USE_LENGTH] = static_cast<uint8_t>(used);
     for (uint16_t at = 0; at < used; ++at) {
         out[canonical::SYSTEM_USE + at] = record[system_use + at];
     }
@@ -155,7 +157,7 @@ uint16_t find_record(cd_drive& cd, const char* path, uint8_t* record) {
     uint32_t sector = cd.volume.descriptor_sector;
     uint16_t in_sector = iso::ROOT_RECORD;
     if (where.size != 0) {
-        disc_place at = place_of(cd.volume, where.block, where.record);
+        const disc_place at = place_of(cd.volume, where.block, where.record);
         sector = at.sector;
         in_sector = at.in_sector;
     }
@@ -163,7 +165,8 @@ uint16_t find_record(cd_drive& cd, const char* path, uint8_t* record) {
     if (bytes == nullptr) {
         return result;
     }
-    uint8_t length = where.size != 0 ? bytes[in_sector + iso::RECORD_LENGTH] : ROOT_RECORD_SIZE;
+    const uint8_t length =
+        where.size != 0 ? bytes[in_sector + iso::RECORD_LENGTH] : ROOT_RECORD_SIZE;
     for (uint16_t at = 0; at < LARGEST_RECORD; ++at) {
         record[at] = at < length ? bytes[in_sector + at] : 0;
     }
@@ -184,26 +187,28 @@ uint16_t descriptor_name(cd_drive* cd, pc::interrupt_frame& frame) {
     // The name without the blanks that pad it, and its NUL, as SHSUCDX
     // gives it: a program compares it with a file name.
     uint8_t name[DESCRIPTOR_NAME_SIZE + 1];
-    const uint8_t* field = sector + name_offset(uint8_t(frame.ax));
+    const uint8_t* field = sector + name_offset(static_cast<uint8_t>(frame.ax));
     uint8_t used = 0;
     for (uint8_t at = 0; at < DESCRIPTOR_NAME_SIZE; ++at) {
         name[at] = field[at];
         if (field[at] != ' ') {
-            used = uint8_t(at + 1);
+            used = static_cast<uint8_t>(at + 1);
         }
     }
     name[used] = 0;
-    pc::far_copy_out(pc::make_far_address(frame.es, frame.bx), name, uint16_t(used + 1));
+    pc::far_copy_out(pc::make_far_address(frame.es, frame.bx), name,
+                     static_cast<uint16_t>(used + 1));
     return dosabi::DOS_OK;
 }
 
 uint16_t read_descriptor(cd_drive* cd, pc::interrupt_frame& frame) {
     pc::far_address to = pc::far_advance(pc::make_far_address(frame.es, frame.bx), 0);
-    uint16_t result = read_error(device_read(cd->cache, FIRST_DESCRIPTOR_SECTOR + frame.dx, 1, to));
+    const uint16_t result =
+        read_error(device_read(cd->cache, FIRST_DESCRIPTOR_SECTOR + frame.dx, 1, to));
     if (result != dosabi::DOS_OK) {
         return result;
     }
-    uint8_t type = dosabi::far_read8(pc::far_advance(to, iso::DESCRIPTOR_TYPE));
+    const uint8_t type = dosabi::far_read8(pc::far_advance(to, iso::DESCRIPTOR_TYPE));
     frame.ax = DESCRIPTOR_OTHER;
     if (is_descriptor(to) && type == iso::TYPE_PRIMARY) {
         frame.ax = DESCRIPTOR_STANDARD;
@@ -214,20 +219,20 @@ uint16_t read_descriptor(cd_drive* cd, pc::interrupt_frame& frame) {
 }
 
 uint16_t absolute_read(cd_drive* cd, pc::interrupt_frame& frame) {
-    uint32_t sector = uint32_t(frame.si) << 16 | frame.di;
+    uint32_t sector = static_cast<uint32_t>(frame.si) << 16 | frame.di;
     uint16_t left = frame.dx;
     pc::far_address to = pc::make_far_address(frame.es, frame.bx);
     while (left > 0) {
-        uint16_t count = left < LARGEST_READ ? left : LARGEST_READ;
+        const uint16_t count = left < LARGEST_READ ? left : LARGEST_READ;
         // Normalised, so that a piece never wraps inside its segment.
         to = pc::far_advance(to, 0);
-        uint16_t result = read_error(device_read(cd->cache, sector, count, to));
+        const uint16_t result = read_error(device_read(cd->cache, sector, count, to));
         if (result != dosabi::DOS_OK) {
             return result;
         }
         sector += count;
-        left = uint16_t(left - count);
-        to = pc::far_advance(to, uint32_t(count) * SECTOR_SIZE);
+        left = static_cast<uint16_t>(left - count);
+        to = pc::far_advance(to, static_cast<uint32_t>(count) * SECTOR_SIZE);
     }
     return dosabi::DOS_OK;
 }
@@ -244,7 +249,7 @@ uint16_t directory_entry(cd_drive* cd, pc::interrupt_frame& frame) {
     if (result != dosabi::DOS_OK) {
         return result;
     }
-    pc::far_address to = pc::make_far_address(frame.si, frame.di);
+    const pc::far_address to = pc::make_far_address(frame.si, frame.di);
     if ((frame.cx >> 8 & DIRECTORY_COPY_CANONICAL) != 0) {
         uint8_t out[canonical::SIZE];
         pc::far_copy_out(to, out, to_canonical(record, out));

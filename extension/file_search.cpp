@@ -7,6 +7,8 @@
 
 namespace cdx {
 
+namespace {
+
 using dosabi::search::search_block;
 
 constexpr char PATH_SEPARATOR = '\\';
@@ -28,13 +30,13 @@ struct search_state {
     dir_cursor cursor;
 };
 
-static bool is_wanted(const dir_entry& entry, const search_state& search) {
+bool is_wanted(const dir_entry& entry, const search_state& search) {
     return dosabi::fcb_matches(search.pattern, entry.name) &&
            (entry.attributes & ATTRIBUTES_ASKED_FOR & ~search.attributes) == 0;
 }
 
 // The next entry of the folder the search wants.
-static uint16_t search_on(cd_drive& cd, search_state& search, dir_entry* entry) {
+uint16_t search_on(cd_drive& cd, search_state& search, dir_entry* entry) {
     uint16_t result;
     while ((result = next_entry(cd.cache, cd.volume, &search.cursor, entry)) == dosabi::DOS_OK) {
         if (is_wanted(*entry, search)) {
@@ -50,15 +52,16 @@ static uint16_t search_on(cd_drive& cd, search_state& search, dir_entry* entry) 
 // always) fills in the program's copy. DOS may have pointed the transfer
 // address into the swappable data area for the call, so the directory
 // entry is written last.
-static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
-                        const dir_entry& entry, const char* text_name) {
+void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
+                 const dir_entry& entry, const char* text_name) {
     search_block found = {};
-    found.drive = uint8_t(dosabi::search::REMOTE_DRIVE | cd.drive);
+    found.drive = static_cast<uint8_t>(dosabi::search::REMOTE_DRIVE | cd.drive);
     for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         found.pattern[at] = search.pattern[at];
     }
     found.attributes = search.attributes;
-    found.directory = search.cursor.block | uint32_t(cd.disc_generation) << GENERATION_SHIFT;
+    found.directory = search.cursor.block | static_cast<uint32_t>(cd.disc_generation)
+                                                << GENERATION_SHIFT;
     found.offset = search.cursor.offset;
     found.found_attribute = entry.attributes;
     found.found_time = entry.dos_time;
@@ -81,15 +84,15 @@ static void write_found(const cd_drive& cd, pc::far_address block, const search_
                      sizeof directory_entry);
 }
 
-static void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
-                        const dir_entry& entry) {
+void write_found(const cd_drive& cd, pc::far_address block, const search_state& search,
+                 const dir_entry& entry) {
     char text[dosabi::TEXT_NAME_SIZE];
     dosabi::fcb_to_text(entry.name, text);
     write_found(cd, block, search, entry, text);
 }
 
 // The label as DOS reports one: up to 8 characters, a dot, the rest.
-static uint16_t find_label(const cd_drive& cd, pc::far_address block, search_state& search) {
+uint16_t find_label(const cd_drive& cd, pc::far_address block, search_state& search) {
     if (cd.volume.label[0] == 0) {
         return dosabi::DOS_ERROR_NO_MORE_FILES;
     }
@@ -116,7 +119,7 @@ static uint16_t find_label(const cd_drive& cd, pc::far_address block, search_sta
 
 // Splits "D:\DIR\PATTERN" into the folder (NUL-terminated in place) and
 // the pattern's 11-byte form.
-static uint16_t split_search_path(char* path, char** pattern_text, search_state& search) {
+uint16_t split_search_path(char* path, char** pattern_text, search_state& search) {
     uint8_t last = 0;
     for (uint8_t at = 0; path[at] != 0; ++at) {
         if (path[at] == PATH_SEPARATOR) {
@@ -134,13 +137,15 @@ static uint16_t split_search_path(char* path, char** pattern_text, search_state&
                : dosabi::DOS_ERROR_PATH_NOT_FOUND;
 }
 
+}  // namespace
+
 uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
     uint16_t result = refresh_volume(cd);
     if (result != dosabi::DOS_OK) {
         return result;
     }
     char path[dosabi::sda::NAME_SIZE];
-    request_path(cd, path);
+    request_path(path);
     search_state search;
     search.attributes =
         dosabi::far_read8(pc::far_advance(dos_sda, offsetof(sda_layout, search_attributes)));
@@ -161,7 +166,8 @@ uint16_t find_first(cd_drive& cd, pc::interrupt_frame&) {
     if (result != dosabi::DOS_OK) {
         return result;
     }
-    pc::far_address block = dosabi::far_read32(pc::far_advance(dos_sda, offsetof(sda_layout, dta)));
+    const pc::far_address block =
+        dosabi::far_read32(pc::far_advance(dos_sda, offsetof(sda_layout, dta)));
     if (search.attributes == dosabi::FILE_ATTRIBUTE_VOLUME_LABEL) {
         return find_label(cd, block, search);
     }
@@ -177,7 +183,8 @@ uint16_t find_next(cd_drive& cd, pc::interrupt_frame& frame) {
     const pc::far_address block = pc::make_far_address(frame.es, frame.di);
     search_block given;
     pc::far_copy_in(block, &given, sizeof given);
-    uint16_t result = refresh_same_disc(cd, uint8_t(given.directory >> GENERATION_SHIFT));
+    uint16_t result =
+        refresh_same_disc(cd, static_cast<uint8_t>(given.directory >> GENERATION_SHIFT));
     if (result != dosabi::DOS_OK) {
         return result;
     }

@@ -37,7 +37,7 @@ class DeviceRequestTest : public ::testing::Test {
         pc_host::reset_resident();
         dosabi::far_write16(pc::far_advance(DRIVER, offsetof(dosabi::device_header, strategy)),
                             STRATEGY);
-        cd_.driver = DRIVER;
+        cd_.driver_header = DRIVER;
         cd_.subunit = 0;
         cdx::driver_requests = reinterpret_cast<cdx::device_requests*>(
             pc_host::conventional_memory() + (uint32_t(REQUESTS_SEGMENT) << 4));

@@ -552,7 +552,7 @@ TEST_F(FileRequestTest, ForeignDiscOrNoDiscGivesTheErrorNotGarbage) {
 TEST_F(FileRequestTest, NotReadyAsksTheCriticalErrorHandlerAndRetryGoesOn) {
     constexpr uint16_t NOT_READY_CODE = 0x02;  // the driver's, in DI
     constexpr uint8_t IN_DOS_DEPTH = 1;
-    cd_.driver = pc::make_far_address(0x0070, 0x0000);
+    cd_.driver_header = pc::make_far_address(0x0070, 0x0000);
     dosabi::far_write8(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, in_dos)),
                        IN_DOS_DEPTH);
     drive().fail_with = dosabi::DOS_ERROR_NOT_READY;
@@ -583,7 +583,7 @@ TEST_F(FileRequestTest, NotReadyAsksTheCriticalErrorHandlerAndRetryGoesOn) {
     // AL: drive D:; DI: "drive not ready"; BP:SI: the driver's header.
     EXPECT_EQ(call.ax, 0x1C00 | DRIVE_D);
     EXPECT_EQ(call.di, NOT_READY_CODE);
-    EXPECT_EQ(call.device, cd_.driver);
+    EXPECT_EQ(call.device, cd_.driver_header);
     EXPECT_EQ(dos_state[0], std::make_pair(1, IN_DOS_DEPTH - 1)) << "as DOS calls the handler";
     EXPECT_EQ(dosabi::far_read8(
                   pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, error_mode))),
