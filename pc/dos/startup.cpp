@@ -7,7 +7,9 @@
 // ends the process with its result.
 //
 // zk_memory_paragraphs, zk_stack_top and the BSS bounds come from the
-// linker script.
+// linker script. main's two arguments are on the stack and in EAX and EDX
+// too, so that a program built with register arguments (-mregparm=3)
+// finds them as well.
 #include "pc/dos/cpu_check.h"
 
 asm(R"(
@@ -41,8 +43,10 @@ _start:
     movb $DOS_RESIZE_BLOCK, %ah
     int $DOS
     calll zk_prepare_main
+    movl %eax, %edx
     pushl %eax
     pushl $ARGC
+    movl $ARGC, %eax
     calll main
     movb $DOS_TERMINATE, %ah
     int $DOS
