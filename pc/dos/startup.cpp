@@ -1,4 +1,6 @@
-// The first code of the .COM file, at offset 100h: checks that the
+// The first code of the .COM file, at offset 100h, a jump to the rest
+// (which a resident program's link script puts in its installing part, so
+// that only the jump stays resident): checks that the
 // processor is an 80386 or later (pc/dos/cpu_check.h; else one line and
 // exit code 1), checks that the memory
 // DOS gave us holds the image, its BSS and the stack, moves the stack to the
@@ -26,6 +28,11 @@ asm(R"(
     .code16
     .globl _start
 _start:
+    jmp zk_start
+    .popsection
+
+    .pushsection .startup.body, "ax", @progbits
+zk_start:
 )" ZK_CPU_CHECK R"(
     cld
     movw %cs, %ax

@@ -1,4 +1,4 @@
-/* A resident .COM (CORELCDX.COM): the startup, then everything that stays in
+/* A resident .COM (CORELCDX.COM): the startup's jump, then everything that stays in
    memory after the program ends resident, then the part that only installs
    it. What is resident is chosen by section name: our own asm entries
    (zk_resident_*), the extension's resident namespace (cdx), the DOS
@@ -37,6 +37,7 @@ SECTIONS
         zk_resident_end = .;
     }
     .text : {
+        KEEP(*(.startup.body))
         *(.text.startup .text.startup.*)
         *(.text .text.*)
     }
