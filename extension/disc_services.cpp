@@ -49,8 +49,6 @@ constexpr uint8_t SYSTEM_USE_SIZE = 220;
 constexpr uint16_t SIZE = SYSTEM_USE + SYSTEM_USE_SIZE;
 }  // namespace canonical
 
-constexpr uint16_t LARGEST_RECORD = 255;
-
 // The interface names two errors for the reads of 1505h and 1508h:
 // invalid drive and not ready; every failure of the driver is the second.
 uint16_t read_error(uint16_t result) {
@@ -112,7 +110,7 @@ void canonical_name(const uint8_t* record, uint8_t* out) {
 }
 
 // The record in the form that is the same for ISO 9660 and High Sierra.
-uint16_t to_canonical(const uint8_t* record, uint8_t* out) {
+uint16_t to_canonical(const uint8_t* record, uint8_t length, uint8_t* out) {
     for (uint16_t at = 0; at < canonical::SIZE; ++at) {
         out[at] = 0;
     }
@@ -133,7 +131,6 @@ uint16_t to_canonical(const uint8_t* record, uint8_t* out) {
     const uint8_t id_length = record[iso::RECORD_ID_LENGTH];
     uint16_t system_use =
         static_cast<uint16_t>(iso::RECORD_ID + id_length + ((id_length & 1) == 0 ? 1 : 0));
-    const uint16_t length = record[iso::RECORD_LENGTH];
     uint16_t used = system_use < length ? static_cast<uint16_t>(length - system_use) : 0;
     if (used > canonical::SYSTEM_USE_SIZE) {
         used = canonical::SYSTEM_USE_SIZE;
@@ -145,9 +142,11 @@ uint16_t to_canonical(const uint8_t* record, uint8_t* out) {
     return canonical::SIZE;
 }
 
-// The directory record of the path, copied into record (LARGEST_RECORD
-// bytes); the root's comes from the primary descriptor.
-uint16_t find_record(cd_drive& cd, const char* path, uint8_t* record) {
+// The directory record of the path where it lies in the cache, in *record
+// (the root's in the primary descriptor), and its length; the record stays
+// there until the cache reads another sector. The walk has checked that
+// the record lies inside its sector and holds the fixed part.
+uint16_t find_record(cd_drive& cd, const char* path, const uint8_t** record, uint8_t* length) {
     dir_entry entry;
     dir_cursor where;
     uint16_t result = find_path(cd.cache, cd.volume, path, &entry, &where);
@@ -165,11 +164,8 @@ uint16_t find_record(cd_drive& cd, const char* path, uint8_t* record) {
     if (bytes == nullptr) {
         return result;
     }
-    const uint8_t length =
-        where.size != 0 ? bytes[in_sector + iso::RECORD_LENGTH] : ROOT_RECORD_SIZE;
-    for (uint16_t at = 0; at < LARGEST_RECORD; ++at) {
-        record[at] = at < length ? bytes[in_sector + at] : 0;
-    }
+    *record = bytes + in_sector;
+    *length = where.size != 0 ? (*record)[iso::RECORD_LENGTH] : ROOT_RECORD_SIZE;
     return dosabi::DOS_OK;
 }
 
@@ -244,17 +240,20 @@ uint16_t directory_entry(cd_drive* cd, pc::interrupt_frame& frame) {
     }
     char path[dosabi::sda::NAME_SIZE];
     caller_path(frame, path);
-    uint8_t record[LARGEST_RECORD];
-    result = find_record(*cd, path, record);
+    // The record is read where the cache holds it, not copied first: this
+    // service is the deepest use of the resident stack.
+    const uint8_t* record = nullptr;
+    uint8_t length = 0;
+    result = find_record(*cd, path, &record, &length);
     if (result != dosabi::DOS_OK) {
         return result;
     }
     const pc::far_address to = pc::make_far_address(frame.si, frame.di);
     if ((frame.cx >> 8 & DIRECTORY_COPY_CANONICAL) != 0) {
         uint8_t out[canonical::SIZE];
-        pc::far_copy_out(to, out, to_canonical(record, out));
+        pc::far_copy_out(to, out, to_canonical(record, length, out));
     } else {
-        pc::far_copy_out(to, record, record[iso::RECORD_LENGTH]);
+        pc::far_copy_out(to, record, length);
     }
     frame.ax = FORMAT_ISO9660;
     return dosabi::DOS_OK;
