@@ -45,8 +45,7 @@ constexpr uint8_t NAME_SIZE = 38;  // NUL included
 constexpr uint16_t VERSION = 0x3E;
 constexpr uint16_t SYSTEM_USE_LENGTH = 0x40;
 constexpr uint16_t SYSTEM_USE = 0x41;
-constexpr uint8_t SYSTEM_USE_SIZE = 220;
-constexpr uint16_t SIZE = SYSTEM_USE + SYSTEM_USE_SIZE;
+constexpr uint8_t SYSTEM_USE_SIZE = 220;  // to the form's end, 285 bytes in all
 }  // namespace canonical
 
 // The interface names two errors for the reads of 1505h and 1508h:
@@ -109,11 +108,11 @@ void canonical_name(const uint8_t* record, uint8_t* out) {
     pc::store_le16(out + canonical::VERSION, version);
 }
 
-// The record in the form that is the same for ISO 9660 and High Sierra.
-uint16_t to_canonical(const uint8_t* record, uint8_t length, uint8_t* out) {
-    for (uint16_t at = 0; at < canonical::SIZE; ++at) {
-        out[at] = 0;
-    }
+// The record in the form that is the same for ISO 9660 and High Sierra,
+// written to `to`: its fixed part built here (the stack holds no more), the
+// system use bytes copied from the record behind it, zeros after them.
+void copy_canonical(const uint8_t* record, uint8_t length, pc::far_address to) {
+    uint8_t out[canonical::SYSTEM_USE] = {};
     out[canonical::XAR_LENGTH] = record[iso::RECORD_EAR_LENGTH];
     pc::store_le32(out + canonical::EXTENT, pc::load_le32(record + iso::RECORD_EXTENT));
     pc::store_le16(out + canonical::BLOCK_SIZE, SECTOR_SIZE);
@@ -136,10 +135,12 @@ uint16_t to_canonical(const uint8_t* record, uint8_t length, uint8_t* out) {
         used = canonical::SYSTEM_USE_SIZE;
     }
     out[canonical::SYSTEM_USE_LENGTH] = static_cast<uint8_t>(used);
-    for (uint16_t at = 0; at < used; ++at) {
-        out[canonical::SYSTEM_USE + at] = record[system_use + at];
+    pc::far_copy_out(to, out, sizeof out);
+    to = pc::far_advance(to, canonical::SYSTEM_USE);
+    pc::far_copy_out(to, record + system_use, used);
+    for (uint16_t at = used; at < canonical::SYSTEM_USE_SIZE; ++at) {
+        dosabi::far_write8(pc::far_advance(to, at), 0);
     }
-    return canonical::SIZE;
 }
 
 // The directory record of the path where it lies in the cache, in *record
@@ -241,7 +242,7 @@ uint16_t directory_entry(cd_drive* cd, pc::interrupt_frame& frame) {
     char path[dosabi::sda::NAME_SIZE];
     caller_path(frame, path);
     // The record is read where the cache holds it, not copied first: this
-    // service is the deepest use of the resident stack.
+    // service went deepest into the resident stack.
     const uint8_t* record = nullptr;
     uint8_t length = 0;
     result = find_record(*cd, path, &record, &length);
@@ -250,8 +251,7 @@ uint16_t directory_entry(cd_drive* cd, pc::interrupt_frame& frame) {
     }
     const pc::far_address to = pc::make_far_address(frame.si, frame.di);
     if ((frame.cx >> 8 & DIRECTORY_COPY_CANONICAL) != 0) {
-        uint8_t out[canonical::SIZE];
-        pc::far_copy_out(to, out, to_canonical(record, length, out));
+        copy_canonical(record, length, to);
     } else {
         pc::far_copy_out(to, record, length);
     }
