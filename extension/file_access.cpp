@@ -43,13 +43,23 @@ void fill_sft(const cd_drive& cd, pc::far_address sft, const dir_entry& entry, u
     pc::far_copy_out(sft, &file, sizeof file);
 }
 
-// Opens an existing file for reading; folders and writing are refused.
-uint16_t open_for_reading(cd_drive& cd, pc::interrupt_frame& frame, uint16_t open_mode) {
+// Opens an existing file for reading, as the action of INT 21h 6Ch asks
+// (a plain open: open it, fail when it is missing). Every create, replace,
+// folder and write is refused.
+uint16_t open_request(cd_drive& cd, pc::interrupt_frame& frame, uint16_t open_mode,
+                      uint16_t action) {
     char path[dosabi::sda::NAME_SIZE];
     dir_entry entry;
-    const uint16_t result = find_request_path(cd, path, &entry);
-    if (result != dosabi::DOS_OK) {
-        return result;
+    const uint16_t found = find_request_path(cd, path, &entry);
+    if (found == dosabi::DOS_ERROR_FILE_NOT_FOUND && (action & EXTENDED_IF_MISSING) != 0) {
+        return dosabi::DOS_ERROR_ACCESS_DENIED;  // a create
+    }
+    if (found == dosabi::DOS_OK && (action & EXTENDED_IF_EXISTS) != EXTENDED_OPEN_EXISTING) {
+        return (action & EXTENDED_IF_EXISTS) == 0 ? dosabi::DOS_ERROR_FILE_EXISTS
+                                                  : dosabi::DOS_ERROR_ACCESS_DENIED;
+    }
+    if (found != dosabi::DOS_OK) {
+        return found;
     }
     if ((entry.attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) != 0 ||
         (open_mode & dosabi::sft::MODE_ACCESS) != dosabi::sft::ACCESS_READ) {
@@ -64,25 +74,15 @@ uint16_t open_for_reading(cd_drive& cd, pc::interrupt_frame& frame, uint16_t ope
 uint16_t open_file(cd_drive& cd, pc::interrupt_frame& frame) {
     const uint16_t open_mode =
         dosabi::far_read16(pc::far_advance(frame.stack, dosabi::STACK_PARAMETER));
-    return open_for_reading(cd, frame, open_mode);
+    return open_request(cd, frame, open_mode, EXTENDED_OPEN_EXISTING);
 }
 
 uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame) {
-    uint16_t action =
+    const uint16_t action =
         dosabi::far_read16(pc::far_advance(dos_sda, offsetof(sda_layout, extended_action)));
-    uint16_t open_mode =
+    const uint16_t open_mode =
         dosabi::far_read16(pc::far_advance(dos_sda, offsetof(sda_layout, extended_mode)));
-    char path[dosabi::sda::NAME_SIZE];
-    dir_entry entry;
-    const uint16_t found = find_request_path(cd, path, &entry);
-    if (found == dosabi::DOS_ERROR_FILE_NOT_FOUND && (action & EXTENDED_IF_MISSING) != 0) {
-        return dosabi::DOS_ERROR_ACCESS_DENIED;  // a create
-    }
-    if (found == dosabi::DOS_OK && (action & EXTENDED_IF_EXISTS) != EXTENDED_OPEN_EXISTING) {
-        return (action & EXTENDED_IF_EXISTS) == 0 ? dosabi::DOS_ERROR_FILE_EXISTS
-                                                  : dosabi::DOS_ERROR_ACCESS_DENIED;
-    }
-    const uint16_t result = open_for_reading(cd, frame, open_mode);
+    const uint16_t result = open_request(cd, frame, open_mode, action);
     if (result == dosabi::DOS_OK) {
         frame.cx = EXTENDED_RESULT_OPENED;
     }
