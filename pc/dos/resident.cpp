@@ -297,6 +297,14 @@ static bool resize_program_block(uint16_t paragraphs, uint16_t* most) {
 
 uint32_t grow_program_block(uint32_t bytes) {
     const uint16_t paragraphs = uint16_t((bytes + 15) >> PARAGRAPH_SHIFT);
+    // The installing part still runs from the block, its code, data and
+    // stack above the resident part: a smaller block would hand them to DOS
+    // as free memory, with DOS's header of that free block written over
+    // them. So the block only grows here; the resident end cuts it.
+    const uint16_t running = uint16_t(reinterpret_cast<uintptr_t>(zk_memory_paragraphs));
+    if (paragraphs <= running) {
+        return bytes;
+    }
     uint16_t most;
     if (resize_program_block(paragraphs, &most)) {
         return bytes;
