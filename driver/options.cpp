@@ -5,7 +5,7 @@
 #include "dosabi/dos_names.h"
 #include "dosabi/option_token.h"
 
-namespace driver {
+namespace driver::init {
 
 namespace {
 
@@ -157,4 +157,4 @@ option_result parse_options(const char* text, driver_options& options, const cha
     return is_reserved_name(options.name) ? option_result::reserved_name : option_result::ok;
 }
 
-}  // namespace driver
+}  // namespace driver::init

@@ -26,15 +26,11 @@ uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address destinati
     read.packet[0] = PACKET_READ_10;
     put_big_endian(read.packet + READ_PACKET_LBA, sector, LBA_BYTES);
     put_big_endian(read.packet + READ_PACKET_COUNT, count, COUNT_BYTES);
+    read.reply = reply_place::dos_memory;
     read.far_data = destination;
     read.far_length = static_cast<uint32_t>(count) * dosabi::COOKED_SECTOR_SIZE;
     read.expected_bytes = read.far_length;
     return run_drive_command(read);
-}
-
-// Checks the addressing mode and start sector of a read or seek.
-bool start_of(const dosabi::read_request& read, uint32_t* sector) {
-    return sector_of(read.addressing_mode, read.start_sector, sector);
 }
 
 }  // namespace
@@ -78,7 +74,7 @@ uint16_t handle_read_long(request_copy& request) {
     if (read.read_mode != dosabi::READ_MODE_COOKED) {
         return dosabi::error_status(dosabi::ERROR_UNKNOWN_COMMAND);  // raw sectors are not read
     }
-    if (!start_of(read, &sector)) {
+    if (!sector_of(read.addressing_mode, read.start_sector, &sector)) {
         return dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND);
     }
     // The transfer is followed as a linear address, so no piece wraps.
@@ -106,7 +102,7 @@ uint16_t handle_read_long(request_copy& request) {
 // finds the sector itself when the read comes. The drive must be ready.
 uint16_t handle_seek(request_copy& request) {
     uint32_t sector = 0;
-    if (!start_of(request.read, &sector)) {
+    if (!sector_of(request.read.addressing_mode, request.read.start_sector, &sector)) {
         return dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND);
     }
     const uint16_t outcome = test_unit_ready();
