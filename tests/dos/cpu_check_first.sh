@@ -2,7 +2,8 @@
 # The processor check must be the first code of every DOS binary and use
 # 8086 instructions only: on an 8086 the operand-size prefix 66h decodes as
 # a jump and 0Fh as POP CS; on an 80286 both are invalid opcodes. Reads the
-# code from each .COM file's entry at 100h, and from the driver's interrupt
+# code from each .COM file's entry at 100h (through its jump to the check),
+# and from the driver's interrupt
 # entry through its jump to the check, up to the check's second conditional
 # jump (the 80286 test), and fails on any 66h, 67h or 0Fh opcode byte there
 # or on a check that is not found.
@@ -18,7 +19,10 @@ trap 'rm -rf "$work"' EXIT
 # the second conditional jump; each line "address bytes mnemonic".
 check_code() {
   local file=$1 base=$2 start=$3
-  "$objdump" -D -b binary -m i8086 --adjust-vma="$base" "$file" >"$work/listing"
+  # From the address on, so that the bytes before it (data among them)
+  # cannot put the listing out of step with the instructions.
+  "$objdump" -D -b binary -m i8086 --adjust-vma="$base" --start-address=0x"$start" "$file" \
+    >"$work/listing"
   awk -F'\t' -v start="$start" '
       /^ *[0-9a-f]+:\t/ {
         address = $1; gsub(/[ :]/, "", address)
@@ -62,6 +66,13 @@ for com in "$dos_dir"/ZKINST.COM "$dos_dir"/UNHOOK.COM "$dos_dir"/ZKPROBE.COM \
   [ -f "$com" ] || continue
   code=$(check_code "$com" 0x100 100)
   refuse_386_bytes "$(basename "$com")" "$code"
+  # The entry may be a jump to the check (a resident program keeps only
+  # the jump in memory); the check is then read where it leads.
+  target=$(sed -n '1s/.*\tjmp *0x\([0-9a-f]*\).*/\1/p' <<<"$code")
+  if [ -n "$target" ]; then
+    code=$(check_code "$com" 0x100 "$target")
+    refuse_386_bytes "$(basename "$com") after its jump" "$code"
+  fi
   expect_check "$(basename "$com")" "$code"
 done
 
