@@ -43,9 +43,13 @@ bool same_bytes(const uint8_t* first, const uint8_t* second, int32_t count) {
     return true;
 }
 
-// Static rather than on the stack: the DOS build's stack is small.
-uint8_t first_chunk[COMPARE_CHUNK_SIZE];
-uint8_t second_chunk[COMPARE_CHUNK_SIZE];
+// Static rather than on the stack: the DOS build's stack is small. A
+// comparison while reading takes both chunks as one, so that one read of
+// the copy answers each read of a text file's 8 KB buffer.
+uint8_t chunks[2 * COMPARE_CHUNK_SIZE];
+uint8_t* const first_chunk = chunks;
+uint8_t* const second_chunk = chunks + COMPARE_CHUNK_SIZE;
+constexpr uint16_t COPY_PIECE_SIZE = sizeof chunks;
 
 bool same_contents(int16_t first, int16_t second) {
     for (;;) {
@@ -63,6 +67,42 @@ bool same_contents(int16_t first, int16_t second) {
 }
 
 }  // namespace
+
+void start_copy_comparison(copy_comparison& comparison, const char* copy_path) {
+    const pc::file_result copy = pc::file_open(copy_path, pc::open_access::read);
+    comparison.open = copy.error == pc::DOS_OK;
+    comparison.handle = copy.handle;
+    comparison.same = comparison.open;
+}
+
+// The copy's bytes go through both chunks, as many at a time as they hold.
+void compare_with_copy(copy_comparison& comparison, const uint8_t* data, int32_t got) {
+    if (got < 0) {
+        comparison.same = false;
+    }
+    while (comparison.same && got > 0) {
+        const uint16_t length =
+            got < COPY_PIECE_SIZE ? static_cast<uint16_t>(got) : COPY_PIECE_SIZE;
+        comparison.same = read_chunk(comparison.handle, chunks, length) == length &&
+                          same_bytes(data, chunks, length);
+        data += length;
+        got -= length;
+    }
+}
+
+bool finish_copy_comparison(copy_comparison& comparison, int16_t file_handle) {
+    const bool same = comparison.same && same_contents(file_handle, comparison.handle);
+    end_copy_comparison(comparison);
+    return same;
+}
+
+void end_copy_comparison(copy_comparison& comparison) {
+    if (comparison.open) {
+        pc::file_close(comparison.handle);
+    }
+    comparison.open = false;
+    comparison.same = false;
+}
 
 bool files_hold_same_bytes(const char* first_path, const char* second_path) {
     const pc::file_result first = pc::file_open(first_path, pc::open_access::read);

@@ -4,6 +4,7 @@
 // command runs or the program ends.
 #include "console/text_file.h"
 
+#include "console/file_compare.h"
 #include "console/text.h"
 #include "pc/pc.h"
 
@@ -13,26 +14,29 @@ namespace {
 
 constexpr int NO_BYTE = -1;
 
-text_file* open_files[MAX_OPEN_TEXT_FILES];
+constexpr size_t NO_PLACE = MAX_OPEN_TEXT_FILES;
 
-// Takes the stream into the table of open streams; false when the table is
-// full. A stream already in it (opened again without a close, as after an
-// end of the program) keeps its place.
-bool remember(text_file& file) {
-    text_file** free_place = nullptr;
-    for (text_file*& place : open_files) {
-        if (place == &file) {
-            return true;
+text_file* open_files[MAX_OPEN_TEXT_FILES];
+// The buffer of each place in the table, lent to the stream that holds it.
+uint8_t place_buffers[MAX_OPEN_TEXT_FILES][TEXT_FILE_BUFFER_SIZE];
+
+// Takes the stream into the table of open streams and answers its place;
+// NO_PLACE when the table is full. A stream already in it (opened again
+// without a close, as after an end of the program) keeps its place.
+size_t remember(text_file& file) {
+    size_t free_place = NO_PLACE;
+    for (size_t place = 0; place < MAX_OPEN_TEXT_FILES; ++place) {
+        if (open_files[place] == &file) {
+            return place;
         }
-        if (place == nullptr && free_place == nullptr) {
-            free_place = &place;
+        if (open_files[place] == nullptr && free_place == NO_PLACE) {
+            free_place = place;
         }
     }
-    if (free_place == nullptr) {
-        return false;
+    if (free_place != NO_PLACE) {
+        open_files[free_place] = &file;
     }
-    *free_place = &file;
-    return true;
+    return free_place;
 }
 
 void forget(text_file& file) {
@@ -46,10 +50,13 @@ void forget(text_file& file) {
 // Starts the stream on a handle DOS has opened; when no place is left in
 // the table the handle is closed again and the open counts as failed.
 bool start_stream(text_file& file, int16_t handle) {
-    if (!remember(file)) {
+    const size_t place = remember(file);
+    if (place == NO_PLACE) {
         pc::file_close(handle);
         return false;
     }
+    file.buffer = place_buffers[place];
+    file.comparison = nullptr;
     file.handle = handle;
     file.open = true;
     file.at_end = false;
@@ -74,6 +81,9 @@ int peek_byte(text_file& file) {
         file.read_length = got > 0 ? static_cast<uint16_t>(got) : 0;
         if (got < 0) {
             file.read_failed = true;
+        }
+        if (file.comparison != nullptr) {
+            compare_with_copy(*file.comparison, file.buffer, got);
         }
         if (file.read_length == 0) {
             file.at_end = true;
@@ -111,7 +121,7 @@ bool write_buffer_out(text_file& file) {
         file.write_length = 0;
         return !file.write_failed;
     }
-    const int32_t written = pc::file_write(file.handle, file.write_buffer, file.write_length);
+    const int32_t written = pc::file_write(file.handle, file.buffer, file.write_length);
     if (written != static_cast<int32_t>(file.write_length)) {
         file.write_failed = true;
     }
@@ -203,7 +213,7 @@ bool write_text(text_file& file, const char* data, size_t length) {
     }
     while (length != 0) {
         size_t produced = 0;
-        char* free_space = reinterpret_cast<char*>(file.write_buffer) + file.write_length;
+        char* free_space = reinterpret_cast<char*>(file.buffer) + file.write_length;
         const size_t taken = expand_line_ends(data, length, free_space,
                                               TEXT_FILE_BUFFER_SIZE - file.write_length, &produced);
         file.write_length = static_cast<uint16_t>(file.write_length + produced);
@@ -240,9 +250,17 @@ bool close_file(text_file& file) {
         return false;
     }
     const bool written = write_buffer_out(file);
+    if (file.comparison != nullptr) {
+        end_copy_comparison(*file.comparison);
+        file.comparison = nullptr;
+    }
     file.open = false;
     forget(file);
     return pc::file_close(file.handle) == pc::DOS_OK && written;
+}
+
+void compare_while_reading(text_file& file, copy_comparison& comparison) {
+    file.comparison = &comparison;
 }
 
 void release_open_text_files() {

@@ -16,20 +16,28 @@ constexpr size_t LINE_BUFFER_SIZE = 256;  // one read: at most 255 characters
 constexpr size_t LINE_MAX_CHARS = LINE_BUFFER_SIZE - 1;
 constexpr uint8_t CTRL_Z = 0x1A;
 
-// Each file reads and writes through buffers of this many bytes. DOS's cost
-// is per call, but on FreeDOS under QEMU larger buffers did not pay
-// reliably (scripts/benchmark-zkinst: 512 B took 2.9 s in three runs, 4 KB
-// 2.5 to 3.7 s, 2 KB 4.8 s), so the size stays 512; a build may set
-// another (ZK_TEXT_FILE_BUFFER_SIZE). Up to three files are open at a time,
-// two buffers each, in a 64 KB .COM: 8 KB ones do not fit.
+// Each open file reads or writes through one buffer of this many bytes.
+// DOS's cost on FreeDOS is per call far more than per byte (200 KB read in
+// 512-byte reads took 0.17 s, in 8 KB reads 0.05 s; scripts/benchmark-zkinst
+// has the installer's figures), so the buffers are as large as the 64 KB
+// of a .COM allows beside the program: the buffers belong to the places of
+// the table of open files, not to the streams, so only the files open at
+// the same moment cost memory. Two of 16 KB do not fit beside zkinst, its
+// compare blocks and its stack, and in a build made to fit they saved
+// about 1 % of an installation's time. A build may set another size
+// (ZK_TEXT_FILE_BUFFER_SIZE).
 #ifdef ZK_TEXT_FILE_BUFFER_SIZE
 constexpr size_t TEXT_FILE_BUFFER_SIZE = ZK_TEXT_FILE_BUFFER_SIZE;
 #else
-constexpr size_t TEXT_FILE_BUFFER_SIZE = 512;
+constexpr size_t TEXT_FILE_BUFFER_SIZE = 8192;
 #endif
 static_assert(TEXT_FILE_BUFFER_SIZE >= 2 && TEXT_FILE_BUFFER_SIZE <= 0x8000,
               "a DOS read or write moves at most 32 KB here");
 
+struct copy_comparison;
+
+// A stream is read or written, never both: either goes through its one
+// buffer.
 struct text_file {
     int16_t handle;
     bool open;
@@ -38,13 +46,17 @@ struct text_file {
     bool write_failed;  // a write failed; later writes fail too
     uint16_t read_position;
     uint16_t read_length;
-    uint16_t write_length;  // bytes waiting in write_buffer
-    uint8_t buffer[TEXT_FILE_BUFFER_SIZE];
-    uint8_t write_buffer[TEXT_FILE_BUFFER_SIZE];
+    uint16_t write_length;  // bytes waiting in the buffer
+    uint8_t* buffer;        // the buffer of the stream's place in the table
+    // A copy of the file that each read is compared with, or nullptr
+    // (compare_while_reading).
+    copy_comparison* comparison;
 };
 
 // Text files that may be open at the same time; one more does not open.
-constexpr size_t MAX_OPEN_TEXT_FILES = 4;
+// Two: a startup file and its new copy, the most either program has open
+// at once.
+constexpr size_t MAX_OPEN_TEXT_FILES = 2;
 
 // Mode "r+": an existing file that may be written (a missing or read-only
 // file does not open). Returns false when it does not open, also when
@@ -85,6 +97,13 @@ void flush_open_text_files();
 // last write failed (or an earlier one), or DOS refuses the close. The file
 // is closed in every case.
 bool close_file(text_file& file);
+
+// From now on every read of the stream from DOS is also compared with the
+// same bytes of the copy (console/file_compare.h), so that a file read for
+// another purpose needs no second reading to be checked against its copy.
+// The comparison ends with the stream's close, or earlier by
+// finish_copy_comparison.
+void compare_while_reading(text_file& file, copy_comparison& comparison);
 
 // Closes every open text file, its buffer written first, as the end of the
 // process does; the program is about to end.

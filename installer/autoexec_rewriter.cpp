@@ -16,6 +16,7 @@ constexpr rewrite_paths AUTOEXEC_PATHS = {
     "Can't File Open = C:@B.@T\n",
     "C:@b.new",
     "Can't File Open = C:@b.new\n",
+    backup_of::batch_file,
 };
 
 // FreeDOS loads its CD-ROM driver in the batch (DEVLOAD ... /D:FDCD0001)
@@ -63,7 +64,7 @@ void rewrite_autoexec_bat() {
     const char* line = extension_line(choose_cd_extension());
     write_or_stop(files, line, console::text_length(line));
     copy_lines_or_stop(files, AUTOEXEC_RULE);
-    close_rewrite_files(files);
+    close_rewrite_files(files, AUTOEXEC_PATHS);
 }
 
 }  // namespace zkinst

@@ -25,6 +25,7 @@ constexpr rewrite_paths CONFIG_PATHS = {
     "Can't File Open = c:@c.@s\n",
     "c:@c.new",
     "Can't File Open = c:@c.new\n",
+    backup_of::config_file,
 };
 
 // The older models' drivers and this drive's own, from an earlier
@@ -173,7 +174,7 @@ void rewrite_config_sys() {
     const bool ends_mid_line =
         copy_lines_or_stop(files, CONFIG_RULE, &blocks, keeps_enough_letters);
     append_driver_lines(files, ends_mid_line, blocks);
-    close_rewrite_files(files);
+    close_rewrite_files(files, CONFIG_PATHS);
 }
 
 }  // namespace zkinst

@@ -33,6 +33,7 @@ void open_rewrite_files(startup::line_copy& files, const rewrite_paths& paths) {
         case startup::open_outcome::opened:
             break;
     }
+    compare_with_backup(files.file, paths.backup);
 }
 
 void write_or_stop(startup::line_copy& files, const char* text, size_t length) {
@@ -64,7 +65,8 @@ startup::line_copy& rewrite_copy() {
     return shared_copy;
 }
 
-void close_rewrite_files(startup::line_copy& files) {
+void close_rewrite_files(startup::line_copy& files, const rewrite_paths& paths) {
+    note_backup_compared(files.file, paths.backup);
     if (!startup::close_line_copy(files)) {
         console::print(startup::DISK_WRITE_ERROR);
         end_program(EXIT_CODE_FAILED);

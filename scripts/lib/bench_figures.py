@@ -15,6 +15,11 @@
         included
     bench_figures.py self MEMCHAIN-OUTPUT   prints the segment of MEMCHAIN's
         own PSP (decimal), the first memory past what was loaded before it
+    bench_figures.py sum OUTPUT...   prints one result line for several
+        BENCHRD runs that make one run between them (each of their OUTPUT
+        files holds a BENCHRD line): their seconds summed, as "count C rate
+        1000000 unit s check TEXT" with the check of the first; "missing"
+        when a file has no BENCHRD line, "failed" when the checks differ
 
 RESULTS lines: WORKLOAD SIDE ROUND then BENCHRD's line ("timer tsc rate R
 elapsed E files N folders M bytes B sum S"), or "count C rate R unit U
@@ -158,6 +163,44 @@ def self_segment(path):
     return 1
 
 
+def benchrd_line(path):
+    """The words of the BENCHRD line in a run's output, or None. A command's
+    own output may come before it on the line (FreeCOM's CLS writes a form
+    feed)."""
+    try:
+        with open(path, errors="replace") as f:
+            for line in f:
+                at = line.find("timer ")
+                if at < 0:
+                    at = line.find("failed")
+                if at >= 0:
+                    return line[at:].split()
+    except OSError:
+        pass
+    return None
+
+
+def sum_runs(paths):
+    total = 0.0
+    checks = set()
+    for path in paths:
+        words = benchrd_line(path)
+        if words is None:
+            print("missing")
+            return 0
+        if words[0].startswith("failed"):
+            print(" ".join(words))
+            return 0
+        seconds, check, _ = parse_result(words)
+        total += seconds
+        checks.add(check)
+    if len(checks) != 1:
+        print("failed: the parts read different bytes")
+        return 0
+    print("count %X rate 1000000 unit s check %s" % (round(total * 1e6), checks.pop()))
+    return 0
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "resident":
         return resident(argv[2], argv[3])
@@ -166,6 +209,8 @@ def main(argv):
     if len(argv) >= 4 and argv[1] == "expect":
         print(argv[2] + " " + expect(argv[3], argv[4:]))
         return 0
+    if len(argv) >= 3 and argv[1] == "sum":
+        return sum_runs(argv[2:])
     if len(argv) >= 4 and argv[1] == "report":
         return report(argv[2], argv[3], argv[4:])
     print(__doc__, file=sys.stderr)

@@ -39,6 +39,28 @@ for bad in "line ours 4 1193182 62C0216" "echo read peer 4 missing" "echo read o
   grep -q "^FAILED: read .* round 4" "$work/bad.out" || fail "no FAILED line for \"$bad\""
 done
 
+# sum: the parts of one run (a form feed before one line, as FreeCOM's CLS
+# writes it) make one result of their summed seconds; a part without its
+# line, or with other bytes, makes the run missing or failed.
+part() {  # FILE COUNTS SUM
+  printf '%stimer pit rate %s elapsed %X files 0 folders 0 bytes 0 sum %s\r\n' \
+    "${4:-}" "$pit_rate" "$2" "$3" >"$work/$1"
+}
+part p1 1193182 0 $'\f'
+part p2 596591 0
+summed=$(python3 "$figures" sum "$work/p1" "$work/p2")
+[ "$summed" = "count 16E360 rate 1000000 unit s check files 0 folders 0 bytes 0 sum 0" ] ||
+  fail "sum: $summed"
+{ echo "install files 0 folders 0 bytes 0 sum 0"; } >"$work/expected-sum.txt"
+echo "install commands 1 $summed" >"$work/sum.txt"
+python3 "$figures" report "$work/sum.txt" "$work/expected-sum.txt" >"$work/sum.out" ||
+  fail "a summed run does not report: $(cat "$work/sum.out")"
+grep -q "commands       median 1.500 s over 1 runs" "$work/sum.out" ||
+  fail "the summed run's seconds: $(cat "$work/sum.out")"
+[ "$(python3 "$figures" sum "$work/p1" "$work/none")" = missing ] || fail "sum of a missing part"
+part p3 596591 1
+case $(python3 "$figures" sum "$work/p1" "$work/p3") in failed*) ;; *) fail "sum of parts that read other bytes" ;; esac
+
 # MEMCHAIN: the environment (given back: free) and the program's own block.
 cat >"$work/mem.txt" <<'MEM'
 block 0A10 owner 0008 bytes 4096 name SC

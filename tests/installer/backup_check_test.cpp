@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text_file.h"
 #include "pc/pc.h"
 #include "tests/installer/installer_machine.h"
 #include "tests/installer/installer_texts.h"
@@ -65,6 +66,45 @@ TEST_F(InstallationSafety, AReadOnlyBackupFromAnEarlierRunStopsBeforeAnyDelete) 
         ASSERT_GE(output().size(), expected_end.size());
         EXPECT_EQ(output().substr(output().size() - expected_end.size()), expected_end);
         EXPECT_EQ(read_c(c.backup), c.contents);
+        start_afresh();
+    }
+}
+
+// The rewrite stops reading CONFIG.SYS at a Ctrl-Z, but a backup must hold
+// the whole file: a read-only CONFIG.ZK from an earlier run that ends at the
+// Ctrl-Z, or differs only after it, stops the run; one that holds it all
+// lets the installation complete.
+TEST_F(InstallationSafety, TheBackupMustHoldWhatFollowsACtrlZToo) {
+    // More after the Ctrl-Z than one buffer of the rewrite's reads holds.
+    std::string after_end;
+    while (after_end.size() < 2 * console::TEXT_FILE_BUFFER_SIZE) {
+        after_end += "kept after the end\r\n";
+    }
+    const std::string config = DOS6_CONFIG + "\x1A" + after_end;
+    struct ctrl_z_case {
+        const char* name;
+        std::string backup;
+        int exit_code;
+    };
+    const ctrl_z_case cases[] = {
+        {"ends at the Ctrl-Z", DOS6_CONFIG + "\x1A", 1},
+        {"other bytes after the Ctrl-Z", config.substr(0, config.size() - 1) + "!", 1},
+        {"the whole file", config, 0},
+    };
+    for (const ctrl_z_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_c("CONFIG.SYS", config);
+        write_c("CONFIG.ZK", c.backup);
+        make_read_only(on_c("CONFIG.ZK"));
+        const pc_host::run_result result = run_installer("y");
+        EXPECT_EQ(result.exit_code, c.exit_code);
+        if (c.exit_code != 0) {
+            EXPECT_EQ(read_c("CONFIG.SYS"), config);
+            const std::string expected_end = CONFIG_BACKUP_MISSING + LEFT_UNCHANGED;
+            ASSERT_GE(output().size(), expected_end.size());
+            EXPECT_EQ(output().substr(output().size() - expected_end.size()), expected_end);
+        }
+        EXPECT_EQ(pc_host::open_handle_count(), 0);
         start_afresh();
     }
 }
