@@ -1,5 +1,6 @@
-// What the emulated drive (atapi_drive.cpp) asks of its audio disc
-// (audio_disc.cpp). Not for the programs or the tests.
+// What the emulated drive's command table (packet_commands.cpp) and its
+// register machine (atapi_drive.cpp) ask of its audio disc (audio_disc.cpp).
+// Not for the programs or the tests.
 #pragma once
 
 #include <cstddef>
