@@ -1,8 +1,9 @@
 # The DOS .COM files (tiny model, 16-bit real mode), built by the machine's
 # own g++ from the same core sources as the host build plus the DOS backend
 # in pc/dos/. Each program: objects built with ZK_DOS_FLAGS, linked with
-# pc/dos/com.ld (which asserts that image, BSS and stack fit in 64 KB), then
-# objcopy -O binary. The .COM files land in <build>/dos/.
+# pc/dos/com.ld (which asserts that image, BSS and stack fit in 64 KB; a
+# resident program with tsr.ld, the driver .SYS with its own script, see
+# zk_dos_driver), then objcopy -O binary. The files land in <build>/dos/.
 #
 # The host build's compiler and linker flags (CXXFLAGS, LDFLAGS, the build
 # type's -O2 -g, sanitizers, coverage, profiling) are for Linux programs and
@@ -10,7 +11,7 @@
 # own, pc/dos/CMakeLists.txt, where those are cleared (zk_use_own_flags_only,
 # which the bare kernel uses too).
 #
-# Run as a script it does one of two jobs:
+# Run as a script it does one of three jobs:
 #   cmake -DCOM=<file> [-DLIMIT=<bytes>] -P dos.cmake
 #     prints the size of one .COM file; the build does that after every link.
 #   cmake -DCOM=<file> -DLIMIT=<bytes> -DRESIDENT_MAP=<map> -P dos.cmake
