@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 #include "pc/host/audio_model.h"
 #include "pc/host/big_endian.h"
