@@ -31,23 +31,23 @@ void trace(const ata_command& record, const char* line) {
 }
 
 // The device's answer to a command it ended with ERR: Error x 256 + the
-// Status the latest wait read. Out of line: three places end so, and the
-// driver's resident code counts every byte.
-__attribute__((noinline)) uint16_t device_error() {
+// Status the wait that saw ERR read. Out of line: three places end so, and
+// the driver's resident code counts every byte.
+__attribute__((noinline)) uint16_t device_error(uint8_t status) {
     const uint8_t error = pc::port_in8(channel_registers().error);
-    return static_cast<uint16_t>((error << BYTE_BITS) | last_wait_status());
+    return static_cast<uint16_t>((error << BYTE_BITS) | status);
 }
 
 // The DRQ wait of a task-file command's data and of a packet: RESULT_OK,
 // ERR_DRQ_TIMEOUT, or the device's answer when it ends the command with ERR
 // instead (an ATA disk aborts the packet command at once).
 uint16_t await_drq() {
-    const wait_result result = wait_drq();
-    if (result == WAIT_TIMED_OUT) {
+    const status_wait drq = wait_drq();
+    if (timed_out(drq)) {
         return ERR_DRQ_TIMEOUT;
     }
-    if (result == WAIT_DEVICE_ERROR) {
-        return device_error();
+    if (!(status_of(drq) & STATUS_DRQ)) {
+        return device_error(status_of(drq));  // ended by ERR
     }
     return RESULT_OK;
 }
@@ -62,7 +62,7 @@ bool device_is_ready(const ata_command& record) {
         // device), or a packet device after a reset, which keeps DRDY clear
         // until it is identified; either way DRDY will not come, and the
         // command goes on at once instead of waiting out the limit.
-        if (pc::port_in8(ports.status) == STATUS_NONE || wait_drdy() != WAIT_DONE) {
+        if (pc::port_in8(ports.status) == STATUS_NONE || !(status_of(wait_drdy()) & STATUS_DRDY)) {
             trace(record, TRACE_DRDY_TIMEOUT);
         }
         return true;
@@ -84,14 +84,15 @@ uint16_t run_task_file(ata_command& record) {
     pc::port_out8(ports.drive_head, record.drive_head);
     pc::port_out8(ports.status, record.command);
 
-    if (wait_not_busy() == WAIT_TIMED_OUT) {
+    const status_wait not_busy = wait_not_busy();
+    if (timed_out(not_busy)) {
         return ERR_BUSY_TIMEOUT;
     }
     if (record.command == ATA_DEVICE_RESET) {
         return RESULT_OK;  // a reset ends when BSY clears; ERR means nothing here
     }
-    if (last_wait_status() & STATUS_ERR) {
-        return device_error();
+    if (status_of(not_busy) & STATUS_ERR) {
+        return device_error(status_of(not_busy));
     }
     const uint16_t drq = await_drq();
     if (drq != RESULT_OK) {
@@ -162,13 +163,14 @@ uint16_t run_phases(ata_command& record) {
         if (channel_interrupt_line() != INTERRUPT_LINE_NONE && wait_irq() == WAIT_TIMED_OUT) {
             return ERR_IRQ_TIMEOUT;
         }
-        const phase_result phase = wait_phase();
+        const phase_wait shown = wait_phase();
+        const phase_result phase = phase_of(shown);
         if (phase == PHASE_TIMED_OUT) {
             return ERR_PHASE_TIMEOUT;
         }
         record.elapsed = console::elapsed_ms();
-        if (last_wait_status() & STATUS_ERR) {
-            return device_error();
+        if (status_of(shown) & STATUS_ERR) {
+            return device_error(status_of(shown));
         }
         if (phase == PHASE_COMPLETE) {
             // Blocks cut short at the data area's end still ran to completion.

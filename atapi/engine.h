@@ -45,16 +45,13 @@ constexpr bool is_library_failure(uint16_t result) {
 
 // ---------------------------------------------------- results of the waits
 
-// A status or interrupt wait: the condition came, or the time limit passed,
-// or (a status wait) the device ended the command with ERR first.
+// An interrupt wait or a poll: the condition came, or the time limit passed.
 enum class wait_result : uint16_t {
     done = 0,
     timed_out = 1,
-    device_error = 2,
 };
 constexpr wait_result WAIT_DONE = wait_result::done;
 constexpr wait_result WAIT_TIMED_OUT = wait_result::timed_out;
-constexpr wait_result WAIT_DEVICE_ERROR = wait_result::device_error;
 
 // The packet phase wait_phase found. No phase yet is what a single look at
 // the registers may show while the wait goes on; wait_phase itself never
@@ -108,25 +105,58 @@ constexpr uint32_t LONGEST_TIME_LIMIT_MS = 0x7FFFFFFF;
 // the record's timeout (at most LONGEST_TIME_LIMIT_MS).
 void set_time_limit(uint32_t milliseconds);
 
-// Status waits: WAIT_DONE when the bit is as wanted, WAIT_TIMED_OUT once
-// the time limit has passed, WAIT_DEVICE_ERROR at once when Status shows ERR
-// with BSY clear before the bit is as wanted: the device has ended the
-// command (an ATA disk aborts a packet command so), and what the wait waited
-// for will not come; waiting out the limit would only cost time. Like wait_phase, wait_irq and
-// input_words they touch no port while the library is bound to no channel, and end at once.
-wait_result wait_drdy();
-wait_result wait_not_busy();
-wait_result wait_drq();
+// What a status wait hands back, as SeaBIOS's await_ide does: the Status
+// that ended it (FLOATING_STATUS when it read no port), so that the caller
+// need not read the register again, and above it a mark when the time limit
+// passed first. One 16-bit value, so that it comes back in a register: a
+// struct would come back through memory, which costs the driver's resident
+// code about 190 bytes at the waits and their callers.
+enum class status_wait : uint16_t {};
+// The same for the phase wait: the phase above the Status it read last.
+enum class phase_wait : uint16_t {};
+
+constexpr uint16_t WAIT_STATUS_BITS = 0x00FF;     // Status, in both
+constexpr uint16_t WAIT_TIMED_OUT_MARK = 0x0100;  // a status wait's mark of the time limit
+constexpr unsigned WAIT_OUTCOME_SHIFT = 8;        // the phase wait's phase
+
+constexpr status_wait status_in_time(uint8_t status) {
+    return static_cast<status_wait>(status);
+}
+constexpr status_wait status_timed_out(uint8_t status) {
+    return static_cast<status_wait>(WAIT_TIMED_OUT_MARK | status);
+}
+constexpr phase_wait phase_wait_of(phase_result phase, uint8_t status) {
+    return static_cast<phase_wait>((static_cast<uint16_t>(phase) << WAIT_OUTCOME_SHIFT) | status);
+}
+constexpr bool timed_out(status_wait wait) {
+    return (static_cast<uint16_t>(wait) & WAIT_TIMED_OUT_MARK) != 0;
+}
+constexpr phase_result phase_of(phase_wait wait) {
+    return static_cast<phase_result>(static_cast<uint16_t>(wait) >> WAIT_OUTCOME_SHIFT);
+}
+constexpr uint8_t status_of(status_wait wait) {
+    return static_cast<uint8_t>(static_cast<uint16_t>(wait) & WAIT_STATUS_BITS);
+}
+constexpr uint8_t status_of(phase_wait wait) {
+    return static_cast<uint8_t>(static_cast<uint16_t>(wait) & WAIT_STATUS_BITS);
+}
+
+// Status waits, each for one condition of Status: DRDY set, BSY clear, DRQ
+// set. A wait ends in time when the condition holds, or at once when Status
+// shows ERR with BSY clear before it does: the device has ended the command
+// (an ATA disk aborts a packet command so), and what the wait waited for
+// will not come; waiting out the limit would only cost time. The caller
+// tells the two apart by the Status handed back. Like wait_phase, wait_irq
+// and input_words they touch no port while the library is bound to no
+// channel, and end at once (timed out, FLOATING_STATUS).
+status_wait wait_drdy();
+status_wait wait_not_busy();
+status_wait wait_drq();
 
 // The next packet phase (PHASE_DATA_IN, PHASE_DATA_OUT, PHASE_COMPLETE), or
 // PHASE_TIMED_OUT. Status with ERR and BSY clear ends it at once: the phase
 // the registers show, else PHASE_COMPLETE (the command ended in error).
-phase_result wait_phase();
-
-// The Status the latest status or phase wait read last, the one that ended
-// it (FLOATING_STATUS when it read no port), so that the caller need not
-// read the register again.
-uint8_t last_wait_status();
+phase_wait wait_phase();
 
 // Waits for the channel's interrupt (line 14 or 15) with irq_handler
 // installed. Inside a packet command the command holds vector and line from

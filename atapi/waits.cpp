@@ -13,7 +13,7 @@ namespace {
 
 uint32_t time_limit;
 
-// What the poll of the wait under way looks at, and the Status it read last.
+// What the poll of the wait under way looks at, and what it read last.
 struct poll_state {
     uint16_t status_port;
     uint8_t mask;
@@ -38,18 +38,17 @@ bool status_as_wanted() {
 
 // Polls Status until (Status & mask) == wanted, the device shows ERR, or the
 // time limit passes. Bound to no channel, there is nothing to wait for.
-wait_result wait_status(uint8_t mask, uint8_t wanted) {
-    poll.status = FLOATING_STATUS;
+status_wait wait_status(uint8_t mask, uint8_t wanted) {
     if (!channel_is_bound()) {
-        return WAIT_TIMED_OUT;
+        return status_timed_out(FLOATING_STATUS);
     }
     poll.status_port = channel_registers().status;
     poll.mask = mask;
     poll.wanted = wanted;
     if (poll_until(status_as_wanted) == WAIT_TIMED_OUT) {
-        return WAIT_TIMED_OUT;
+        return status_timed_out(poll.status);
     }
-    return (poll.status & mask) == wanted ? WAIT_DONE : WAIT_DEVICE_ERROR;
+    return status_in_time(poll.status);
 }
 
 uint16_t read_byte_count() {
@@ -64,7 +63,7 @@ bool byte_count_shown() {
     return poll.byte_count != 0;
 }
 
-phase_result phase_of(uint16_t bits) {
+phase_result phase_shown_by(uint16_t bits) {
     switch (bits) {
         case PHASE_BITS_DATA_IN:
             return PHASE_DATA_IN;
@@ -82,7 +81,7 @@ bool phase_shown() {
     const register_map& ports = channel_registers();
     poll.status = pc::port_in8(ports.status);
     const uint8_t reason = pc::port_in8(ports.sector_count);
-    poll.phase = phase_of(((poll.status << BYTE_BITS) | reason) & PHASE_BITS);
+    poll.phase = phase_shown_by(((poll.status << BYTE_BITS) | reason) & PHASE_BITS);
     if (poll.phase == phase_result::none_yet && shows_error(poll.status)) {
         poll.phase = PHASE_COMPLETE;  // ended in error; the caller reads ERR
     }
@@ -113,29 +112,26 @@ wait_result poll_until(bool (*look)()) {
     }
 }
 
-wait_result wait_drdy() {
+status_wait wait_drdy() {
     return wait_status(STATUS_DRDY, STATUS_DRDY);
 }
 
-wait_result wait_not_busy() {
+status_wait wait_not_busy() {
     return wait_status(STATUS_BSY, 0);
 }
 
-wait_result wait_drq() {
+status_wait wait_drq() {
     return wait_status(STATUS_DRQ, STATUS_DRQ);
 }
 
-phase_result wait_phase() {
-    poll.status = FLOATING_STATUS;
-    poll.phase = PHASE_TIMED_OUT;
-    if (channel_is_bound() && poll_until(phase_shown) == WAIT_TIMED_OUT) {
-        poll.phase = PHASE_TIMED_OUT;
+phase_wait wait_phase() {
+    if (!channel_is_bound()) {
+        return phase_wait_of(PHASE_TIMED_OUT, FLOATING_STATUS);
     }
-    return poll.phase;
-}
-
-uint8_t last_wait_status() {
-    return poll.status;
+    if (poll_until(phase_shown) == WAIT_TIMED_OUT) {
+        return phase_wait_of(PHASE_TIMED_OUT, poll.status);
+    }
+    return phase_wait_of(poll.phase, poll.status);
 }
 
 wait_result wait_byte_count(uint16_t& byte_count) {

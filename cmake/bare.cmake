@@ -1,6 +1,5 @@
 # The bare-metal test kernel: the core sources of atapi, console and the
-# driver (with zkprobe's probe, which the driver uses), the
-# machine layer of pc/bare and the test program of tests/bare, built as a
+# driver, the machine layer of pc/bare and the test program of tests/bare, built as a
 # 32-bit multiboot kernel that qemu-system-i386 boots (tests/bare registers
 # one boot per machine set-up).
 
@@ -29,7 +28,6 @@ file(GLOB ZK_BARE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/bar
 get_property(zk_bare_console_sources GLOBAL PROPERTY ZK_CORE_SOURCES_console)
 get_property(zk_bare_atapi_sources GLOBAL PROPERTY ZK_CORE_SOURCES_atapi)
 get_property(zk_bare_driver_sources GLOBAL PROPERTY ZK_CORE_SOURCES_driver_core)
-get_property(zk_bare_zkprobe_sources GLOBAL PROPERTY ZK_CORE_SOURCES_zkprobe_core)
 
 # The kernel target lives in a directory scope of its own (pc/bare/kernel),
 # where the compiler and linker flags the host build was configured with are

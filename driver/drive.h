@@ -30,15 +30,22 @@ constexpr uint8_t drive_error_code(uint16_t outcome) {
     return static_cast<uint8_t>(outcome & 0xFF);
 }
 
-// A packet command and where its data goes: with far_length 0 into the
-// library's data buffer (at most its size), else into DOS memory at
-// far_data. data_out_length bytes at data_out (at most the data buffer's
-// size) go to the drive in a data-out phase.
+// Where the data a command brings goes.
+enum class reply_place : uint8_t {
+    library_buffer = 0,  // the library's data buffer, at most its size (drive_reply);
+                         // a command made with {} replies there
+    dos_memory,          // far_length bytes of DOS memory at far_data
+};
+
+// A packet command and where its data goes. data_out_length bytes at
+// data_out (at most the data buffer's size) go to the drive in a data-out
+// phase.
 struct drive_command {
     uint8_t packet[PACKET_BYTES];
-    pc::far_address far_data;
-    uint32_t far_length;
-    uint32_t expected_bytes;  // the data the command must bring, 0 for none
+    reply_place reply;
+    pc::far_address far_data;  // reply_place::dos_memory only
+    uint32_t far_length;       // reply_place::dos_memory only
+    uint32_t expected_bytes;   // the data the command must bring, 0 for none
     const uint8_t* data_out;
     uint16_t data_out_length;
 };
@@ -51,9 +58,9 @@ struct drive_command {
 // and gives "not ready".
 uint16_t run_drive_command(const drive_command& command);
 
-// A command of its operation code alone, with one byte of bits at byte
-// (0 for none), and no data.
-uint16_t run_simple_command(uint8_t operation, size_t byte, uint8_t bits);
+// A command that moves no data: its operation code, and bits set in the
+// packet's byte at bits_at (none: bits 0).
+uint16_t run_no_data_command(uint8_t operation, size_t bits_at, uint8_t bits);
 // TEST UNIT READY.
 uint16_t test_unit_ready();
 
@@ -62,7 +69,7 @@ uint16_t test_unit_ready();
 bool take_media_changed();
 void mark_media_changed();
 
-// The library's data buffer, where replies without far_length land.
+// The library's data buffer, where replies to reply_place::library_buffer land.
 const uint8_t* drive_reply();
 
 // Big-endian fields of packets and replies.

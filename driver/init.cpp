@@ -8,7 +8,6 @@
 #include "driver/drive.h"
 #include "driver/options.h"
 #include "driver/units.h"
-#include "zkprobe/probe.h"
 
 namespace driver {
 
@@ -44,39 +43,18 @@ void read_command_line(pc::far_address text) {
     command_line[COMMAND_LINE_SIZE] = '\0';
 }
 
-// False when the position holds no packet device: nothing drives its bus
-// (Status FFh), or its device aborts IDENTIFY PACKET DEVICE, as an ATA disk
-// does at once; an INQUIRY to a disk would wait out its time limit for the
-// packet's DRQ. Any other outcome (the block, a device not ready yet, a
-// time-out) leaves the question to the probe.
-bool may_hold_packet_device(uint8_t selector) {
-    atapi::open_channel(selector);
-    if (atapi::select_device() == atapi::FLOATING_STATUS) {
-        return false;
-    }
-    atapi::ata_command& record = atapi::command_record();
-    record.command = atapi::ATA_IDENTIFY_PACKET_DEVICE;
-    record.timeout = zkprobe::PROBE_TIMEOUT_MS;
-    const uint16_t result = atapi::issue_command(record);
-    record.command = atapi::ATA_PACKET;
-    const bool aborted = result != atapi::RESULT_OK && !atapi::is_library_failure(result);
-    return !aborted;
-}
-
 // The BIOS and DOS drive the hard disks on these channels after us, and
 // expect the master selected, as they left it.
 void leave_master_selected() {
     atapi::select_master();
 }
 
-// True when the position holds an ATAPI CD-ROM drive.
+// True when the position holds an ATAPI CD-ROM drive. IDENTIFY PACKET DEVICE
+// comes first: an ATA disk aborts it at once, and gets no packet.
 bool holds_drive(uint8_t selector) {
-    if (!may_hold_packet_device(selector)) {
-        leave_master_selected();
-        return false;
-    }
-    const zkprobe::position_report report = zkprobe::probe_position(selector);
-    if (!report.floating && zkprobe::holds_cdrom(report)) {
+    const atapi::position_probe probe =
+        atapi::probe_position(selector, atapi::probe_start::identify);
+    if (atapi::holds_cdrom(probe)) {
         return true;
     }
     leave_master_selected();

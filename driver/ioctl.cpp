@@ -110,7 +110,7 @@ uint16_t sector_size(uint8_t* block) {
 
 uint16_t eject(uint8_t*) {
     const uint16_t outcome =
-        run_simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_EJECT);
+        run_no_data_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_EJECT);
     if (!drive_failed(outcome)) {
         current_unit().door_open = true;
         mark_media_changed();
@@ -121,7 +121,7 @@ uint16_t eject(uint8_t*) {
 uint16_t lock_door(uint8_t* block) {
     const bool lock = block[BLOCK_VALUE] != 0;
     const uint16_t outcome =
-        run_simple_command(PACKET_PREVENT_ALLOW, PREVENT_BITS, lock ? PREVENT_REMOVAL : 0);
+        run_no_data_command(PACKET_PREVENT_ALLOW, PREVENT_BITS, lock ? PREVENT_REMOVAL : 0);
     if (!drive_failed(outcome)) {
         current_unit().door_locked = lock;
     }
@@ -136,7 +136,7 @@ uint16_t reset_drive(uint8_t*) {
 
 uint16_t close_tray(uint8_t*) {
     const uint16_t outcome =
-        run_simple_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_CLOSE_TRAY);
+        run_no_data_command(PACKET_START_STOP_UNIT, START_STOP_BITS, START_STOP_CLOSE_TRAY);
     if (!drive_failed(outcome)) {
         current_unit().door_open = false;
     }
@@ -173,12 +173,16 @@ constexpr control_code OUTPUT_CODES[] = {
     {dosabi::IOCTL_OUT_AUDIO_CHANNELS, SIZE_AUDIO_CHANNELS, audio_channel_control},
 };
 
+// What becomes of the control block once its code is answered: IOCTL input
+// hands the answer back to the caller in it, IOCTL output only reads it.
+enum class block_answer : uint8_t { not_returned, returned };
+
 // Reads the control block, finds its code among the codes (unknown codes:
 // "unknown command"), checks that the caller's block holds the answer and
-// has it answered; the block is written back when out is set. The request's
-// length becomes the bytes moved.
-uint16_t carry_out(dosabi::ioctl_request& ioctl, const control_code* codes, size_t count,
-                   bool out) {
+// has it answered; the block is written back when the answer is returned.
+// The request's length becomes the bytes moved.
+uint16_t answer_control_block(dosabi::ioctl_request& ioctl, const control_code* codes, size_t count,
+                              block_answer answer) {
     uint8_t block[CONTROL_BLOCK_SIZE] = {};
     // Normalized, so that the block's bytes do not wrap inside its segment;
     // a block that would run past FFFF:FFFF is refused.
@@ -201,7 +205,7 @@ uint16_t carry_out(dosabi::ioctl_request& ioctl, const control_code* codes, size
         pc::far_copy_in(at, block, code.size);
         const uint16_t status = code.answer(block);
         if (status == dosabi::STATUS_DONE) {
-            if (out) {
+            if (answer == block_answer::returned) {
                 pc::far_copy_out(at, block, code.size);
             }
             ioctl.length = code.size;
@@ -214,12 +218,14 @@ uint16_t carry_out(dosabi::ioctl_request& ioctl, const control_code* codes, size
 }  // namespace
 
 uint16_t handle_ioctl_input(request_copy& request) {
-    return carry_out(request.ioctl, INPUT_CODES, sizeof INPUT_CODES / sizeof INPUT_CODES[0], true);
+    return answer_control_block(request.ioctl, INPUT_CODES,
+                                sizeof INPUT_CODES / sizeof INPUT_CODES[0], block_answer::returned);
 }
 
 uint16_t handle_ioctl_output(request_copy& request) {
-    return carry_out(request.ioctl, OUTPUT_CODES, sizeof OUTPUT_CODES / sizeof OUTPUT_CODES[0],
-                     false);
+    return answer_control_block(request.ioctl, OUTPUT_CODES,
+                                sizeof OUTPUT_CODES / sizeof OUTPUT_CODES[0],
+                                block_answer::not_returned);
 }
 
 }  // namespace driver

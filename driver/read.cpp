@@ -26,6 +26,7 @@ uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address destinati
     read.packet[0] = PACKET_READ_10;
     put_big_endian(read.packet + READ_PACKET_LBA, sector, LBA_BYTES);
     put_big_endian(read.packet + READ_PACKET_COUNT, count, COUNT_BYTES);
+    read.reply = reply_place::dos_memory;
     read.far_data = destination;
     read.far_length = static_cast<uint32_t>(count) * dosabi::COOKED_SECTOR_SIZE;
     read.expected_bytes = read.far_length;

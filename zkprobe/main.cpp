@@ -2,7 +2,7 @@
 // positions and the exit code that says whether a CD-ROM drive was found.
 #include "console/output.h"
 #include "console/usage.h"
-#include "zkprobe/probe.h"
+#include "zkprobe/report.h"
 
 namespace zkprobe {
 
@@ -25,9 +25,10 @@ int main(int, char**) {
     }
     bool found = false;
     for (int selector = 0; selector < atapi::SELECTOR_COUNT; ++selector) {
-        const position_report report = probe_position(static_cast<uint8_t>(selector));
-        print_report(report);
-        found = found || holds_cdrom(report);
+        const atapi::position_probe probe =
+            atapi::probe_position(static_cast<uint8_t>(selector), atapi::probe_start::signature);
+        print_report(probe);
+        found = found || atapi::holds_cdrom(probe);
     }
     return found ? EXIT_FOUND : EXIT_NONE_FOUND;
 }

@@ -2,9 +2,9 @@
 //   2 /I:3 secondary master 170-177/376: ATAPI device (signature), type 05 CD-ROM,
 //     vendor "TORV", product "ZK CD-ROM", revision "1.0", medium ready
 // (one line on the screen).
+#include "zkprobe/report.h"
 #include "atapi/atapi.h"
 #include "console/output.h"
-#include "zkprobe/probe.h"
 
 namespace zkprobe {
 
@@ -31,12 +31,12 @@ void make_shown_text(char* shown, const char* raw, unsigned raw_size) {
     shown[length] = '\0';
 }
 
-void print_place(const position_report& report) {
-    const atapi::register_map& ports = report.ports;
-    const int channel = report.selector >> 1;
-    const char* device = (report.selector & atapi::SELECTOR_DEVICE_BIT) ? "slave" : "master";
-    console::print_format("%u /I:%u %s %s %X-%X/%X: ", report.selector,
-                          report.selector + FIRST_POSITION_OPTION, CHANNEL_NAMES[channel], device,
+void print_place(const atapi::position_probe& probe) {
+    const atapi::register_map& ports = probe.ports;
+    const int channel = probe.selector >> 1;
+    const char* device = (probe.selector & atapi::SELECTOR_DEVICE_BIT) ? "slave" : "master";
+    console::print_format("%u /I:%u %s %s %X-%X/%X: ", probe.selector,
+                          probe.selector + FIRST_POSITION_OPTION, CHANNEL_NAMES[channel], device,
                           ports.data, static_cast<uint16_t>(ports.data + atapi::REG_STATUS),
                           ports.alternate_status);
 }
@@ -55,35 +55,35 @@ void print_identity(const atapi::inquiry_data& inquiry) {
 
 // The device's answer tells about the medium; a command that did not get
 // that far tells nothing about it.
-void print_unit(const position_report& report) {
-    if (report.unit_result == atapi::RESULT_OK) {
+void print_unit(const atapi::position_probe& probe) {
+    if (probe.unit_result == atapi::RESULT_OK) {
         console::print(", medium ready");
-    } else if (atapi::is_library_failure(report.unit_result)) {
-        console::print_format(", TEST UNIT READY failed (%4.4X)", report.unit_result);
+    } else if (atapi::is_library_failure(probe.unit_result)) {
+        console::print_format(", TEST UNIT READY failed (%4.4X)", probe.unit_result);
     } else {
-        console::print_format(", medium not ready (%4.4X)", report.unit_result);
+        console::print_format(", medium not ready (%4.4X)", probe.unit_result);
     }
 }
 
 }  // namespace
 
-void print_report(const position_report& report) {
-    print_place(report);
-    if (report.floating) {
-        console::print_format("nothing answers (Status %2.2X)\n", report.floating_status);
+void print_report(const atapi::position_probe& probe) {
+    print_place(probe);
+    if (probe.floating) {
+        console::print_format("nothing answers (Status %2.2X)\n", probe.floating_status);
         return;
     }
-    if (!device_answers(report)) {
-        console::print_format("no ATAPI device (INQUIRY %4.4X)\n", report.inquiry_result);
+    if (!atapi::device_answers(probe)) {
+        console::print_format("no ATAPI device (INQUIRY %4.4X)\n", probe.inquiry_result);
         return;
     }
-    console::print(report.signature ? "ATAPI device (signature)" : "ATAPI device (INQUIRY)");
-    if (report.inquiry_result == atapi::RESULT_OK) {
-        print_identity(report.inquiry);
+    console::print(probe.signature ? "ATAPI device (signature)" : "ATAPI device (INQUIRY)");
+    if (probe.inquiry_result == atapi::RESULT_OK) {
+        print_identity(probe.inquiry);
     } else {
-        console::print_format(", INQUIRY failed (%4.4X)", report.inquiry_result);
+        console::print_format(", INQUIRY failed (%4.4X)", probe.inquiry_result);
     }
-    print_unit(report);
+    print_unit(probe);
     console::print("\n");
 }
 

@@ -142,10 +142,12 @@ TEST_F(ChannelTest, IndicesWithoutARowAreRefused) {
         atapi::inquiry_data data = inquiry_request(36);
         EXPECT_EQ(atapi::inquiry(data, TIMEOUT_MS), atapi::ERR_NO_CHANNEL);
         EXPECT_EQ(atapi::reset_device(), atapi::ERR_NO_CHANNEL);
-        EXPECT_EQ(atapi::wait_drdy(), atapi::WAIT_TIMED_OUT);
-        EXPECT_EQ(atapi::wait_not_busy(), atapi::WAIT_TIMED_OUT);
-        EXPECT_EQ(atapi::wait_drq(), atapi::WAIT_TIMED_OUT);
-        EXPECT_EQ(atapi::wait_phase(), atapi::PHASE_TIMED_OUT);
+        for (const atapi::status_wait wait :
+             {atapi::wait_drdy(), atapi::wait_not_busy(), atapi::wait_drq()}) {
+            EXPECT_EQ(wait, atapi::status_timed_out(atapi::FLOATING_STATUS)) << "no port read";
+        }
+        EXPECT_EQ(atapi::wait_phase(),
+                  atapi::phase_wait_of(atapi::PHASE_TIMED_OUT, atapi::FLOATING_STATUS));
         EXPECT_EQ(atapi::wait_irq(), atapi::WAIT_TIMED_OUT);
         EXPECT_EQ(atapi::select_device(), atapi::FLOATING_STATUS);
         atapi::select_master();

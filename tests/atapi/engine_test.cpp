@@ -550,5 +550,44 @@ TEST_F(EngineTest, DataOutSendsTheAnnouncedBytesWithinTheBound) {
     }
 }
 
+// ------------------------------------------------------------------ waits
+
+// Each wait hands back the Status that ended it, the one a caller would
+// otherwise read again: the register values forced here stay until the
+// next command.
+struct wait_case {
+    const char* what;
+    uint8_t status;
+    uint8_t reason;
+    atapi::status_wait drq;
+    atapi::status_wait not_busy;
+    atapi::phase_wait phase;
+};
+
+TEST_F(EngineTest, WaitsHandBackTheStatusThatEndedThem) {
+    using atapi::phase_wait_of;
+    using atapi::status_in_time;
+    using atapi::status_timed_out;
+    const wait_case cases[] = {
+        {"data in", 0x58, atapi::REASON_IO, status_in_time(0x58), status_in_time(0x58),
+         phase_wait_of(atapi::PHASE_DATA_IN, 0x58)},
+        // ERR ends every wait at once; the Status tells the DRQ wait's
+        // caller that DRQ did not come.
+        {"ended with ERR", 0x51, atapi::REASON_IO | atapi::REASON_COD, status_in_time(0x51),
+         status_in_time(0x51), phase_wait_of(atapi::PHASE_COMPLETE, 0x51)},
+        {"busy for ever", 0xD0, 0, status_timed_out(0xD0), status_timed_out(0xD0),
+         phase_wait_of(atapi::PHASE_TIMED_OUT, 0xD0)},
+    };
+    atapi::set_time_limit(TIMEOUT_MS);
+    for (const wait_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc_host::force_cdrom_registers(
+            {c.status, c.status, 0x20, c.reason, 0x00, 0x00, 0x00, 0x00});
+        EXPECT_EQ(atapi::wait_drq(), c.drq);
+        EXPECT_EQ(atapi::wait_not_busy(), c.not_busy);
+        EXPECT_EQ(atapi::wait_phase(), c.phase);
+    }
+}
+
 }  // namespace
 }  // namespace atapi_test

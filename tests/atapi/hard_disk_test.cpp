@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "drive_fixture.h"
-#include "zkprobe/probe.h"
+#include "zkprobe/report.h"
 
 namespace atapi_test {
 namespace {
@@ -68,10 +68,11 @@ TEST_F(HardDiskTest, ZkprobeLooksAtAllSixPositionsWithoutWaitingOutALimit) {
 }
 
 TEST_F(HardDiskTest, TheEmptySlaveBesideTheDiskIsPassedAtOnce) {
-    zkprobe::position_report report{};
-    const uint32_t spent =
-        virtual_ms_of([&] { report = zkprobe::probe_position(EMPTY_SLAVE_SELECTOR); });
-    EXPECT_FALSE(zkprobe::device_answers(report));
+    atapi::position_probe report{};
+    const uint32_t spent = virtual_ms_of([&] {
+        report = atapi::probe_position(EMPTY_SLAVE_SELECTOR, atapi::probe_start::signature);
+    });
+    EXPECT_FALSE(atapi::device_answers(report));
     EXPECT_EQ(report.inquiry_result, atapi::ERR_NOT_READY);
     EXPECT_LT(spent, NO_LIMIT_WAITED_MS) << "the reset's DRDY wait on Status 00";
 }

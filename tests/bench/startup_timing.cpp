@@ -13,7 +13,7 @@
 #include "pc/host/machine.h"
 #include "pc/pc.h"
 #include "tests/driver/driver_boot.h"
-#include "zkprobe/probe.h"
+#include "zkprobe/report.h"
 
 namespace {
 

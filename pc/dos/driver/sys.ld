@@ -7,7 +7,7 @@
 
    The INIT part is named first, since an input section goes to the first
    output section whose pattern it matches: the whole of the command-line
-   parser, INIT and zkprobe's probe, and the atapi operations only the
+   parser, INIT and the library's probe, and the atapi operations only the
    search for the drives uses (every request binds the library to its
    unit's channel, so open_channel stays), the console output of INIT's line, and what
    runs before INIT (.text.init.*, attach_image), and INIT's own stack. */
@@ -29,7 +29,7 @@ SECTIONS
         zk_init_only_start = .;
         *driver/init.cpp.o(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
         *driver/options.cpp.o(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
-        *zkprobe/probe.cpp.o(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
+        *atapi/probe.cpp.o(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
         *(.text._ZN5atapi14read_task_file*)
         *(.text._ZN5atapi7inquiry* .text._ZN5atapi15test_unit_ready*)
         *(.text._ZN5atapi21check_atapi_signature*)

@@ -13,7 +13,7 @@
 #include "pc/host/ide.h"
 #include "pc/host/machine.h"
 
-namespace atapi_test {
+namespace host_test {
 namespace {
 
 using pc_host::cdrom_position;
@@ -29,7 +29,7 @@ struct settings_case {
     const char* error_names;  // the setting a refusal names
 };
 
-class SettingsTest : public testing::Test {
+class CdromSettingsTest : public testing::Test {
   protected:
     void SetUp() override { pc_host::reset_machine(); }
     void TearDown() override { clear(); }
@@ -50,7 +50,7 @@ class SettingsTest : public testing::Test {
     }
 };
 
-TEST_F(SettingsTest, DriveSettingsAreReadOrRefused) {
+TEST_F(CdromSettingsTest, DriveSettingsAreReadOrRefused) {
     const settings_case cases[] = {
         {nullptr, nullptr, nullptr, true, cdrom_position::secondary_master, true, 15, ""},
         {"primary-master", "no", nullptr, true, cdrom_position::primary_master, false, 14, ""},
@@ -87,7 +87,7 @@ TEST_F(SettingsTest, DriveSettingsAreReadOrRefused) {
     }
 }
 
-TEST_F(SettingsTest, TheImageSettingMakesAFileTheDisc) {
+TEST_F(CdromSettingsTest, TheImageSettingMakesAFileTheDisc) {
     const std::filesystem::path image = std::filesystem::temp_directory_path() /
                                         ("settings-" + std::to_string(::getpid()) + ".iso");
     std::ofstream(image, std::ios::binary) << std::string(5000, 'Z');
@@ -107,7 +107,7 @@ TEST_F(SettingsTest, TheImageSettingMakesAFileTheDisc) {
     EXPECT_EQ(pc_host::cdrom_sector_count(), 1000u);
 }
 
-TEST_F(SettingsTest, RefusalShowsTheValueSafely) {
+TEST_F(CdromSettingsTest, RefusalShowsTheValueSafely) {
     put("PC_CDROM", "third\x1B[2J-master");
     std::string error;
     EXPECT_FALSE(pc_host::configure_from_environment(&error));
@@ -116,7 +116,7 @@ TEST_F(SettingsTest, RefusalShowsTheValueSafely) {
     EXPECT_EQ(error.find('\x1B'), std::string::npos);
 }
 
-TEST_F(SettingsTest, PositionNamesGoBothWays) {
+TEST_F(CdromSettingsTest, PositionNamesGoBothWays) {
     for (int i = 0; i <= static_cast<int>(cdrom_position::none); ++i) {
         const auto position = static_cast<cdrom_position>(i);
         cdrom_position parsed = cdrom_position::none;
@@ -125,7 +125,7 @@ TEST_F(SettingsTest, PositionNamesGoBothWays) {
     }
 }
 
-TEST_F(SettingsTest, TheSecondDriveAndTheDiscsTracksAreReadOrRefused) {
+TEST_F(CdromSettingsTest, TheSecondDriveAndTheDiscsTracksAreReadOrRefused) {
     struct disc_case {
         std::vector<std::pair<const char*, const char*>> settings;
         const char* error_names;  // "" when accepted
@@ -176,4 +176,4 @@ TEST_F(SettingsTest, TheSecondDriveAndTheDiscsTracksAreReadOrRefused) {
 }
 
 }  // namespace
-}  // namespace atapi_test
+}  // namespace host_test

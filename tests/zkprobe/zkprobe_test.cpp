@@ -1,4 +1,4 @@
-// zkprobe: its look at one position in-process, and the program itself run
+// zkprobe: its report of one position in-process, and the program itself run
 // on virtual PCs with the drive at different places.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "drive_fixture.h"
-#include "zkprobe/probe.h"
+#include "tests/atapi/drive_fixture.h"
+#include "zkprobe/report.h"
 
 extern char** environ;
 
-namespace atapi_test {
+namespace zkprobe_test {
 namespace {
+
+using namespace atapi_test;  // the drive fixture and its machine
 
 const char* const PLACES[6] = {
     "0 /I:1 primary master 1F0-1F7/3F6: ",   "1 /I:2 primary slave 1F0-1F7/3F6: ",
@@ -44,10 +46,11 @@ TEST_F(ZkprobeTest, DriveWithoutTheStrictSignatureIsFoundByInquiry) {
     faults.reset_error_zero = true;
     pc_host::set_ide_faults(faults);
     pc_host::force_cdrom_registers({0x50, 0x50, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
-    const zkprobe::position_report report = zkprobe::probe_position(DRIVE_SELECTOR);
+    const atapi::position_probe report =
+        atapi::probe_position(DRIVE_SELECTOR, atapi::probe_start::signature);
     EXPECT_FALSE(report.signature);
     EXPECT_EQ(report.inquiry_result, atapi::RESULT_OK);
-    EXPECT_TRUE(zkprobe::holds_cdrom(report));
+    EXPECT_TRUE(atapi::holds_cdrom(report));
     zkprobe::print_report(report);
     EXPECT_EQ(pc_host::redirected_output(),
               std::string(PLACES[2]) +
@@ -59,10 +62,11 @@ TEST_F(ZkprobeTest, SignatureWithAFailingInquiryStillCounts) {
     pc_host::ide_faults faults;
     faults.unknown_phase = true;
     pc_host::set_ide_faults(faults);
-    const zkprobe::position_report report = zkprobe::probe_position(DRIVE_SELECTOR);
+    const atapi::position_probe report =
+        atapi::probe_position(DRIVE_SELECTOR, atapi::probe_start::signature);
     EXPECT_TRUE(report.signature);
     EXPECT_EQ(report.inquiry_result, atapi::ERR_PHASE_TIMEOUT);
-    EXPECT_TRUE(zkprobe::holds_cdrom(report));
+    EXPECT_TRUE(atapi::holds_cdrom(report));
     zkprobe::print_report(report);
     EXPECT_EQ(pc_host::redirected_output(),
               std::string(PLACES[2]) +
@@ -71,9 +75,10 @@ TEST_F(ZkprobeTest, SignatureWithAFailingInquiryStillCounts) {
 }
 
 TEST_F(ZkprobeTest, ReportNamesTheChannelProbedWhateverIsBoundNow) {
-    const zkprobe::position_report first = zkprobe::probe_position(0);
-    const zkprobe::position_report drive = zkprobe::probe_position(DRIVE_SELECTOR);
-    const zkprobe::position_report third = zkprobe::probe_position(5);
+    const atapi::position_probe first = atapi::probe_position(0, atapi::probe_start::signature);
+    const atapi::position_probe drive =
+        atapi::probe_position(DRIVE_SELECTOR, atapi::probe_start::signature);
+    const atapi::position_probe third = atapi::probe_position(5, atapi::probe_start::signature);
     atapi::open_channel(DRIVE_SELECTOR);
     zkprobe::print_report(first);
     zkprobe::print_report(third);
@@ -86,7 +91,8 @@ TEST_F(ZkprobeTest, ReportNamesTheChannelProbedWhateverIsBoundNow) {
 
 TEST_F(ZkprobeTest, IdentityTextIsShownTrimmedAndPrintable) {
     pc_host::set_cdrom_identity("AB\x01", "", "R");
-    const zkprobe::position_report report = zkprobe::probe_position(DRIVE_SELECTOR);
+    const atapi::position_probe report =
+        atapi::probe_position(DRIVE_SELECTOR, atapi::probe_start::signature);
     zkprobe::print_report(report);
     EXPECT_EQ(pc_host::redirected_output(),
               std::string(PLACES[2]) +
@@ -218,4 +224,4 @@ TEST(ZkprobeProgram, MalformedSettingIsRefused) {
 }
 
 }  // namespace
-}  // namespace atapi_test
+}  // namespace zkprobe_test
