@@ -42,6 +42,15 @@ constexpr uint16_t WORD_INPUT = 0x0020;  // one port input per word, not a strin
 constexpr uint16_t FAR_INPUT = 0x0040;
 constexpr uint16_t TRACE = 0x8000;  // trace lines on standard output
 
+// A build whose commands may not print (the driver: DOS cannot be called
+// while it answers a request) leaves the trace lines out, and with them
+// every call to standard output.
+#ifdef ZK_ATAPI_NO_TRACE_LINES
+constexpr bool TRACE_LINES = false;
+#else
+constexpr bool TRACE_LINES = true;
+#endif
+
 // Features bit 0 of a packet command: ask for a DMA transfer.
 constexpr uint8_t FEATURES_DMA = 0x01;
 

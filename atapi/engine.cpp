@@ -25,7 +25,7 @@ uint8_t high_byte(uint16_t value) {
 }
 
 void trace(const ata_command& record, const char* line) {
-    if (record.flags & TRACE) {
+    if (TRACE_LINES && (record.flags & TRACE)) {
         console::print(line);
     }
 }

@@ -21,8 +21,11 @@ union request_copy {
 };
 
 // Each handler works on the copy and answers the status word; the
-// dispatcher writes the copy back.
+// dispatcher writes the copy back. INIT's code (namespace init) runs once
+// and lies where DOS takes the memory back after it.
+namespace init {
 uint16_t handle_init(request_copy& request);
+}
 uint16_t handle_ioctl_input(request_copy& request);
 uint16_t handle_ioctl_output(request_copy& request);
 uint16_t handle_read_long(request_copy& request);
@@ -33,8 +36,9 @@ uint16_t status_of(uint16_t drive_outcome);
 
 const driver_image& image();
 // INIT found a drive and the driver stayed: requests may use it.
-bool drive_bound();
+namespace init {
 void set_drive_bound(bool bound);
+}
 
 // True when `bytes` from the caller's linear address end at or below FFFF:FFFF,
 // the last byte a real-mode address reaches: a transfer or control block

@@ -19,8 +19,24 @@ struct driver_image {
     pc::far_address resident_end;
 };
 
-// Called once before the first request. INIT is answered once after it; a
-// second INIT fails with "general failure" and changes nothing.
+// The device header the driver's file begins with: no next driver, a
+// CD-ROM character device named ZKCD_DRV (INIT writes the /D: name there),
+// one unit. strategy and interrupt are the entries' offsets in the DOS
+// image; elsewhere nothing calls through them.
+constexpr dosabi::device_header file_header(uint16_t strategy, uint16_t interrupt) {
+    return {dosabi::NO_NEXT_DRIVER,
+            dosabi::DEVICE_ATTRIBUTES,
+            strategy,
+            interrupt,
+            {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
+            0,
+            0,
+            1};
+}
+
+// Called once before the first request, from INIT's part of the image. It
+// leaves the core the handler of the one INIT request: INIT is answered once
+// after it, a second INIT fails with "general failure" and changes nothing.
 void attach_image(const driver_image& image);
 
 // Answers the request whose header lies at this DOS address: reads it,

@@ -9,7 +9,7 @@
 #include "driver/options.h"
 #include "driver/units.h"
 
-namespace driver {
+namespace driver::init {
 
 namespace {
 
@@ -43,12 +43,6 @@ void read_command_line(pc::far_address text) {
     command_line[COMMAND_LINE_SIZE] = '\0';
 }
 
-// The BIOS and DOS drive the hard disks on these channels after us, and
-// expect the master selected, as they left it.
-void leave_master_selected() {
-    atapi::select_master();
-}
-
 // True when the position holds an ATAPI CD-ROM drive. IDENTIFY PACKET DEVICE
 // comes first: an ATA disk aborts it at once, and gets no packet.
 bool holds_drive(uint8_t selector) {
@@ -57,7 +51,9 @@ bool holds_drive(uint8_t selector) {
     if (atapi::holds_cdrom(probe)) {
         return true;
     }
-    leave_master_selected();
+    // The BIOS and DOS drive the hard disks on these channels after us, and
+    // expect the master selected, as they left it.
+    atapi::select_master();
     return false;
 }
 
@@ -189,4 +185,4 @@ uint16_t handle_init(request_copy& request) {
     return dosabi::STATUS_DONE;
 }
 
-}  // namespace driver
+}  // namespace driver::init

@@ -4,7 +4,7 @@
 #include "console/text.h"
 #include "dosabi/option_token.h"
 
-namespace driver {
+namespace driver::init {
 
 namespace {
 
@@ -163,4 +163,4 @@ option_result parse_options(const char* text, driver_options& options, const cha
     return is_reserved_name(options.name) ? option_result::reserved_name : option_result::ok;
 }
 
-}  // namespace driver
+}  // namespace driver::init

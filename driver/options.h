@@ -6,7 +6,7 @@
 
 #include "dosabi/device_request.h"
 
-namespace driver {
+namespace driver::init {
 
 // /I:0, or none: every position in zkprobe's order, each CD-ROM drive a
 // unit. /I: with digits 1 to 6 names the positions to look at, in that
@@ -37,4 +37,4 @@ enum class option_result : uint8_t { ok, malformed, no_name, reserved_name };
 option_result parse_options(const char* text, driver_options& options, const char** bad_option,
                             size_t* bad_length);
 
-}  // namespace driver
+}  // namespace driver::init

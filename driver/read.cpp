@@ -33,11 +33,6 @@ uint16_t read_sectors(uint32_t sector, uint16_t count, pc::far_address destinati
     return run_drive_command(read);
 }
 
-// Checks the addressing mode and start sector of a read or seek.
-bool start_of(const dosabi::read_request& read, uint32_t* sector) {
-    return sector_of(read.addressing_mode, read.start_sector, sector);
-}
-
 }  // namespace
 
 bool sector_of(uint8_t addressing_mode, uint32_t address, uint32_t* sector) {
@@ -79,7 +74,7 @@ uint16_t handle_read_long(request_copy& request) {
     if (read.read_mode != dosabi::READ_MODE_COOKED) {
         return dosabi::error_status(dosabi::ERROR_UNKNOWN_COMMAND);  // raw sectors are not read
     }
-    if (!start_of(read, &sector)) {
+    if (!sector_of(read.addressing_mode, read.start_sector, &sector)) {
         return dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND);
     }
     // The transfer is followed as a linear address, so no piece wraps.
@@ -107,7 +102,7 @@ uint16_t handle_read_long(request_copy& request) {
 // finds the sector itself when the read comes. The drive must be ready.
 uint16_t handle_seek(request_copy& request) {
     uint32_t sector = 0;
-    if (!start_of(request.read, &sector)) {
+    if (!sector_of(request.read.addressing_mode, request.read.start_sector, &sector)) {
         return dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND);
     }
     const uint16_t outcome = test_unit_ready();

@@ -7,18 +7,20 @@ namespace driver {
 
 namespace {
 
-unit_state units[MOST_UNITS];
+// In a section of its own: the DOS image keeps it last in the resident
+// part, so INIT can give back the units it did not find.
+[[gnu::section(".bss.zk_resident_units")]] unit_state units[MOST_UNITS];
 uint8_t count;
 uint8_t current;
 
 }  // namespace
 
-void clear_units() {
+void init::clear_units() {
     count = 0;
     current = 0;
 }
 
-bool add_unit(uint8_t selector) {
+bool init::add_unit(uint8_t selector) {
     if (count == MOST_UNITS) {
         return false;
     }
@@ -28,11 +30,11 @@ bool add_unit(uint8_t selector) {
     return true;
 }
 
-uint8_t unit_count() {
+uint8_t init::unit_count() {
     return count;
 }
 
-const unit_state& unit_at(uint8_t index) {
+const unit_state& init::unit_at(uint8_t index) {
     return units[index];
 }
 

@@ -20,14 +20,8 @@ constexpr char DRIVER_LINE[] = "ZKCD_DRV.SYS /D:ZKCD /Q\r\n";
 constexpr uint8_t LOADED_MARK = 0xA7;
 constexpr pc::far_address MARK_ADDRESS = pc::make_far_address(0x9E80, 0x00F0);
 
-dosabi::device_header header{dosabi::NO_NEXT_DRIVER,
-                             dosabi::DEVICE_ATTRIBUTES,
-                             0,
-                             0,
-                             {'Z', 'K', 'C', 'D', ' ', ' ', ' ', ' '},
-                             0,
-                             0,
-                             1};
+// INIT names the device ZKCD, as the line says.
+dosabi::device_header header = driver::file_header(0, 0);
 
 uint8_t* at(pc::far_address address) {
     return pc_host::conventional_memory() + pc::linear_address(address);

@@ -6,7 +6,8 @@
 #include "pc/pc.h"
 
 extern "C" {
-void (*zk_irq_body)() = nullptr;
+// Used: only the entry's asm reads it.
+[[gnu::used]] void (*zk_irq_body)() = nullptr;
 void zk_irq_entry();
 }
 

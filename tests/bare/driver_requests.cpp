@@ -15,14 +15,7 @@ constexpr pc::far_address HEADER_ADDRESS = pc::make_far_address(0x0C00, 0x0000);
 
 // The unit the requests go to.
 uint8_t current_unit = 0;
-dosabi::device_header header = {dosabi::NO_NEXT_DRIVER,
-                                dosabi::DEVICE_ATTRIBUTES,
-                                0,
-                                0,
-                                {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
-                                0,
-                                0,
-                                1};
+dosabi::device_header header = driver::file_header(0, 0);
 
 template <typename Request>
 uint16_t send(Request& request) {

@@ -18,7 +18,10 @@ trap 'rm -rf "$work"' EXIT
 # the second conditional jump; each line "address bytes mnemonic".
 check_code() {
   local file=$1 base=$2 start=$3
-  "$objdump" -D -b binary -m i8086 --adjust-vma="$base" "$file" >"$work/listing"
+  # From the address on, so that the bytes before it (data among them)
+  # cannot put the listing out of step with the instructions.
+  "$objdump" -D -b binary -m i8086 --adjust-vma="$base" --start-address=0x"$start" "$file" \
+    >"$work/listing"
   awk -F'\t' -v start="$start" '
       /^ *[0-9a-f]+:\t/ {
         address = $1; gsub(/[ :]/, "", address)

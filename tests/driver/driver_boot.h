@@ -26,14 +26,7 @@ inline uint8_t* memory(pc::far_address address) {
 // Fills header as the driver's file starts (ZKCD_DRV, one unit) and binds
 // the core to it.
 inline void attach(dosabi::device_header& header) {
-    header = dosabi::device_header{dosabi::NO_NEXT_DRIVER,
-                                   dosabi::DEVICE_ATTRIBUTES,
-                                   0,
-                                   0,
-                                   {'Z', 'K', 'C', 'D', '_', 'D', 'R', 'V'},
-                                   0,
-                                   0,
-                                   1};
+    header = driver::file_header(0, 0);
     driver::attach_image({&header, HEADER_ADDRESS, RESIDENT_END});
 }
 

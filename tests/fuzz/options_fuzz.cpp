@@ -27,21 +27,22 @@ bool upper_name_character(char c) {
 }
 
 void check_driver(const std::string& text) {
-    driver::driver_options options;
+    driver::init::driver_options options;
     const char* bad = nullptr;
     size_t bad_length = 0;
-    driver::option_result result = driver::parse_options(text.c_str(), options, &bad, &bad_length);
-    if (result == driver::option_result::malformed) {
+    driver::init::option_result result =
+        driver::init::parse_options(text.c_str(), options, &bad, &bad_length);
+    if (result == driver::init::option_result::malformed) {
         if (bad < text.c_str() || bad + bad_length > text.c_str() + text.size()) {
             fail("the driver's bad option lies outside the text");
         }
         return;
     }
-    if (options.position_count > driver::LAST_POSITION) {
+    if (options.position_count > driver::init::LAST_POSITION) {
         fail("the driver took more than six positions");
     }
     for (uint8_t i = 0; i < options.position_count; ++i) {
-        if (options.positions[i] < 1 || options.positions[i] > driver::LAST_POSITION) {
+        if (options.positions[i] < 1 || options.positions[i] > driver::init::LAST_POSITION) {
             fail("the driver took a position outside 1 to 6");
         }
         for (uint8_t j = 0; j < i; ++j) {
@@ -50,7 +51,7 @@ void check_driver(const std::string& text) {
             }
         }
     }
-    if (result == driver::option_result::ok) {
+    if (result == driver::init::option_result::ok) {
         bool ended = false;
         for (char c : options.name) {
             ended = ended || c == ' ';
@@ -115,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // 128 characters of its DEVICE= line, a command tail holds 127.
     std::string text(reinterpret_cast<const char*>(data),
                      strnlen(reinterpret_cast<const char*>(data), size));
-    check_driver(text.substr(0, driver::COMMAND_LINE_SIZE));
+    check_driver(text.substr(0, driver::init::COMMAND_LINE_SIZE));
     check_extension(text.substr(0, COMMAND_TAIL_SIZE));
     return 0;
 }

@@ -4,31 +4,54 @@
 // (DOS calls a driver on a small stack of its own, and the core is compiled
 // for SS = DS = ES = CS).
 //
+// The header is the core's (driver::file_header), with the offsets of the
+// two entries, which follow it: the strategy entry at its end, the
+// interrupt entry STRATEGY_BYTES later (the assembler and the link check
+// both places).
+//
 // INIT, the first call and the deepest, runs on a larger stack in INIT's
 // part of the image; every later request on the resident one. Before its
-// first 32-bit instruction INIT checks the processor (pc/dos/cpu_check.h):
-// on one older than the 80386 the driver prints one line and answers INIT
-// as a refusal, so DOS drops it and the boot goes on.
-//
-// DOS loads only the file's bytes: at the first call (INIT) the BSS behind
-// them is cleared and the core is told where the image lies
-// (zk_attach_driver), before any other core code runs. zk_resident_end, the
-// BSS bounds and the stack tops come from the linker script. The request's
-// address goes to the core in EAX and on the stack, so the call holds with
-// register arguments (as the driver is built) and without.
+// first 32-bit instruction the first call checks the processor
+// (pc/dos/cpu_check.h): on one older than the 80386 the driver prints one
+// line and answers INIT as a refusal, so DOS drops it and the boot goes on.
+// The first request goes to zk_init_request (INIT's part), which binds the
+// core to the image; it leaves the entry the resident handler and stack for
+// every later one. The resident BSS lies in the file, as zeros, before
+// INIT's part: DOS loads it with the rest. The request's address goes to
+// the core in EAX and on the stack, so the call holds with register
+// arguments (as the driver is built) and without.
+#include <cstddef>
+
 #include "driver/driver.h"
+#include "driver/units.h"
 #include "pc/dos/cpu_check.h"
 #include "pc/dos/real_mode.h"
 
+// The strategy entry's bytes (two moves and a return).
+#define ZK_STRATEGY_BYTES 11
+#define ZK_TEXT(value) ZK_TEXT_OF(value)
+#define ZK_TEXT_OF(value) #value
+
+namespace {
+
+constexpr uint16_t STRATEGY_ENTRY = sizeof(dosabi::device_header);
+constexpr uint16_t INTERRUPT_ENTRY = STRATEGY_ENTRY + ZK_STRATEGY_BYTES;
+
+}  // namespace
+
 extern "C" {
-extern dosabi::device_header zk_device_header;
+[[gnu::used, gnu::section(".device_header")]] dosabi::device_header zk_device_header =
+    driver::file_header(STRATEGY_ENTRY, INTERRUPT_ENTRY);
 extern uint8_t zk_resident_end[];
-void zk_attach_driver();
+extern uint8_t zk_stack_top[];
+// The stack top and the handler the interrupt entry takes for a request.
+extern uint32_t zk_entry_stack;
+extern void (*zk_request_handler)(pc::far_address request);
+void zk_init_request(pc::far_address request);
 void zk_handle_request(pc::far_address request);
 }
 
 asm(R"(
-    .set ATTRIBUTES, 0xC800
     .set DOS, 0x21
     .set DOS_PRINT_STRING, 0x09
     .set INIT_UNITS, 13
@@ -38,50 +61,41 @@ asm(R"(
     .set INIT_MESSAGE_FLAG, 23
     .set REQUEST_STATUS, 3
     .set STATUS_REFUSED, 0x810C
-    .set NO_NEXT, 0xFFFFFFFF
 
-    .pushsection .device_header, "aw", @progbits
-    .globl zk_device_header
-zk_device_header:
-    .long NO_NEXT
-    .word ATTRIBUTES
-    .word zk_strategy
-    .word zk_interrupt
-    .ascii "ZKCD_DRV"
-    .word 0
-    .byte 0
-    .byte 1
-    .popsection
-
-    .pushsection .data.zk_entries, "aw", @progbits
+    .pushsection .data.zk_resident_entries, "aw", @progbits
     .balign 4
 zk_request:
     .long 0
 zk_saved_esp:
     .long 0
-zk_saved_ss:
-    .word 0
-zk_bss_cleared:
-    .word 0
-    .balign 4
+    .globl zk_entry_stack
 zk_entry_stack:
     .long zk_init_stack_top
+    .globl zk_request_handler
+zk_request_handler:
+    .long zk_init_request
+zk_saved_ss:
+    .word 0
+zk_cpu_checked:
+    .byte 0
     .popsection
 
-    .pushsection .text.zk_entries, "ax", @progbits
+    .pushsection .text.zk_resident_entries, "ax", @progbits
     .code16
+    .globl zk_strategy
 zk_strategy:
     movw %bx, %cs:zk_request
     movw %es, %cs:zk_request+2
     lret
-
+    .org )" ZK_TEXT(ZK_STRATEGY_BYTES) R"(
+    .globl zk_interrupt
 zk_interrupt:
     pushw %ds
     pushw %es
-    cmpw $0, %cs:zk_bss_cleared
-    jne zk_cpu_checked
+    cmpb $0, %cs:zk_cpu_checked
+    jne zk_serve
     jmp zk_cpu_check
-zk_cpu_checked:
+zk_serve:
     pushal
     pushfw
     movw %cs, %ax
@@ -94,21 +108,10 @@ zk_cpu_checked:
     movw %ax, %ss
     movl zk_entry_stack, %esp
     sti
-    cmpw $0, zk_bss_cleared
-    jne 1f
-    movw $__bss_start, %di
-    movw $__bss_end, %cx
-    subw %di, %cx
-    xorb %al, %al
-    rep stosb
-    movw $1, zk_bss_cleared
-    calll zk_attach_driver
-1:
     movl zk_request, %eax
     pushl %eax
-    calll zk_handle_request
+    calll *zk_request_handler
     cli
-    movl $zk_stack_top, zk_entry_stack
     movw zk_saved_ss, %ss
     movl zk_saved_esp, %esp
     popfw
@@ -119,9 +122,9 @@ zk_cpu_checked:
     .code16gcc
     .popsection
 
-# The check before INIT's first 32-bit instruction, in INIT's part of the
+# The check before the first 32-bit instruction, in INIT's part of the
 # image (DOS takes it back). Only 8086 instructions, short jumps within it.
-    .pushsection .text.init.zk_cpu_check, "ax", @progbits
+    .pushsection .text.zk_init_cpu_check, "ax", @progbits
     .code16
 zk_cpu_check:
     pushw %ax
@@ -129,7 +132,8 @@ zk_cpu_check:
 )" ZK_CPU_CHECK R"(
     popw %cx
     popw %ax
-    jmp zk_cpu_checked
+    movb $1, %cs:zk_cpu_checked
+    jmp zk_serve
 
 # On an 8086 or 80286: the line, then INIT answered as a refusal (general
 # failure, no units, the first free byte the header's own).
@@ -164,15 +168,47 @@ zk_cpu_text:
     .popsection
 )");
 
-// Before the first request (INIT): runs from INIT's part of the image,
-// which DOS takes back afterwards.
-[[gnu::section(".text.init.zk_attach")]] void zk_attach_driver() {
-    const uint16_t segment = pc_dos::program_segment();
-    driver::attach_image({&zk_device_header,
-                          pc::make_far_address(segment, pc_dos::offset_of(&zk_device_header)),
-                          pc::make_far_address(segment, pc_dos::offset_of(zk_resident_end))});
+namespace {
+
+// The unit table ends the resident part (the link script puts it last): of
+// a driver that stays, only the units INIT found stay in memory.
+[[gnu::section(".text.zk_init_units")]] void keep_units_found(pc::far_address request,
+                                                              pc::far_address resident_end) {
+    const pc::far_address field =
+        pc::far_advance(request, offsetof(dosabi::init_request, end_address));
+    pc::far_address end = 0;
+    pc::far_copy_in(field, &end, sizeof end);
+    if (end != resident_end) {
+        return;  // refused: the end is the header's own
+    }
+    const uint16_t unused = static_cast<uint16_t>((driver::MOST_UNITS - zk_device_header.units) *
+                                                  sizeof(driver::unit_state));
+    end = pc::make_far_address(pc::far_segment(end),
+                               static_cast<uint16_t>(pc::far_offset(end) - unused));
+    pc::far_copy_out(field, &end, sizeof end);
 }
 
-void zk_handle_request(pc::far_address request) {
+}  // namespace
+
+// The first request (INIT), from INIT's part of the image, which DOS takes
+// back afterwards: binds the core to the image and answers the request;
+// every later one goes to the resident handler on the resident stack.
+[[gnu::used, gnu::section(".text.zk_init_request")]] void zk_init_request(pc::far_address request) {
+    const uint16_t segment = pc_dos::program_segment();
+    const pc::far_address resident_end =
+        pc::make_far_address(segment, pc_dos::offset_of(zk_resident_end));
+    driver::attach_image({&zk_device_header,
+                          pc::make_far_address(segment, pc_dos::offset_of(&zk_device_header)),
+                          resident_end});
+    driver::handle_request(request);
+    keep_units_found(request, resident_end);
+    zk_request_handler = zk_handle_request;
+    zk_entry_stack = pc_dos::offset_of(zk_stack_top);
+}
+
+// Every later request. Resident by its section's name: only INIT's code
+// names it, when it hands it to the entry.
+[[gnu::used, gnu::section(".text.zk_resident_request")]] void zk_handle_request(
+    pc::far_address request) {
     driver::handle_request(request);
 }
