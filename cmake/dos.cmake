@@ -137,28 +137,34 @@ endfunction()
 
 # The DOS objects of a core library (zk_core_library), made on first use.
 # Sets <out> to the object library's name. A name that no core library
-# carries is a configure error.
+# carries is a configure error. With a suffix and flags, objects of their
+# own built with those flags besides the DOS ones (for one program).
 function(zk_dos_core_objects library out)
-  set(target ${library}_dos)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SUFFIX" "FLAGS")
+  set(target ${library}_dos${arg_SUFFIX})
   if(NOT TARGET ${target})
     get_property(sources GLOBAL PROPERTY ZK_CORE_SOURCES_${library})
     if(NOT sources)
       message(FATAL_ERROR "no core library ${library} for the DOS build")
     endif()
     zk_dos_objects(${target} ${sources})
+    target_compile_options(${target} PRIVATE ${arg_FLAGS})
   endif()
   set(${out} ${target} PARENT_SCOPE)
 endfunction()
 
 # zk_dos_program(<NAME.COM> ENTRY <source> [LIBRARIES <core library>...]
 #                [SOURCES <source>...] [LIMIT <bytes>]
-#                [LINKER_SCRIPT <script>] [BACKEND <object library>]): the target
+#                [LINKER_SCRIPT <script>] [BACKEND <object library>]
+#                [FLAGS <flag>...]): the target
 # <name>_com (lower case) that builds <build>/dos/<NAME.COM>. LIMIT is a
 # size goal reported after the build, not enforced. The script is com.ld unless
-# given; the backend zk_dos_backend unless given.
+# given; the backend zk_dos_backend unless given. FLAGS are compiler flags
+# beside the DOS ones for this program alone: its backend and libraries are
+# then built once more with them, for it.
 function(zk_dos_program com_name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;LIMIT;LINKER_SCRIPT;BACKEND"
-                        "LIBRARIES;SOURCES")
+                        "LIBRARIES;SOURCES;FLAGS")
   if(NOT arg_LINKER_SCRIPT)
     set(arg_LINKER_SCRIPT ${ZK_DOS_LINKER_SCRIPT})
   endif()
@@ -168,13 +174,20 @@ function(zk_dos_program com_name)
   get_filename_component(stem ${com_name} NAME_WE)
   string(TOLOWER ${stem} lower)
   set(target ${lower}_com)
+  set(suffix "")
+  if(arg_FLAGS)
+    set(suffix _${lower})
+    zk_dos_objects(zk_dos_backend${suffix} ${ZK_DOS_BACKEND_SOURCES})
+    target_compile_options(zk_dos_backend${suffix} PRIVATE ${arg_FLAGS})
+    set(arg_BACKEND zk_dos_backend${suffix})
+  endif()
   set(objects $<TARGET_OBJECTS:${arg_BACKEND}>)
   foreach(library IN LISTS arg_LIBRARIES)
-    zk_dos_core_objects(${library} library_objects)
+    zk_dos_core_objects(${library} library_objects SUFFIX "${suffix}" FLAGS ${arg_FLAGS})
     list(APPEND objects $<TARGET_OBJECTS:${library_objects}>)
   endforeach()
   add_executable(${target} ${arg_ENTRY} ${arg_SOURCES} ${objects})
-  target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS})
+  target_compile_options(${target} PRIVATE ${ZK_DOS_FLAGS} ${arg_FLAGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_options(${target} PRIVATE ${ZK_DOS_LINK_FLAGS} -Wl,-T,${arg_LINKER_SCRIPT}
                       -Wl,-Map,${ZK_DOS_OUTPUT_DIR}/${stem}.map)

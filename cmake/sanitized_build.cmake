@@ -17,8 +17,8 @@
 # every core unless CMAKE_BUILD_PARALLEL_LEVEL says otherwise.
 
 set(ZK_SANITIZED_PROGRAMS host_tests console_tests startup_tests installer_tests unhook_tests
-                          atapi_tests zkprobe_tests extension_tests driver_tests zkplay_tests
-                          screenshot_tests)
+                          atapi_tests zkprobe_tests extension_tests dosabi_tests driver_tests
+                          zkplay_tests screenshot_tests)
 
 if(CMAKE_SCRIPT_MODE_FILE)
   # EXTRA_FLAGS: more flags for this compiler (clang's build leaves out its

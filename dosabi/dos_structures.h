@@ -1,8 +1,7 @@
 // The DOS structures the extension, a redirector, reads and fills, as DOS 4
 // and later (FreeDOS included) lay them out: packed structs whose offsets
-// are checked against DOS's, and the byte offsets of the fields we use,
-// taken from them (the structures lie in DOS's memory and are reached
-// through far copies).
+// are checked against DOS's. They lie in DOS's memory and are reached
+// through far copies, of a whole structure or of one field at its offsetof.
 //
 // The list of lists (INT 21h function 52h) leads to the current directory
 // structures and the device chain; the swappable data area (INT 21h
@@ -31,11 +30,6 @@ static_assert(offsetof(list_of_lists, cds_array) == 0x16);
 static_assert(offsetof(list_of_lists, block_devices) == 0x20);
 static_assert(offsetof(list_of_lists, last_drive) == 0x21);
 static_assert(offsetof(list_of_lists, nul_device) == 0x22);
-
-constexpr uint16_t CDS_ARRAY = offsetof(list_of_lists, cds_array);
-constexpr uint16_t BLOCK_DEVICES = offsetof(list_of_lists, block_devices);
-constexpr uint16_t LAST_DRIVE = offsetof(list_of_lists, last_drive);
-constexpr uint16_t NUL_DEVICE = offsetof(list_of_lists, nul_device);
 }  // namespace lol
 
 // ---------------------------------------- current directory structure
@@ -57,14 +51,6 @@ static_assert(offsetof(current_directory, redirector_data) == 0x49);
 static_assert(offsetof(current_directory, user_value) == 0x4D);
 static_assert(offsetof(current_directory, root_length) == 0x4F);
 static_assert(sizeof(current_directory) == 0x58);
-
-constexpr uint16_t ENTRY_SIZE = sizeof(current_directory);
-constexpr uint16_t PATH = offsetof(current_directory, path);
-constexpr uint16_t FLAGS = offsetof(current_directory, flags);
-constexpr uint16_t DPB = offsetof(current_directory, dpb);
-constexpr uint16_t REDIRECTOR_DATA = offsetof(current_directory, redirector_data);
-constexpr uint16_t USER_VALUE = offsetof(current_directory, user_value);
-constexpr uint16_t ROOT_LENGTH = offsetof(current_directory, root_length);
 
 // The two flags together say what the drive is: neither, no drive DOS can
 // reach; physical alone, a local file system DOS serves through its DPB;
@@ -115,20 +101,6 @@ static_assert(offsetof(file_entry, interleave) == 0x19);
 static_assert(offsetof(file_entry, extent) == 0x1B);
 static_assert(offsetof(file_entry, name) == 0x20);
 
-constexpr uint16_t HANDLE_COUNT = offsetof(file_entry, handle_count);
-constexpr uint16_t OPEN_MODE = offsetof(file_entry, open_mode);
-constexpr uint16_t ATTRIBUTE = offsetof(file_entry, attribute);
-constexpr uint16_t DEVICE_INFO = offsetof(file_entry, device_info);
-constexpr uint16_t DEVICE = offsetof(file_entry, device);
-constexpr uint16_t START_CLUSTER = offsetof(file_entry, disc_generation);
-constexpr uint16_t TIME = offsetof(file_entry, time);
-constexpr uint16_t DATE = offsetof(file_entry, date);
-constexpr uint16_t SIZE = offsetof(file_entry, size);
-constexpr uint16_t POSITION = offsetof(file_entry, position);
-constexpr uint16_t INTERLEAVE = offsetof(file_entry, interleave);
-constexpr uint16_t EXTENT = offsetof(file_entry, extent);
-constexpr uint16_t NAME = offsetof(file_entry, name);
-
 constexpr uint16_t INFO_REMOTE = 0x8000;       // served by a redirector
 constexpr uint16_t INFO_NOT_WRITTEN = 0x0040;  // no write since the open
 constexpr uint16_t INFO_DRIVE = 0x003F;        // drive number, 0 = A:
@@ -166,16 +138,6 @@ static_assert(offsetof(swappable_data_area, search_attributes) == 0x24D);
 static_assert(offsetof(swappable_data_area, current_cds) == 0x282);
 static_assert(offsetof(swappable_data_area, extended_action) == 0x2DD);
 static_assert(offsetof(swappable_data_area, extended_mode) == 0x2E1);
-
-constexpr uint16_t ERROR_MODE = offsetof(swappable_data_area, error_mode);
-constexpr uint16_t IN_DOS = offsetof(swappable_data_area, in_dos);
-constexpr uint16_t DTA = offsetof(swappable_data_area, dta);
-constexpr uint16_t FIRST_NAME = offsetof(swappable_data_area, first_name);
-constexpr uint16_t FOUND_ENTRY = offsetof(swappable_data_area, found_entry);
-constexpr uint16_t SEARCH_ATTRIBUTES = offsetof(swappable_data_area, search_attributes);
-constexpr uint16_t CURRENT_CDS = offsetof(swappable_data_area, current_cds);
-constexpr uint16_t EXTENDED_ACTION = offsetof(swappable_data_area, extended_action);
-constexpr uint16_t EXTENDED_MODE = offsetof(swappable_data_area, extended_mode);
 }  // namespace sda
 
 // ---------------------------------- search block and found entry (DTA)
@@ -203,18 +165,6 @@ static_assert(offsetof(search_block, found_size) == 0x1A);
 static_assert(offsetof(search_block, found_name) == 0x1E);
 static_assert(sizeof(search_block) == 0x2B);
 
-constexpr uint16_t DRIVE = offsetof(search_block, drive);
-constexpr uint16_t TEMPLATE = offsetof(search_block, pattern);
-constexpr uint16_t ATTRIBUTES = offsetof(search_block, attributes);
-constexpr uint16_t DIRECTORY = offsetof(search_block, directory);
-constexpr uint16_t OFFSET = offsetof(search_block, offset);
-constexpr uint16_t FOUND_ATTRIBUTE = offsetof(search_block, found_attribute);
-constexpr uint16_t FOUND_TIME = offsetof(search_block, found_time);
-constexpr uint16_t FOUND_DATE = offsetof(search_block, found_date);
-constexpr uint16_t FOUND_SIZE = offsetof(search_block, found_size);
-constexpr uint16_t FOUND_NAME = offsetof(search_block, found_name);
-constexpr uint16_t BLOCK_SIZE = sizeof(search_block);
-
 constexpr uint8_t REMOTE_DRIVE = 0x80;
 }  // namespace search
 
@@ -234,28 +184,19 @@ static_assert(offsetof(directory_entry, time) == 0x16);
 static_assert(offsetof(directory_entry, date) == 0x18);
 static_assert(offsetof(directory_entry, size) == 0x1C);
 static_assert(sizeof(directory_entry) == 0x20);
-
-constexpr uint16_t NAME = offsetof(directory_entry, name);
-constexpr uint16_t ATTRIBUTE = offsetof(directory_entry, attribute);
-constexpr uint16_t TIME = offsetof(directory_entry, time);
-constexpr uint16_t DATE = offsetof(directory_entry, date);
-constexpr uint16_t SIZE = offsetof(directory_entry, size);
-constexpr uint16_t ENTRY_SIZE = sizeof(directory_entry);
 }  // namespace entry
 
 // --------------------------------------------------- device driver header
-// The CD-ROM driver's header as device_request.h lays it out.
+// The device chain runs through the headers device_request.h lays out:
+// the next one at `next` (offset FFFFh ends the chain); the extension
+// writes its drive letter into a CD-ROM driver's `drive_letter` (1 = A:).
+static_assert(offsetof(device_header, attributes) == 0x04);
+static_assert(offsetof(device_header, strategy) == 0x06);
+static_assert(offsetof(device_header, interrupt) == 0x08);
+static_assert(offsetof(device_header, name) == 0x0A);
+static_assert(offsetof(device_header, drive_letter) == 0x14);
+static_assert(offsetof(device_header, units) == 0x15);
 namespace device {
-constexpr uint16_t NEXT = offsetof(device_header, next);  // offset FFFFh ends the chain
-constexpr uint16_t ATTRIBUTES = offsetof(device_header, attributes);
-constexpr uint16_t STRATEGY = offsetof(device_header, strategy);
-constexpr uint16_t INTERRUPT = offsetof(device_header, interrupt);
-constexpr uint16_t NAME = offsetof(device_header, name);
-constexpr uint8_t NAME_SIZE = DEVICE_NAME_SIZE;
-// The extension writes its letter there (1 = A:).
-constexpr uint16_t DRIVE_LETTER = offsetof(device_header, drive_letter);
-constexpr uint16_t UNITS = offsetof(device_header, units);  // BYTE: its drives
-
 constexpr uint16_t ATTRIBUTE_CHARACTER = 0x8000;
 constexpr uint16_t END_OF_CHAIN = 0xFFFF;
 }  // namespace device

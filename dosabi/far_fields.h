@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "console/byte_order.h"
-
+#include "pc/byte_order.h"
 #include "pc/pc.h"
 
 namespace dosabi {
@@ -18,7 +17,7 @@ inline uint8_t far_read8(pc::far_address from) {
 inline uint16_t far_read16(pc::far_address from) {
     uint8_t bytes[2];
     pc::far_copy_in(from, bytes, 2);
-    return console::load_le16(bytes);
+    return pc::load_le16(bytes);
 }
 inline uint32_t far_read32(pc::far_address from) {
     return far_read16(from) | uint32_t(far_read16(pc::far_advance(from, 2))) << 16;
@@ -28,7 +27,7 @@ inline void far_write8(pc::far_address to, uint8_t value) {
 }
 inline void far_write16(pc::far_address to, uint16_t value) {
     uint8_t bytes[2];
-    console::store_le16(bytes, value);
+    pc::store_le16(bytes, value);
     pc::far_copy_out(to, bytes, 2);
 }
 inline void far_write32(pc::far_address to, uint32_t value) {

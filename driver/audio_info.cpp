@@ -4,9 +4,9 @@
 // volume and routing of the audio control page (MODE SENSE/SELECT (10)).
 #include "atapi/audio.h"
 #include "atapi/engine.h"
-#include "console/byte_order.h"
 #include "driver/audio.h"
 #include "driver/drive.h"
+#include "pc/byte_order.h"
 
 namespace driver {
 
@@ -110,7 +110,7 @@ uint16_t audio_disk_info(uint8_t* block) {
     uint16_t outcome = toc_entry_of(atapi::TOC_LEAD_OUT_TRACK, &lead_out);
     if (!drive_failed(outcome)) {
         atapi::decode_toc_header(drive_reply(), &block[DISK_FIRST_TRACK], &block[DISK_LAST_TRACK]);
-        console::store_le32(block + DISK_LEAD_OUT, red_book_of_msf(lead_out.start));
+        pc::store_le32(block + DISK_LEAD_OUT, red_book_of_msf(lead_out.start));
         outcome = DRIVE_OK;
     }
     return status_of(outcome);
@@ -137,7 +137,7 @@ uint16_t audio_track_info(uint8_t* block) {
     if (entry.track != track) {
         return dosabi::error_status(dosabi::ERROR_SECTOR_NOT_FOUND);  // the disc has no such track
     }
-    console::store_le32(block + TRACK_START, red_book_of_msf(entry.start));
+    pc::store_le32(block + TRACK_START, red_book_of_msf(entry.start));
     block[TRACK_CONTROL] = static_cast<uint8_t>(entry.control << NIBBLE_BITS);
     return dosabi::STATUS_DONE;
 }

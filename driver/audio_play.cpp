@@ -2,10 +2,10 @@
 // on its own; the unit remembers the play so that a STOP pauses it, a second
 // STOP forgets it and RESUME goes on where the STOP paused it.
 #include "atapi/audio.h"
-#include "console/byte_order.h"
 #include "driver/audio.h"
 #include "driver/drive.h"
 #include "driver/units.h"
+#include "pc/byte_order.h"
 
 namespace driver {
 
@@ -126,13 +126,13 @@ uint16_t audio_busy() {
 uint16_t audio_status_info(uint8_t* block) {
     still_playing();
     const audio_play& play = current_unit().play;
-    console::store_le16(block + BLOCK_STATUS, play.paused ? dosabi::AUDIO_STATUS_PAUSED : 0);
+    pc::store_le16(block + BLOCK_STATUS, play.paused ? dosabi::AUDIO_STATUS_PAUSED : 0);
     // No play to go on with: both locations 0.
     const bool known = play.end != 0;
-    console::store_le32(block + BLOCK_START,
-                        known ? address_of(dosabi::ADDRESSING_RED_BOOK, play.start) : 0);
-    console::store_le32(block + BLOCK_END,
-                        known ? address_of(dosabi::ADDRESSING_RED_BOOK, play.end) : 0);
+    pc::store_le32(block + BLOCK_START,
+                   known ? address_of(dosabi::ADDRESSING_RED_BOOK, play.start) : 0);
+    pc::store_le32(block + BLOCK_END,
+                   known ? address_of(dosabi::ADDRESSING_RED_BOOK, play.end) : 0);
     return dosabi::STATUS_DONE;
 }
 

@@ -1,11 +1,11 @@
 // IOCTL input and output: the control block at the transfer address names
 // what is asked (its first byte) and receives the answer.
 #include "atapi/atapi.h"
-#include "console/byte_order.h"
 #include "driver/audio.h"
 #include "driver/commands.h"
 #include "driver/drive.h"
 #include "driver/units.h"
+#include "pc/byte_order.h"
 
 namespace driver {
 
@@ -51,7 +51,7 @@ uint16_t volume_size(uint8_t* block) {
     capacity.expected_bytes = CAPACITY_BYTES;
     const uint16_t outcome = run_drive_command(capacity);
     if (!drive_failed(outcome)) {
-        console::store_le32(block + BLOCK_VALUE, big_endian(drive_reply(), ADDRESS_BYTES) + 1);
+        pc::store_le32(block + BLOCK_VALUE, big_endian(drive_reply(), ADDRESS_BYTES) + 1);
     }
     return status_of(outcome);
 }
@@ -68,7 +68,7 @@ uint16_t device_status(uint8_t* block) {
     if (drive_failed(outcome) && drive_error_code(outcome) == dosabi::ERROR_NOT_READY) {
         bits |= dosabi::DEVICE_NO_DISC;
     }
-    console::store_le32(block + BLOCK_VALUE, bits);
+    pc::store_le32(block + BLOCK_VALUE, bits);
     return dosabi::STATUS_DONE;
 }
 
@@ -87,7 +87,7 @@ uint16_t media_changed(uint8_t* block) {
 }
 
 uint16_t header_address(uint8_t* block) {
-    console::store_le32(block + BLOCK_VALUE, image().header_address);
+    pc::store_le32(block + BLOCK_VALUE, image().header_address);
     return dosabi::STATUS_DONE;
 }
 
@@ -96,7 +96,7 @@ uint16_t head_location_answer(uint8_t* block) {
         block[BLOCK_MODE] != dosabi::ADDRESSING_RED_BOOK) {
         return dosabi::error_status(dosabi::ERROR_UNKNOWN_COMMAND);
     }
-    console::store_le32(block + BLOCK_MODE_VALUE, address_of(block[BLOCK_MODE], head_location()));
+    pc::store_le32(block + BLOCK_MODE_VALUE, address_of(block[BLOCK_MODE], head_location()));
     return dosabi::STATUS_DONE;
 }
 
@@ -104,7 +104,7 @@ uint16_t sector_size(uint8_t* block) {
     if (block[BLOCK_MODE] != dosabi::READ_MODE_COOKED) {
         return dosabi::error_status(dosabi::ERROR_UNKNOWN_COMMAND);  // raw mode is not offered
     }
-    console::store_le16(block + BLOCK_MODE_VALUE, dosabi::COOKED_SECTOR_SIZE);
+    pc::store_le16(block + BLOCK_MODE_VALUE, dosabi::COOKED_SECTOR_SIZE);
     return dosabi::STATUS_DONE;
 }
 

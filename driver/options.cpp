@@ -2,6 +2,7 @@
 #include "driver/options.h"
 
 #include "console/text.h"
+#include "dosabi/dos_names.h"
 #include "dosabi/option_token.h"
 
 namespace driver::init {
@@ -9,7 +10,6 @@ namespace driver::init {
 namespace {
 
 using dosabi::OPTION_MARK;
-using dosabi::OPTION_VALUE_MARK;
 constexpr char OPTION_NAME = 'D';
 constexpr char OPTION_QUIET = 'Q';
 constexpr char OPTION_POSITION = 'I';
@@ -25,12 +25,6 @@ using console::is_blank;
 
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// A character DOS takes in a device name.
-bool is_name_character(char c) {
-    return static_cast<unsigned char>(c) > BLANK && c != OPTION_MARK && c != '.' && c != '\\' &&
-           c != OPTION_VALUE_MARK && c != '*' && c != '?' && c != '"';
 }
 
 // /I:'s value: 0 alone, or up to six different digits 1 to 6.
@@ -81,7 +75,7 @@ bool take_option(const char* start, size_t length, driver_options& options) {
         return false;
     }
     for (size_t i = 0; i < dosabi::DEVICE_NAME_SIZE; ++i) {
-        if (i < value_length && !is_name_character(value[i])) {
+        if (i < value_length && !dosabi::is_name_character(static_cast<uint8_t>(value[i]))) {
             return false;
         }
         options.name[i] = i < value_length ? upper(value[i]) : BLANK;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "dosabi/dos_structures.h"
 #include "extension/iso9660.h"
 #include "extension/sector_cache.h"
 #include "pc/pc.h"
@@ -29,13 +30,15 @@ struct cd_drive {
     // The BIOS tick of the last medium-changed question (one was asked
     // whenever the volume is mounted).
     uint32_t asked_at_tick;
-    pc::far_address driver;  // the device driver's header
+    pc::far_address driver_header;  // the far address of its device driver's header
     iso_volume volume;
     sector_cache cache;
 };
 
-// DOS's swappable data area, where DOS hands over a request's path.
+// DOS's swappable data area, where DOS hands over a request's path; its
+// fields are read at their offsets in this layout.
 extern pc::far_address dos_sda;
+using sda_layout = dosabi::sda::swappable_data_area;
 
 // The drives the resident handler serves, in the order of their letters
 // (they lie behind the resident code, before the sector buffers).

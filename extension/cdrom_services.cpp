@@ -35,7 +35,7 @@ uint16_t drive_device_list(cd_drive*, pc::interrupt_frame& frame) {
     pc::far_address to = pc::make_far_address(frame.es, frame.bx);
     for (uint8_t at = 0; at < served.count; ++at) {
         dosabi::far_write8(to, served.drives[at].subunit);
-        dosabi::far_write32(pc::far_advance(to, 1), served.drives[at].driver);
+        dosabi::far_write32(pc::far_advance(to, 1), served.drives[at].driver_header);
         to = pc::far_advance(to, DEVICE_LIST_ENTRY_SIZE);
     }
     return dosabi::DOS_OK;
@@ -67,7 +67,7 @@ uint16_t version(cd_drive*, pc::interrupt_frame& frame) {
 }
 
 uint16_t drive_letters(cd_drive*, pc::interrupt_frame& frame) {
-    pc::far_address to = pc::make_far_address(frame.es, frame.bx);
+    const pc::far_address to = pc::make_far_address(frame.es, frame.bx);
     for (uint8_t at = 0; at < served.count; ++at) {
         dosabi::far_write8(pc::far_advance(to, at), served.drives[at].drive);
     }
@@ -120,7 +120,7 @@ constexpr uint16_t LOW_BYTE = 0x00FF;
 // with the error in AX.
 void answer(pc::interrupt_frame& frame, uint16_t result) {
     if (result == dosabi::DOS_OK) {
-        frame.flags &= uint16_t(~pc::FLAG_CARRY);
+        frame.flags &= static_cast<uint16_t>(~pc::FLAG_CARRY);
     } else {
         frame.ax = result;
         frame.flags |= pc::FLAG_CARRY;
@@ -130,7 +130,7 @@ void answer(pc::interrupt_frame& frame, uint16_t result) {
 }  // namespace
 
 bool handle_cdrom_service(pc::interrupt_frame& frame) {
-    uint8_t function = uint8_t(frame.ax);
+    const uint8_t function = static_cast<uint8_t>(frame.ax);
     for (const service_entry& entry : SERVICES) {
         if (entry.function != function) {
             continue;
@@ -152,7 +152,7 @@ bool handle_cdrom_service(pc::interrupt_frame& frame) {
 }
 
 bool serve_multiplex(pc::interrupt_frame& frame) {
-    switch (uint8_t(frame.ax >> 8)) {
+    switch (static_cast<uint8_t>(frame.ax >> 8)) {
         case REDIRECTOR_FUNCTION:
             for (uint8_t at = 0; at < served.count; ++at) {
                 if (handle_file_request(served.drives[at], frame)) {

@@ -10,30 +10,27 @@ namespace cdx {
 
 device_requests* driver_requests;
 
-static void start_request(dosabi::request_header& header, uint8_t length, uint8_t command) {
+namespace {
+
+void start_request(dosabi::request_header& header, uint8_t length, uint8_t command) {
     header = dosabi::request_header{};
     header.length = length;
     header.command = command;
 }
 
 // Sends a request that lies in our memory; 0 or the DOS error.
-static uint16_t send_request(const cd_drive& cd, dosabi::request_header& header) {
+uint16_t send_request(const cd_drive& cd, dosabi::request_header& header) {
     send_to_driver(cd, pc::far_address_of(&header));
     if ((header.status & dosabi::STATUS_ERROR) == 0) {
         return dosabi::DOS_OK;
     }
-    return uint16_t(FIRST_CRITICAL_ERROR + (header.status & dosabi::STATUS_ERROR_CODE));
+    return static_cast<uint16_t>(FIRST_CRITICAL_ERROR +
+                                 (header.status & dosabi::STATUS_ERROR_CODE));
 }
 
-// The drive whose cache asks: the cache is a member of it.
-static const cd_drive& drive_of(const sector_cache& cache) {
-    return *reinterpret_cast<const cd_drive*>(reinterpret_cast<const uint8_t*>(&cache) -
-                                              offsetof(cd_drive, cache));
-}
-
-static uint16_t read_long(const sector_cache& cache, uint32_t sector, uint16_t count,
-                          pc::far_address buffer) {
-    const cd_drive& cd = drive_of(cache);
+// The served drive is the device's handle.
+uint16_t read_long(void* handle, uint32_t sector, uint16_t count, pc::far_address buffer) {
+    const cd_drive& cd = *static_cast<const cd_drive*>(handle);
     dosabi::read_request& request = driver_requests->read;
     start_request(request.header, sizeof request, dosabi::COMMAND_READ_LONG);
     request.addressing_mode = dosabi::ADDRESSING_HSG;
@@ -48,8 +45,8 @@ static uint16_t read_long(const sector_cache& cache, uint32_t sector, uint16_t c
 
 // A drive that cannot answer, or does not know, counts as changed: the
 // volume descriptor is then read again, which tells the truth.
-static bool medium_changed(const sector_cache& cache) {
-    const cd_drive& cd = drive_of(cache);
+bool medium_changed(void* handle) {
+    const cd_drive& cd = *static_cast<const cd_drive*>(handle);
     dosabi::ioctl_request& request = driver_requests->ioctl;
     uint8_t* control = driver_requests->control_block;
     start_request(request.header, sizeof request, dosabi::COMMAND_IOCTL_INPUT);
@@ -63,6 +60,8 @@ static bool medium_changed(const sector_cache& cache) {
     return send_request(cd, request.header) != dosabi::DOS_OK ||
            control[1] != dosabi::MEDIA_NOT_CHANGED;
 }
+
+}  // namespace
 
 const sector_device driver_device = {read_long, medium_changed};
 

@@ -24,8 +24,8 @@ extern device_requests* driver_requests;
 // A driver's error code n is DOS's critical error n, extended error 13h + n.
 constexpr uint16_t FIRST_CRITICAL_ERROR = 0x13;
 
-// A served drive's driver as its cache's drive: the cache's owner is the
-// cd_drive, whose driver gets its requests.
+// A served drive's driver as its cache's device; the device's handle is
+// the cd_drive, whose driver gets its requests.
 extern const sector_device driver_device;
 
 }  // namespace cdx

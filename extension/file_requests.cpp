@@ -9,6 +9,8 @@
 
 namespace cdx {
 
+namespace {
+
 constexpr char DRIVE_COLON = ':';
 constexpr uint16_t AH_BITS = 0xFF00;  // of AX, kept when AL gets the answer
 
@@ -29,11 +31,11 @@ struct request_entry {
     request_handler handler;
 };
 
-static uint16_t refuse_write(cd_drive&, pc::interrupt_frame&) {
+uint16_t refuse_write(cd_drive&, pc::interrupt_frame&) {
     return dosabi::DOS_ERROR_ACCESS_DENIED;
 }
 
-static uint16_t nothing_to_do(cd_drive&, pc::interrupt_frame&) {
+uint16_t nothing_to_do(cd_drive&, pc::interrupt_frame&) {
     return dosabi::DOS_OK;
 }
 
@@ -64,35 +66,40 @@ constexpr request_entry REQUESTS[] = {
 };
 
 // True when the drive letter of "D:..." at the address is ours.
-static bool is_our_letter(const cd_drive& cd, pc::far_address path) {
-    uint8_t letter = console::to_upper_ascii(dosabi::far_read8(path));
-    return letter == uint8_t('A' + cd.drive) &&
+bool is_our_letter(const cd_drive& cd, pc::far_address path) {
+    const uint8_t letter = console::to_upper_ascii(dosabi::far_read8(path));
+    return letter == static_cast<uint8_t>('A' + cd.drive) &&
            dosabi::far_read8(pc::far_advance(path, 1)) == DRIVE_COLON;
 }
 
-static bool is_ours(const cd_drive& cd, names_drive how, const pc::interrupt_frame& frame) {
-    pc::far_address given = pc::make_far_address(frame.es, frame.di);
+bool is_ours(const cd_drive& cd, names_drive how, const pc::interrupt_frame& frame) {
+    const pc::far_address given = pc::make_far_address(frame.es, frame.di);
     switch (how) {
         case names_drive::by_path:
-            return is_our_letter(cd, pc::far_advance(dos_sda, dosabi::sda::FIRST_NAME));
+            return is_our_letter(cd, pc::far_advance(dos_sda, offsetof(sda_layout, first_name)));
         case names_drive::by_cds:
-            return is_our_letter(cd, pc::far_advance(given, dosabi::cds::PATH));
+            return is_our_letter(
+                cd, pc::far_advance(given, offsetof(dosabi::cds::current_directory, path)));
         case names_drive::by_sft: {
-            uint16_t info = dosabi::far_read16(pc::far_advance(given, dosabi::sft::DEVICE_INFO));
+            const uint16_t info = dosabi::far_read16(
+                pc::far_advance(given, offsetof(dosabi::sft::file_entry, device_info)));
             return (info & dosabi::sft::INFO_REMOTE) != 0 &&
                    (info & dosabi::sft::INFO_DRIVE) == cd.drive;
         }
         case names_drive::by_search_block:
-            return dosabi::far_read8(pc::far_advance(given, dosabi::search::DRIVE)) ==
+            return dosabi::far_read8(
+                       pc::far_advance(given, offsetof(dosabi::search::search_block, drive))) ==
                    (dosabi::search::REMOTE_DRIVE | cd.drive);
     }
     return false;
 }
 
+}  // namespace
+
 bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame) {
-    uint8_t subfunction = uint8_t(frame.ax);
+    const uint8_t subfunction = static_cast<uint8_t>(frame.ax);
     if (subfunction == REQUEST_INSTALLATION_CHECK) {
-        frame.ax = uint16_t((frame.ax & AH_BITS) | INSTALLED);
+        frame.ax = static_cast<uint16_t>((frame.ax & AH_BITS) | INSTALLED);
         return true;
     }
     for (const request_entry& entry : REQUESTS) {
@@ -107,7 +114,7 @@ bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame) {
             result = entry.handler(cd, frame);
         }
         if (result == dosabi::DOS_OK) {
-            frame.flags &= uint16_t(~pc::FLAG_CARRY);
+            frame.flags &= static_cast<uint16_t>(~pc::FLAG_CARRY);
         } else {
             frame.ax = result;
             frame.flags |= pc::FLAG_CARRY;
@@ -117,18 +124,18 @@ bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame) {
     return false;
 }
 
-void request_path(const cd_drive&, char* path) {
-    pc::far_copy_in(pc::far_advance(dos_sda, dosabi::sda::FIRST_NAME), path,
+void request_path(char* path) {
+    pc::far_copy_in(pc::far_advance(dos_sda, offsetof(sda_layout, first_name)), path,
                     dosabi::sda::NAME_SIZE);
     path[dosabi::sda::NAME_SIZE - 1] = 0;
 }
 
 uint16_t find_request_path(cd_drive& cd, char* path, dir_entry* entry) {
-    uint16_t result = refresh_volume(cd);
+    const uint16_t result = refresh_volume(cd);
     if (result != dosabi::DOS_OK) {
         return result;
     }
-    request_path(cd, path);
+    request_path(path);
     return find_path(cd.cache, cd.volume, path_on_disc(path), entry);
 }
 

@@ -40,24 +40,27 @@ constexpr uint8_t INSTALLED = 0xFF;  // AL of the installation check
 // Answers the request when it is for our drive (true); false hands it on.
 bool handle_file_request(cd_drive& cd, pc::interrupt_frame& frame);
 
-// ---- the requests, each answering 0 or a DOS error (file_requests*.cpp)
+// ---- the requests, each answering 0 or a DOS error
 
+// drive_requests.cpp
 uint16_t change_directory(cd_drive& cd, pc::interrupt_frame& frame);
 uint16_t disk_space(cd_drive& cd, pc::interrupt_frame& frame);
+// file_access.cpp
 uint16_t get_attributes(cd_drive& cd, pc::interrupt_frame& frame);
 uint16_t open_file(cd_drive& cd, pc::interrupt_frame& frame);
 uint16_t extended_open(cd_drive& cd, pc::interrupt_frame& frame);
 uint16_t close_file(cd_drive& cd, pc::interrupt_frame& frame);
 uint16_t read_file(cd_drive& cd, pc::interrupt_frame& frame);
 uint16_t seek_from_end(cd_drive& cd, pc::interrupt_frame& frame);
+// file_search.cpp
 uint16_t find_first(cd_drive& cd, pc::interrupt_frame& frame);
 uint16_t find_next(cd_drive& cd, pc::interrupt_frame& frame);
 
-// ---- shared by the requests
+// ---- shared by the requests (file_requests.cpp, with the dispatch)
 
 // The fully qualified path DOS put in the swappable data area, into path
-// (at least sda::NAME_SIZE bytes).
-void request_path(const cd_drive& cd, char* path);
+// (at least dosabi::sda::NAME_SIZE bytes).
+void request_path(char* path);
 // The path's part after "D:", where the disc's root is "\".
 inline const char* path_on_disc(const char* path) {
     return path + 2;

@@ -17,6 +17,10 @@ namespace cdx_setup {
 
 namespace {
 
+using dosabi::device_header;
+using dosabi::cds::current_directory;
+using lol_layout = dosabi::lol::list_of_lists;
+
 constexpr uint16_t FIRST_DOS_WITH_OUR_TABLES = 0x0400;  // the SDA and CDS layouts we use
 constexpr uint8_t DEVICE_CHAIN_LIMIT = 100;             // a chain that loops ends here
 constexpr char DRIVE_ROOT[] = "?:\\";
@@ -52,16 +56,16 @@ const char TOO_MANY_DRIVES[] =
     "CORELCDX: no more than %u drives; driver %s unit %u is not served\n";
 
 bool same_device_name(pc::far_address header, const char* name) {
-    char found[dosabi::device::NAME_SIZE];
-    pc::far_copy_in(pc::far_advance(header, dosabi::device::NAME), found,
-                    dosabi::device::NAME_SIZE);
+    char found[dosabi::DEVICE_NAME_SIZE];
+    pc::far_copy_in(pc::far_advance(header, offsetof(device_header, name)), found,
+                    dosabi::DEVICE_NAME_SIZE);
     uint8_t at = 0;
-    for (; at < dosabi::device::NAME_SIZE && name[at] != 0; ++at) {
+    for (; at < dosabi::DEVICE_NAME_SIZE && name[at] != 0; ++at) {
         if (found[at] != name[at]) {
             return false;
         }
     }
-    for (; at < dosabi::device::NAME_SIZE; ++at) {
+    for (; at < dosabi::DEVICE_NAME_SIZE; ++at) {
         if (found[at] != ' ') {
             return false;
         }
@@ -71,7 +75,7 @@ bool same_device_name(pc::far_address header, const char* name) {
 
 // The number of CDS entries, one for each letter up to LASTDRIVE.
 uint8_t drive_count(pc::far_address list_of_lists) {
-    return dosabi::far_read8(pc::far_advance(list_of_lists, dosabi::lol::LAST_DRIVE));
+    return dosabi::far_read8(pc::far_advance(list_of_lists, offsetof(lol_layout, last_drive)));
 }
 
 // The index is checked first: the CDS array ends at LASTDRIVE.
@@ -79,43 +83,48 @@ bool drive_is_free(pc::far_address list_of_lists, int index) {
     if (index >= drive_count(list_of_lists)) {
         return false;
     }
-    uint16_t flags =
-        dosabi::far_read16(pc::far_advance(cds_entry(list_of_lists, index), dosabi::cds::FLAGS));
+    const uint16_t flags = dosabi::far_read16(
+        pc::far_advance(cds_entry(list_of_lists, index), offsetof(current_directory, flags)));
     return (flags & dosabi::cds::FLAGS_IN_USE) == 0;
 }
 
 // A CD-ROM driver's header says so: a character device with IOCTL and
 // open/close, as ours has (CON or NUL would match a name only).
 bool is_cdrom_driver(pc::far_address header) {
-    uint16_t attributes = dosabi::far_read16(pc::far_advance(header, dosabi::device::ATTRIBUTES));
+    uint16_t attributes =
+        dosabi::far_read16(pc::far_advance(header, offsetof(device_header, attributes)));
     return (attributes & dosabi::DEVICE_ATTRIBUTES) == dosabi::DEVICE_ATTRIBUTES;
 }
 
 // The line for an asked-for letter that cannot be had.
 void report_letter_refused(pc::far_address list_of_lists, char letter) {
-    uint8_t count = drive_count(list_of_lists);
+    const uint8_t count = drive_count(list_of_lists);
     if (letter - 'A' >= count) {
-        console::print_format(LETTER_PAST_LASTDRIVE, letter, char('A' + count - 1));
+        console::print_format(LETTER_PAST_LASTDRIVE, letter, static_cast<char>('A' + count - 1));
     } else {
         console::print_format(LETTER_NOT_FREE, letter);
     }
 }
 
 // Marks the letter's CDS as a redirected drive whose current folder is the
-// disc's root.
+// disc's root; the fields DOS keeps (the device type, the IFS fields) are
+// written back as they were.
 void claim_drive(pc::far_address cds, int index) {
-    char path[dosabi::cds::PATH_SIZE] = {};
-    for (uint8_t at = 0; DRIVE_ROOT[at] != 0; ++at) {
-        path[at] = DRIVE_ROOT[at];
+    current_directory entry;
+    pc::far_copy_in(cds, &entry, sizeof entry);
+    for (char& c : entry.path) {
+        c = 0;
     }
-    path[0] = char('A' + index);
-    pc::far_copy_out(pc::far_advance(cds, dosabi::cds::PATH), path, dosabi::cds::PATH_SIZE);
-    dosabi::far_write32(pc::far_advance(cds, dosabi::cds::DPB), 0);
-    dosabi::far_write32(pc::far_advance(cds, dosabi::cds::REDIRECTOR_DATA), 0);
-    dosabi::far_write16(pc::far_advance(cds, dosabi::cds::USER_VALUE), 0);
-    dosabi::far_write16(pc::far_advance(cds, dosabi::cds::ROOT_LENGTH),
-                        dosabi::cds::ROOT_PATH_LENGTH);
-    dosabi::far_write16(pc::far_advance(cds, dosabi::cds::FLAGS), dosabi::cds::FLAGS_IN_USE);
+    for (uint8_t at = 0; DRIVE_ROOT[at] != 0; ++at) {
+        entry.path[at] = DRIVE_ROOT[at];
+    }
+    entry.path[0] = static_cast<char>('A' + index);
+    entry.flags = dosabi::cds::FLAGS_IN_USE;
+    entry.dpb = 0;
+    entry.redirector_data = 0;
+    entry.user_value = 0;
+    entry.root_length = dosabi::cds::ROOT_PATH_LENGTH;
+    pc::far_copy_out(cds, &entry, sizeof entry);
 }
 
 // A driver found in the device chain, with its units.
@@ -131,14 +140,15 @@ uint8_t find_drivers(const options& chosen, pc::far_address list_of_lists, found
     uint8_t count = 0;
     for (uint8_t at = 0; at < chosen.devices; ++at) {
         const char* name = chosen.device[at];
-        pc::far_address header = find_device_driver(list_of_lists, name);
+        const pc::far_address header = find_device_driver(list_of_lists, name);
         if (header == 0) {
             console::print_format(DRIVER_NOT_FOUND, name);
         } else if (!is_cdrom_driver(header)) {
             console::print_format(NOT_A_CDROM_DRIVER, name);
         } else {
-            uint8_t units = dosabi::far_read8(pc::far_advance(header, dosabi::device::UNITS));
-            found[count++] = {header, name, uint8_t(units == 0 ? 1 : units)};
+            uint8_t units =
+                dosabi::far_read8(pc::far_advance(header, offsetof(device_header, units)));
+            found[count++] = {header, name, static_cast<uint8_t>(units == 0 ? 1 : units)};
         }
     }
     return count;
@@ -173,20 +183,20 @@ constexpr uint16_t PARAGRAPH = 16;
 
 resident_layout lay_out(uint8_t drives, uint8_t asked_buffers) {
     resident_layout layout;
-    uint8_t others = uint8_t(drives - 1);
+    const uint8_t others = static_cast<uint8_t>(drives - 1);
     layout.first_buffers = asked_buffers + others <= cdx::CACHE_BUFFERS_MAX
                                ? asked_buffers
-                               : uint8_t(cdx::CACHE_BUFFERS_MAX - others);
-    layout.buffer_count = uint8_t(layout.first_buffers + others);
+                               : static_cast<uint8_t>(cdx::CACHE_BUFFERS_MAX - others);
+    layout.buffer_count = static_cast<uint8_t>(layout.first_buffers + others);
     uint8_t* end = pc::resident_part_end();
     layout.drives = reinterpret_cast<cdx::cd_drive*>(end);
     layout.slots = reinterpret_cast<cdx::cache_slot*>(layout.drives + drives);
     layout.requests = reinterpret_cast<cdx::device_requests*>(layout.slots + layout.buffer_count);
-    uint16_t tables = uint16_t(reinterpret_cast<uint8_t*>(layout.requests + 1) - end);
-    tables = uint16_t((tables + PARAGRAPH - 1) & ~(PARAGRAPH - 1));
+    uint16_t tables = static_cast<uint16_t>(reinterpret_cast<uint8_t*>(layout.requests + 1) - end);
+    tables = static_cast<uint16_t>((tables + PARAGRAPH - 1) & ~(PARAGRAPH - 1));
     layout.buffers = end + tables;
-    layout.bytes = uint32_t(pc::resident_part_bytes()) + tables +
-                   uint32_t(layout.buffer_count) * cdx::SECTOR_SIZE;
+    layout.bytes = static_cast<uint32_t>(pc::resident_part_bytes()) + tables +
+                   static_cast<uint32_t>(layout.buffer_count) * cdx::SECTOR_SIZE;
     return layout;
 }
 
@@ -194,14 +204,14 @@ resident_layout lay_out(uint8_t drives, uint8_t asked_buffers) {
 void set_up_drive(cdx::cd_drive& cd, const found_driver& driver, uint8_t unit,
                   const cdx::cache_memory& memory, pc::far_address list_of_lists, int index) {
     cd = cdx::cd_drive{};
-    cd.drive = uint8_t(index);
+    cd.drive = static_cast<uint8_t>(index);
     cd.subunit = unit;
-    cd.driver = driver.header;
-    cdx::cache_init(cd.cache, &cdx::driver_device, memory);
+    cd.driver_header = driver.header;
+    cdx::cache_init(cd.cache, &cdx::driver_device, &cd, memory);
     claim_drive(cds_entry(list_of_lists, index), index);
     if (unit == 0) {
-        dosabi::far_write8(pc::far_advance(driver.header, dosabi::device::DRIVE_LETTER),
-                           uint8_t(index + 1));
+        dosabi::far_write8(pc::far_advance(driver.header, offsetof(device_header, drive_letter)),
+                           static_cast<uint8_t>(index + 1));
     }
 }
 
@@ -216,18 +226,19 @@ uint8_t set_up_drives(const resident_layout& layout, const found_driver* found,
     for (uint8_t d = 0; d < driver_count; ++d) {
         for (uint8_t unit = 0; unit < found[d].units; ++unit) {
             if (served == cdx::MAX_DRIVES) {
-                console::print_format(TOO_MANY_DRIVES, uint32_t(cdx::MAX_DRIVES), found[d].name,
-                                      uint32_t(unit));
+                console::print_format(TOO_MANY_DRIVES, static_cast<uint32_t>(cdx::MAX_DRIVES),
+                                      found[d].name, static_cast<uint32_t>(unit));
                 continue;
             }
             if (index < 0) {
-                console::print_format(NO_LETTER_FOR_UNIT, found[d].name, uint32_t(unit));
+                console::print_format(NO_LETTER_FOR_UNIT, found[d].name,
+                                      static_cast<uint32_t>(unit));
                 continue;
             }
-            uint8_t count = served == 0 ? layout.first_buffers : 1;
-            cdx::cache_memory memory = {buffers, slots, count};
+            const uint8_t count = served == 0 ? layout.first_buffers : 1;
+            const cdx::cache_memory memory = {buffers, slots, count};
             set_up_drive(layout.drives[served], found[d], unit, memory, list_of_lists, index);
-            buffers += uint16_t(count) * cdx::SECTOR_SIZE;
+            buffers += static_cast<uint16_t>(count) * cdx::SECTOR_SIZE;
             slots += count;
             ++served;
             index = next_free_drive(list_of_lists, index);
@@ -241,11 +252,12 @@ void print_drives(const found_driver* found, uint8_t driver_count) {
     for (uint8_t at = 0; at < cdx::served.count; ++at, ++cd) {
         const char* name = "";
         for (uint8_t d = 0; d < driver_count; ++d) {
-            if (found[d].header == cd->driver) {
+            if (found[d].header == cd->driver_header) {
                 name = found[d].name;
             }
         }
-        console::print_format(DRIVE_LINE, char('A' + cd->drive), name, uint32_t(cd->subunit));
+        console::print_format(DRIVE_LINE, static_cast<char>('A' + cd->drive), name,
+                              static_cast<uint32_t>(cd->subunit));
     }
 }
 
@@ -256,9 +268,9 @@ void print_drives(const found_driver* found, uint8_t driver_count) {
 // LH, the first drive gets fewer buffers; false when not even one fits.
 bool lay_out_in_memory(uint8_t drives, uint8_t asked_buffers, resident_layout* layout) {
     *layout = lay_out(drives, asked_buffers);
-    uint32_t held = pc::grow_program_block(layout->bytes);
+    const uint32_t held = pc::grow_program_block(layout->bytes);
     while (layout->bytes > held && layout->first_buffers > cdx::CACHE_BUFFERS_MIN) {
-        *layout = lay_out(drives, uint8_t(layout->first_buffers - 1));
+        *layout = lay_out(drives, static_cast<uint8_t>(layout->first_buffers - 1));
     }
     return layout->bytes <= held;
 }
@@ -285,20 +297,21 @@ bool report_option_error(const option_result& result) {
 
 pc::far_address cds_entry(pc::far_address list_of_lists, int index) {
     pc::far_address array =
-        dosabi::far_read32(pc::far_advance(list_of_lists, dosabi::lol::CDS_ARRAY));
-    return pc::far_advance(array, uint32_t(index) * dosabi::cds::ENTRY_SIZE);
+        dosabi::far_read32(pc::far_advance(list_of_lists, offsetof(lol_layout, cds_array)));
+    return pc::far_advance(array, static_cast<uint32_t>(index) * sizeof(current_directory));
 }
 
 pc::far_address find_device_driver(pc::far_address list_of_lists, const char* name) {
-    pc::far_address header = pc::far_advance(list_of_lists, dosabi::lol::NUL_DEVICE);
+    pc::far_address header = pc::far_advance(list_of_lists, offsetof(lol_layout, nul_device));
     for (uint8_t step = 0; step < DEVICE_CHAIN_LIMIT; ++step) {
         uint16_t attributes =
-            dosabi::far_read16(pc::far_advance(header, dosabi::device::ATTRIBUTES));
+            dosabi::far_read16(pc::far_advance(header, offsetof(device_header, attributes)));
         if ((attributes & dosabi::device::ATTRIBUTE_CHARACTER) != 0 &&
             same_device_name(header, name)) {
             return header;
         }
-        pc::far_address next = dosabi::far_read32(pc::far_advance(header, dosabi::device::NEXT));
+        pc::far_address next =
+            dosabi::far_read32(pc::far_advance(header, offsetof(device_header, next)));
         if (pc::far_offset(next) == dosabi::device::END_OF_CHAIN) {
             break;
         }
@@ -309,12 +322,13 @@ pc::far_address find_device_driver(pc::far_address list_of_lists, const char* na
 
 int choose_drive(pc::far_address list_of_lists, char asked_for) {
     if (asked_for != NO_LETTER) {
-        int index = asked_for - 'A';
+        const int index = asked_for - 'A';
         return drive_is_free(list_of_lists, index) ? index : -1;
     }
     // The letters of DOS's own block devices come first, as with MSCDEX.
-    uint8_t last = drive_count(list_of_lists);
-    uint8_t first = dosabi::far_read8(pc::far_advance(list_of_lists, dosabi::lol::BLOCK_DEVICES));
+    const uint8_t last = drive_count(list_of_lists);
+    uint8_t first =
+        dosabi::far_read8(pc::far_advance(list_of_lists, offsetof(lol_layout, block_devices)));
     for (int index = first; index < last; ++index) {
         if (drive_is_free(list_of_lists, index)) {
             return index;
@@ -334,8 +348,8 @@ int main(int, char**) {
     if (report_option_error(parse_options(text, &chosen))) {
         return EXIT_FAILED;
     }
-    pc::far_address list_of_lists = pc::dos_list_of_lists();
-    pc::far_address sda = pc::dos_swappable_data_area();
+    const pc::far_address list_of_lists = pc::dos_list_of_lists();
+    const pc::far_address sda = pc::dos_swappable_data_area();
     if (pc::dos_version() < FIRST_DOS_WITH_OUR_TABLES || list_of_lists == 0 || sda == 0) {
         console::print(NO_REDIRECTOR);
         return EXIT_FAILED;
@@ -348,11 +362,11 @@ int main(int, char**) {
         return EXIT_FAILED;
     }
     found_driver found[MAX_DEVICES];
-    uint8_t driver_count = find_drivers(chosen, list_of_lists, found);
+    const uint8_t driver_count = find_drivers(chosen, list_of_lists, found);
     if (driver_count == 0) {
         return EXIT_FAILED;
     }
-    int index = choose_drive(list_of_lists, chosen.letter);
+    const int index = choose_drive(list_of_lists, chosen.letter);
     if (index < 0) {
         if (chosen.letter != NO_LETTER) {
             report_letter_refused(list_of_lists, chosen.letter);
@@ -363,35 +377,37 @@ int main(int, char**) {
     }
     uint8_t units = 0;
     for (uint8_t d = 0; d < driver_count; ++d) {
-        units = uint8_t(units + found[d].units);
+        units = static_cast<uint8_t>(units + found[d].units);
     }
-    uint8_t drives = units < cdx::MAX_DRIVES ? units : cdx::MAX_DRIVES;
-    uint8_t planned = lay_out(drives, chosen.buffers).first_buffers;
+    const uint8_t drives = units < cdx::MAX_DRIVES ? units : cdx::MAX_DRIVES;
+    const uint8_t planned = lay_out(drives, chosen.buffers).first_buffers;
     resident_layout layout;
     if (!lay_out_in_memory(drives, chosen.buffers, &layout)) {
         console::print_format(NO_MEMORY, lay_out(drives, cdx::CACHE_BUFFERS_MIN).bytes);
         return EXIT_FAILED;
     }
     if (layout.first_buffers < planned) {
-        console::print_format(FEWER_BUFFERS, uint32_t(planned), uint32_t(layout.first_buffers));
+        console::print_format(FEWER_BUFFERS, static_cast<uint32_t>(planned),
+                              static_cast<uint32_t>(layout.first_buffers));
     }
     cdx::served.drives = layout.drives;
     cdx::dos_sda = sda;
     cdx::driver_requests = layout.requests;
     cdx::served.count = set_up_drives(layout, found, driver_count, list_of_lists, index);
     // Units past the last free letter leave their buffer unused.
-    uint8_t unused = uint8_t(layout.buffer_count - (layout.first_buffers + cdx::served.count - 1));
-    layout.buffer_count = uint8_t(layout.buffer_count - unused);
-    layout.bytes -= uint32_t(unused) * cdx::SECTOR_SIZE;
+    uint8_t unused =
+        static_cast<uint8_t>(layout.buffer_count - (layout.first_buffers + cdx::served.count - 1));
+    layout.buffer_count = static_cast<uint8_t>(layout.buffer_count - unused);
+    layout.bytes -= static_cast<uint32_t>(unused) * cdx::SECTOR_SIZE;
     pc::hook_multiplex(cdx::serve_multiplex);
     if (!chosen.quiet) {
         console::print(BANNER);
         print_drives(found, driver_count);
     }
     if (chosen.verbose) {
-        uint32_t buffer_bytes = uint32_t(layout.buffer_count) * cdx::SECTOR_SIZE;
+        const uint32_t buffer_bytes = static_cast<uint32_t>(layout.buffer_count) * cdx::SECTOR_SIZE;
         console::print_format(SIZE_LINE, layout.bytes, layout.bytes - buffer_bytes,
-                              uint32_t(layout.buffer_count));
+                              static_cast<uint32_t>(layout.buffer_count));
     }
     pc::end_resident(layout.bytes, EXIT_INSTALLED);
 }

@@ -1,15 +1,16 @@
 // The disc's file system, ISO 9660 (ECMA-119): the primary volume
 // descriptor, directory records and the walk along a DOS path. Sectors come
-// through the sector cache; nothing is kept but what the caller holds.
+// through the sector cache; besides what the caller holds, only where the
+// last listing of a folder stood is kept (see forget_listing).
 //
-// Results are DOS error codes (0 = success), so the file requests can hand
-// them on unchanged.
+// Results are DOS error codes (0 = success, dosabi/dos_codes.h), so the
+// file requests can hand them on unchanged.
 #pragma once
 
 #include <cstdint>
 
 #include "dosabi/dos_codes.h"
-#include "extension/dos_names.h"
+#include "dosabi/dos_names.h"
 #include "extension/sector_cache.h"
 #include "pc/pc.h"
 
@@ -22,7 +23,7 @@ constexpr uint8_t LABEL_SIZE = 11;  // what DOS shows of the volume identifier
 // A search block keeps a folder's logical block in its low 24 bits (the
 // disc's generation in the top byte), so larger volumes (over 32 GB, no
 // CD-ROM) count as damaged.
-constexpr uint32_t VOLUME_BLOCKS_LIMIT = uint32_t(1) << 24;
+constexpr uint32_t VOLUME_BLOCKS_LIMIT = static_cast<uint32_t>(1) << 24;
 // Logical blocks of 512, 1024 and 2048 bytes; a sector holds one or more.
 constexpr uint8_t SMALLEST_BLOCK_SHIFT = 9;
 
@@ -71,9 +72,14 @@ struct file_layout {
 disc_place file_place(const iso_volume& volume, const file_layout& file, uint32_t position,
                       uint32_t* contiguous);
 
+// The DOS name of a disc identifier: the version (";1") and a trailing dot
+// dropped, upper case. False when it has no 8.3 form (too long, two dots,
+// a character DOS does not take in names).
+bool disc_name_to_fcb(const uint8_t* identifier, uint8_t length, char fcb[dosabi::FCB_NAME_SIZE]);
+
 // A file or folder as DOS sees it.
 struct dir_entry {
-    char name[FCB_NAME_SIZE];  // 11-byte DOS form; "." and ".." for the links
+    char name[dosabi::FCB_NAME_SIZE];  // 11-byte DOS form; "." and ".." for the links
     uint8_t attributes;
     uint16_t dos_time;
     uint16_t dos_date;
@@ -91,8 +97,9 @@ struct dir_cursor {
 
 // Opens the folder whose records begin at that block. Its length is the
 // one its own "." record gives, the first of its records, for every walk
-// alike (a lookup, a find first, a find next). DOS_ERROR_UNKNOWN_MEDIA when the
-// first record is not the folder's "." or the folder runs past the volume.
+// alike (a lookup, a find first, a find next). DOS_ERROR_UNKNOWN_MEDIA
+// when the first record is not the folder's "." or the folder runs past
+// the volume.
 uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t block,
                      dir_cursor* cursor);
 
@@ -100,8 +107,8 @@ uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t blo
 // associated files and interleaved folders are passed over, and so is a
 // record whose DOS name an earlier record of the folder gives already: a
 // lookup by that name finds the earlier one).
-// DOS_ERROR_NO_MORE_FILES at the end, dosabi::DOS_ERROR_UNKNOWN_MEDIA for a record that
-// runs past its sector or points past the volume.
+// DOS_ERROR_NO_MORE_FILES at the end, DOS_ERROR_UNKNOWN_MEDIA for a
+// record that runs past its sector or points past the volume.
 uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
                     dir_entry* entry);
 

@@ -4,6 +4,8 @@
 
 namespace cdx {
 
+namespace {
+
 constexpr char PATH_SEPARATOR = '\\';
 constexpr uint16_t DOS_EPOCH_YEAR = 1980;
 constexpr uint16_t DOS_LAST_YEAR = 2107;
@@ -17,46 +19,62 @@ constexpr uint8_t DOS_YEAR_SHIFT = 9;
 constexpr uint8_t DOS_MONTH_SHIFT = 5;
 constexpr uint8_t DOS_HOUR_SHIFT = 11;
 constexpr uint8_t DOS_MINUTE_SHIFT = 5;
-constexpr char SELF_NAME[FCB_NAME_SIZE + 1] = ".          ";
-constexpr char PARENT_NAME[FCB_NAME_SIZE + 1] = "..         ";
+constexpr char SELF_NAME[dosabi::FCB_NAME_SIZE + 1] = ".          ";
+constexpr char PARENT_NAME[dosabi::FCB_NAME_SIZE + 1] = "..         ";
 
 enum class record_use : uint8_t { entry, pass_over, damaged };
 
-static uint8_t clamp(uint8_t value, uint8_t low, uint8_t high) {
+uint8_t clamp(uint8_t value, uint8_t low, uint8_t high) {
     return value < low ? low : value > high ? high : value;
 }
 
 // The recording date in DOS's packed form; dates before 1980 (or a record
 // without one) become 1 January 1980, as DOS can hold no earlier date.
-static void decode_date(const uint8_t* date, dir_entry* entry) {
-    uint16_t year = uint16_t(ISO_YEAR_BASE + date[iso::DATE_YEAR]);
+void decode_date(const uint8_t* date, dir_entry* entry) {
+    uint16_t year = static_cast<uint16_t>(ISO_YEAR_BASE + date[iso::DATE_YEAR]);
     if (year < DOS_EPOCH_YEAR) {
-        entry->dos_date = uint16_t(1 << DOS_MONTH_SHIFT | 1);
+        entry->dos_date = static_cast<uint16_t>(1 << DOS_MONTH_SHIFT | 1);
         entry->dos_time = 0;
         return;
     }
     if (year > DOS_LAST_YEAR) {
         year = DOS_LAST_YEAR;
     }
-    uint8_t month = clamp(date[iso::DATE_MONTH], 1, MONTHS);
-    uint8_t day = clamp(date[iso::DATE_DAY], 1, LAST_DAY);
-    entry->dos_date =
-        uint16_t((year - DOS_EPOCH_YEAR) << DOS_YEAR_SHIFT | month << DOS_MONTH_SHIFT | day);
-    uint8_t hour = clamp(date[iso::DATE_HOUR], 0, LAST_HOUR);
-    uint8_t minute = clamp(date[iso::DATE_MINUTE], 0, LAST_MINUTE);
-    uint8_t second = clamp(date[iso::DATE_SECOND], 0, LAST_SECOND);
-    entry->dos_time = uint16_t(hour << DOS_HOUR_SHIFT | minute << DOS_MINUTE_SHIFT | second / 2);
+    const uint8_t month = clamp(date[iso::DATE_MONTH], 1, MONTHS);
+    const uint8_t day = clamp(date[iso::DATE_DAY], 1, LAST_DAY);
+    entry->dos_date = static_cast<uint16_t>((year - DOS_EPOCH_YEAR) << DOS_YEAR_SHIFT |
+                                            month << DOS_MONTH_SHIFT | day);
+    const uint8_t hour = clamp(date[iso::DATE_HOUR], 0, LAST_HOUR);
+    const uint8_t minute = clamp(date[iso::DATE_MINUTE], 0, LAST_MINUTE);
+    const uint8_t second = clamp(date[iso::DATE_SECOND], 0, LAST_SECOND);
+    entry->dos_time =
+        static_cast<uint16_t>(hour << DOS_HOUR_SHIFT | minute << DOS_MINUTE_SHIFT | second / 2);
 }
 
-static void copy_name(const char* from, char* to) {
-    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+void copy_name(const char* from, char* to) {
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         to[at] = from[at];
     }
 }
 
+}  // namespace
+
+bool disc_name_to_fcb(const uint8_t* identifier, uint8_t length, char fcb[dosabi::FCB_NAME_SIZE]) {
+    uint8_t used = 0;
+    while (used < length && identifier[used] != iso::ID_VERSION_MARK) {
+        ++used;
+    }
+    if (used > 0 && identifier[used - 1] == iso::ID_EXTENSION_DOT) {
+        --used;
+    }
+    return dosabi::name_to_fcb(reinterpret_cast<const char*>(identifier), used, fcb);
+}
+
+namespace {
+
 // Decodes the name of a record; the links "." and ".." keep DOS's names.
-static bool decode_name(const uint8_t* record, dir_entry* entry) {
-    uint8_t id_length = record[iso::RECORD_ID_LENGTH];
+bool decode_name(const uint8_t* record, dir_entry* entry) {
+    const uint8_t id_length = record[iso::RECORD_ID_LENGTH];
     const uint8_t* id = record + iso::RECORD_ID;
     if (id_length == 1 && (id[0] == iso::ID_SELF || id[0] == iso::ID_PARENT)) {
         copy_name(id[0] == iso::ID_SELF ? SELF_NAME : PARENT_NAME, entry->name);
@@ -67,30 +85,35 @@ static bool decode_name(const uint8_t* record, dir_entry* entry) {
 
 // Logical blocks that `size` bytes take, rounded up without the sum that
 // would wrap for a size near 4 GB.
-static uint32_t blocks_of(const iso_volume& volume, uint32_t size) {
-    uint32_t partial = (size & ((uint32_t(1) << volume.block_shift) - 1)) != 0 ? 1 : 0;
+uint32_t blocks_of(const iso_volume& volume, uint32_t size) {
+    const uint32_t partial =
+        (size & ((static_cast<uint32_t>(1) << volume.block_shift) - 1)) != 0 ? 1 : 0;
     return (size >> volume.block_shift) + partial;
 }
 
-static bool blocks_in_volume(const iso_volume& volume, uint32_t block, uint32_t count) {
+bool blocks_in_volume(const iso_volume& volume, uint32_t block, uint32_t count) {
     return count == 0 || (block < volume.blocks && count <= volume.blocks - block);
 }
+
+}  // namespace
 
 bool extent_in_volume(const iso_volume& volume, uint32_t block, uint32_t size) {
     return blocks_in_volume(volume, block, blocks_of(volume, size));
 }
 
+namespace {
+
 // The blocks an interleaved file spans from its first file unit to its
 // last block; false when they cannot lie inside the volume at all.
-static bool interleaved_span(const iso_volume& volume, const file_layout& file, uint32_t size,
-                             uint32_t* span) {
-    uint32_t blocks = blocks_of(volume, size);
+bool interleaved_span(const iso_volume& volume, const file_layout& file, uint32_t size,
+                      uint32_t* span) {
+    const uint32_t blocks = blocks_of(volume, size);
     if (blocks == 0) {
         *span = 0;
         return true;
     }
-    uint32_t stride = uint32_t(file.unit) + file.gap;
-    uint32_t whole_units = (blocks - 1) / file.unit;
+    const uint32_t stride = static_cast<uint32_t>(file.unit) + file.gap;
+    const uint32_t whole_units = (blocks - 1) / file.unit;
     if (whole_units > volume.blocks / stride) {
         return false;
     }
@@ -100,7 +123,7 @@ static bool interleaved_span(const iso_volume& volume, const file_layout& file, 
 
 // The record's extent, its extended attribute record skipped, lies in the
 // volume with all its file units.
-static bool layout_in_volume(const iso_volume& volume, uint32_t extent, const dir_entry& entry) {
+bool layout_in_volume(const iso_volume& volume, uint32_t extent, const dir_entry& entry) {
     if (entry.layout.block < extent) {
         return false;  // the attribute record's length ran past the last block number
     }
@@ -112,8 +135,8 @@ static bool layout_in_volume(const iso_volume& volume, uint32_t extent, const di
            blocks_in_volume(volume, entry.layout.block, span);
 }
 
-static record_use decode_record(const uint8_t* record, const iso_volume& volume, dir_entry* entry) {
-    uint8_t flags = record[iso::RECORD_FLAGS];
+record_use decode_record(const uint8_t* record, const iso_volume& volume, dir_entry* entry) {
+    const uint8_t flags = record[iso::RECORD_FLAGS];
     uint32_t extent;
     if (!iso::both_orders32(record + iso::RECORD_EXTENT, &extent) ||
         !iso::both_orders32(record + iso::RECORD_DATA_LENGTH, &entry->size)) {
@@ -127,7 +150,7 @@ static record_use decode_record(const uint8_t* record, const iso_volume& volume,
     if (!layout_in_volume(volume, extent, *entry)) {
         return record_use::damaged;
     }
-    bool folder = (flags & iso::FLAG_DIRECTORY) != 0;
+    const bool folder = (flags & iso::FLAG_DIRECTORY) != 0;
     if ((flags & iso::FLAG_ASSOCIATED) != 0 || (folder && entry->layout.unit != 0) ||
         !decode_name(record, entry)) {
         return record_use::pass_over;
@@ -143,15 +166,15 @@ static record_use decode_record(const uint8_t* record, const iso_volume& volume,
     return record_use::entry;
 }
 
-static bool is_link(const dir_entry& entry) {
+bool is_link(const dir_entry& entry) {
     return entry.name[0] == '.';
 }
 
 // The record's length when it is one the walk can decode: at least the
 // fixed part, its identifier inside it, and ending in the sector it begins
 // in; 0 for a damaged one.
-static uint8_t checked_length(const uint8_t* record, uint16_t in_sector) {
-    uint8_t length = record[iso::RECORD_LENGTH];
+uint8_t checked_length(const uint8_t* record, uint16_t in_sector) {
+    const uint8_t length = record[iso::RECORD_LENGTH];
     if (length < iso::RECORD_MIN_LENGTH || in_sector + length > SECTOR_SIZE ||
         iso::RECORD_ID + record[iso::RECORD_ID_LENGTH] > length) {
         return 0;
@@ -162,16 +185,18 @@ static uint8_t checked_length(const uint8_t* record, uint16_t in_sector) {
 // The offset `bytes` further on, or the folder's end when that reaches
 // it: a folder may be nearly 4 GB long, and the sum must not wrap to its
 // start.
-static uint32_t advanced(const dir_cursor& cursor, uint32_t bytes) {
+uint32_t advanced(const dir_cursor& cursor, uint32_t bytes) {
     return bytes >= cursor.size - cursor.offset ? cursor.size : cursor.offset + bytes;
 }
+
+}  // namespace
 
 uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t block,
                      dir_cursor* cursor) {
     if (block >= volume.blocks) {
         return dosabi::DOS_ERROR_UNKNOWN_MEDIA;
     }
-    disc_place at = place_of(volume, block, 0);
+    const disc_place at = place_of(volume, block, 0);
     uint16_t error;
     const uint8_t* sector = cache_sector(cache, at.sector, &error);
     if (sector == nullptr) {
@@ -194,12 +219,14 @@ uint16_t open_folder(sector_cache& cache, const iso_volume& volume, uint32_t blo
     return dosabi::DOS_OK;
 }
 
+namespace {
+
 // The next record that decodes to an entry DOS can name, whatever names
 // came before it.
-static uint16_t next_named_record(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
-                                  dir_entry* entry) {
+uint16_t next_named_record(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
+                           dir_entry* entry) {
     while (cursor->offset < cursor->size) {
-        disc_place at = place_of(volume, cursor->block, cursor->offset);
+        const disc_place at = place_of(volume, cursor->block, cursor->offset);
         uint16_t error;
         const uint8_t* sector = cache_sector(cache, at.sector, &error);
         if (sector == nullptr) {
@@ -211,18 +238,18 @@ static uint16_t next_named_record(sector_cache& cache, const iso_volume& volume,
             cursor->offset = advanced(*cursor, SECTOR_SIZE - at.in_sector);
             continue;
         }
-        uint8_t length = checked_length(record, at.in_sector);
+        const uint8_t length = checked_length(record, at.in_sector);
         if (length == 0) {
             return dosabi::DOS_ERROR_UNKNOWN_MEDIA;
         }
         cursor->record = cursor->offset;
         cursor->offset = advanced(*cursor, length);
-        record_use use = decode_record(record, volume, entry);
+        const record_use use = decode_record(record, volume, entry);
         if (use == record_use::damaged) {
             return dosabi::DOS_ERROR_UNKNOWN_MEDIA;
         }
         // The root's links point at itself; DOS shows none there.
-        bool root_link = is_link(*entry) && cursor->block == volume.root_block;
+        const bool root_link = is_link(*entry) && cursor->block == volume.root_block;
         if (use == record_use::entry && !root_link) {
             return dosabi::DOS_OK;
         }
@@ -241,17 +268,21 @@ struct listing_state {
     const iso_volume* volume;
     uint32_t block;
     uint32_t offset;  // 0: no listing
-    char greatest[FCB_NAME_SIZE];
+    char greatest[dosabi::FCB_NAME_SIZE];
 };
 
-static listing_state last_listing;
+listing_state last_listing;
+
+}  // namespace
 
 void forget_listing() {
     last_listing.offset = 0;
 }
 
-static bool same_name(const char* one, const char* other) {
-    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+namespace {
+
+bool same_name(const char* one, const char* other) {
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         if (one[at] != other[at]) {
             return false;
         }
@@ -261,16 +292,16 @@ static bool same_name(const char* one, const char* other) {
 
 // DOS names in the order of their bytes, as blank-padded name and
 // extension: the order the standard sorts identifiers in.
-static bool greater_name(const char* one, const char* other) {
-    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+bool greater_name(const char* one, const char* other) {
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         if (one[at] != other[at]) {
-            return uint8_t(one[at]) > uint8_t(other[at]);
+            return static_cast<uint8_t>(one[at]) > static_cast<uint8_t>(other[at]);
         }
     }
     return false;
 }
 
-static void copy_greater(const char* name, char* greatest) {
+void copy_greater(const char* name, char* greatest) {
     if (greater_name(name, greatest)) {
         copy_name(name, greatest);
     }
@@ -280,12 +311,12 @@ static void copy_greater(const char* name, char* greatest) {
 // the same DOS name ("r" and "R", "A.;1" and "A;2"), as a lookup finds
 // that earlier record, so only it is listed. Sets the listing's greatest
 // name before the cursor's record.
-static bool named_earlier(sector_cache& cache, const iso_volume& volume, const dir_cursor& cursor,
-                          const char* name, listing_state& listing) {
+bool named_earlier(sector_cache& cache, const iso_volume& volume, const dir_cursor& cursor,
+                   const char* name, listing_state& listing) {
     dir_cursor earlier = {cursor.block, cursor.size, 0, 0};
     dir_entry entry;
     bool repeated = false;
-    for (uint8_t at = 0; at < FCB_NAME_SIZE; ++at) {
+    for (uint8_t at = 0; at < dosabi::FCB_NAME_SIZE; ++at) {
         listing.greatest[at] = 0;
     }
     while (next_named_record(cache, volume, &earlier, &entry) == dosabi::DOS_OK &&
@@ -299,11 +330,11 @@ static bool named_earlier(sector_cache& cache, const iso_volume& volume, const d
 // Whether an earlier record gives the entry's name. A listing that goes on
 // from where it stopped compares with the greatest name before it first,
 // and looks at the earlier records only when that does not settle it.
-static bool repeats_a_name(sector_cache& cache, const iso_volume& volume, const dir_cursor& cursor,
-                           uint32_t record_offset, const char* name) {
+bool repeats_a_name(sector_cache& cache, const iso_volume& volume, const dir_cursor& cursor,
+                    uint32_t record_offset, const char* name) {
     listing_state& listing = last_listing;
-    bool goes_on = listing.offset != 0 && listing.volume == &volume &&
-                   listing.block == cursor.block && listing.offset == record_offset;
+    const bool goes_on = listing.offset != 0 && listing.volume == &volume &&
+                         listing.block == cursor.block && listing.offset == record_offset;
     bool repeated = false;
     if (!goes_on || !greater_name(name, listing.greatest)) {
         repeated = named_earlier(cache, volume, cursor, name, listing);
@@ -315,12 +346,14 @@ static bool repeats_a_name(sector_cache& cache, const iso_volume& volume, const 
     return repeated;
 }
 
+}  // namespace
+
 uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* cursor,
                     dir_entry* entry) {
     uint16_t result;
     uint32_t from = cursor->offset;
     while ((result = next_named_record(cache, volume, cursor, entry)) == dosabi::DOS_OK) {
-        bool repeated = repeats_a_name(cache, volume, *cursor, from, entry->name);
+        const bool repeated = repeats_a_name(cache, volume, *cursor, from, entry->name);
         from = cursor->offset;
         if (is_link(*entry) || !repeated) {
             return dosabi::DOS_OK;
@@ -329,10 +362,12 @@ uint16_t next_entry(sector_cache& cache, const iso_volume& volume, dir_cursor* c
     return result;
 }
 
+namespace {
+
 // Looks for the entry of that 11-byte name in a folder.
-static uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
-                                  const dir_entry& directory, const char* name, dir_entry* entry,
-                                  dir_cursor& cursor) {
+uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
+                           const dir_entry& directory, const char* name, dir_entry* entry,
+                           dir_cursor& cursor) {
     uint16_t result = open_folder(cache, volume, directory.layout.block, &cursor);
     while (result == dosabi::DOS_OK &&
            (result = next_named_record(cache, volume, &cursor, entry)) == dosabi::DOS_OK) {
@@ -343,7 +378,7 @@ static uint16_t find_in_directory(sector_cache& cache, const iso_volume& volume,
     return result == dosabi::DOS_ERROR_NO_MORE_FILES ? dosabi::DOS_ERROR_FILE_NOT_FOUND : result;
 }
 
-static void root_entry(const iso_volume& volume, dir_entry* entry) {
+void root_entry(const iso_volume& volume, dir_entry* entry) {
     copy_name(SELF_NAME, entry->name);
     entry->attributes = dosabi::FILE_ATTRIBUTE_DIRECTORY;
     entry->dos_time = 0;
@@ -360,7 +395,7 @@ struct folder_chain {
 };
 
 // Adds the folder; false when the path has passed it already.
-static bool enter_folder(folder_chain& chain, uint32_t block) {
+bool enter_folder(folder_chain& chain, uint32_t block) {
     for (uint8_t at = 0; at < chain.count; ++at) {
         if (chain.block[at] == block) {
             return false;
@@ -369,6 +404,8 @@ static bool enter_folder(folder_chain& chain, uint32_t block) {
     chain.block[chain.count++] = block;
     return true;
 }
+
+}  // namespace
 
 uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* path,
                    dir_entry* entry, dir_cursor* where) {
@@ -384,22 +421,23 @@ uint16_t find_path(sector_cache& cache, const iso_volume& volume, const char* pa
         while (path[length] != 0 && path[length] != PATH_SEPARATOR) {
             ++length;
         }
-        bool last = path[length] == 0 || path[length + 1] == 0;
-        char name[FCB_NAME_SIZE];
+        const bool last = path[length] == 0 || path[length + 1] == 0;
+        char name[dosabi::FCB_NAME_SIZE];
         if ((entry->attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) == 0) {
             return dosabi::DOS_ERROR_PATH_NOT_FOUND;
         }
         dir_entry directory = *entry;
-        uint16_t result = text_to_fcb(path, length, name)
-                              ? find_in_directory(cache, volume, directory, name, entry, cursor)
-                              : dosabi::DOS_ERROR_FILE_NOT_FOUND;
+        const uint16_t result =
+            dosabi::pattern_to_fcb(path, length, name)
+                ? find_in_directory(cache, volume, directory, name, entry, cursor)
+                : dosabi::DOS_ERROR_FILE_NOT_FOUND;
         if (result != dosabi::DOS_OK) {
             return result == dosabi::DOS_ERROR_FILE_NOT_FOUND && !last
                        ? dosabi::DOS_ERROR_PATH_NOT_FOUND
                        : result;
         }
         path += length;
-        bool folder = (entry->attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const bool folder = (entry->attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folder &&
             (path - start > FOLDER_PATH_LIMIT || !enter_folder(chain, entry->layout.block))) {
             return dosabi::DOS_ERROR_PATH_NOT_FOUND;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/byte_order.h"
+#include "pc/byte_order.h"
 
 namespace cdx::iso {
 
@@ -42,8 +42,10 @@ constexpr uint8_t FLAG_HIDDEN = 0x01;  // "existence": not to be shown
 constexpr uint8_t FLAG_DIRECTORY = 0x02;
 constexpr uint8_t FLAG_ASSOCIATED = 0x04;
 
-constexpr uint8_t ID_SELF = 0x00;    // the "." record
-constexpr uint8_t ID_PARENT = 0x01;  // the ".." record
+constexpr uint8_t ID_SELF = 0x00;         // the "." record
+constexpr uint8_t ID_PARENT = 0x01;       // the ".." record
+constexpr uint8_t ID_VERSION_MARK = ';';  // "NAME.EXT;1": the file's version follows
+constexpr uint8_t ID_EXTENSION_DOT = '.';
 
 // The recording date's fields.
 constexpr uint8_t DATE_YEAR = 0;
@@ -55,12 +57,12 @@ constexpr uint8_t DATE_SECOND = 5;
 
 // A both-orders number whose two copies agree; false for a damaged one.
 inline bool both_orders32(const uint8_t* at, uint32_t* value) {
-    *value = console::load_le32(at);
-    return *value == console::load_be32(at + 4);
+    *value = pc::load_le32(at);
+    return *value == pc::load_be32(at + 4);
 }
 inline bool both_orders16(const uint8_t* at, uint16_t* value) {
-    *value = console::load_le16(at);
-    return *value == console::load_be16(at + 2);
+    *value = pc::load_le16(at);
+    return *value == pc::load_be16(at + 2);
 }
 
 }  // namespace cdx::iso

@@ -5,9 +5,11 @@
 
 namespace cdx {
 
-static bool is_descriptor(const uint8_t* sector) {
+namespace {
+
+bool is_descriptor(const uint8_t* sector) {
     for (uint8_t at = 0; at < iso::DESCRIPTOR_ID_SIZE; ++at) {
-        if (sector[iso::DESCRIPTOR_ID + at] != uint8_t(iso::STANDARD_ID[at])) {
+        if (sector[iso::DESCRIPTOR_ID + at] != static_cast<uint8_t>(iso::STANDARD_ID[at])) {
             return false;
         }
     }
@@ -16,12 +18,12 @@ static bool is_descriptor(const uint8_t* sector) {
 
 // The volume identifier as DOS shows a label: its first 11 characters,
 // trailing blanks dropped.
-static void copy_label(const uint8_t* sector, char* label) {
+void copy_label(const uint8_t* sector, char* label) {
     uint8_t used = 0;
     for (uint8_t at = 0; at < LABEL_SIZE; ++at) {
-        label[at] = char(sector[iso::VOLUME_ID + at]);
+        label[at] = static_cast<char>(sector[iso::VOLUME_ID + at]);
         if (label[at] != ' ') {
-            used = uint8_t(at + 1);
+            used = static_cast<uint8_t>(at + 1);
         }
     }
     label[used] = 0;
@@ -29,9 +31,9 @@ static void copy_label(const uint8_t* sector, char* label) {
 
 // The power of 2 of a logical block size the standard allows (512, 1024 or
 // 2048 bytes), 0 for any other.
-static uint8_t block_shift_of(uint16_t block_size) {
+uint8_t block_shift_of(uint16_t block_size) {
     for (uint8_t shift = SMALLEST_BLOCK_SHIFT; shift <= SECTOR_SHIFT; ++shift) {
-        if (block_size == uint16_t(1) << shift) {
+        if (block_size == static_cast<uint16_t>(1) << shift) {
             return shift;
         }
     }
@@ -42,7 +44,7 @@ static uint8_t block_shift_of(uint16_t block_size) {
 // A volume space size that does not hold the root (0 on some discs) says
 // nothing of the volume's end: then only the largest volume served bounds
 // the extents, and the drive refuses what lies past the disc.
-static uint16_t decode_primary(const uint8_t* sector, iso_volume* volume) {
+uint16_t decode_primary(const uint8_t* sector, iso_volume* volume) {
     uint16_t block_size;
     uint32_t root_extent;
     uint32_t root_size;
@@ -63,12 +65,15 @@ static uint16_t decode_primary(const uint8_t* sector, iso_volume* volume) {
     if (!extent_in_volume(*volume, volume->root_block, root_size)) {
         volume->blocks = VOLUME_BLOCKS_LIMIT;
     }
-    uint8_t per_sector_shift = uint8_t(SECTOR_SHIFT - volume->block_shift);
-    uint32_t partial = (volume->blocks & ((uint32_t(1) << per_sector_shift) - 1)) != 0 ? 1 : 0;
+    const uint8_t per_sector_shift = static_cast<uint8_t>(SECTOR_SHIFT - volume->block_shift);
+    uint32_t partial =
+        (volume->blocks & ((static_cast<uint32_t>(1) << per_sector_shift) - 1)) != 0 ? 1 : 0;
     volume->sectors = (volume->blocks >> per_sector_shift) + partial;
     copy_label(sector, volume->label);
     return dosabi::DOS_OK;
 }
+
+}  // namespace
 
 // The descriptor set runs from sector 16 to its terminator; the standard
 // sets no number of descriptors before the primary one. A sector that is no
@@ -93,29 +98,30 @@ uint16_t read_volume(sector_cache& cache, iso_volume* volume) {
 }
 
 disc_place place_of(const iso_volume& volume, uint32_t block, uint32_t offset) {
-    uint8_t per_sector_shift = uint8_t(SECTOR_SHIFT - volume.block_shift);
-    uint32_t block_in_sector = block & ((uint32_t(1) << per_sector_shift) - 1);
+    const uint8_t per_sector_shift = static_cast<uint8_t>(SECTOR_SHIFT - volume.block_shift);
+    const uint32_t block_in_sector = block & ((static_cast<uint32_t>(1) << per_sector_shift) - 1);
     // Summed in pieces, so that an offset near 4 GB does not wrap.
-    uint32_t in_sector = (block_in_sector << volume.block_shift) + (offset & (SECTOR_SIZE - 1));
+    const uint32_t in_sector =
+        (block_in_sector << volume.block_shift) + (offset & (SECTOR_SIZE - 1));
     disc_place place;
     place.sector =
         (block >> per_sector_shift) + (offset >> SECTOR_SHIFT) + (in_sector >> SECTOR_SHIFT);
-    place.in_sector = uint16_t(in_sector & (SECTOR_SIZE - 1));
+    place.in_sector = static_cast<uint16_t>(in_sector & (SECTOR_SIZE - 1));
     return place;
 }
 
 disc_place file_place(const iso_volume& volume, const file_layout& file, uint32_t position,
                       uint32_t* contiguous) {
     if (file.unit == 0) {
-        *contiguous = ~uint32_t(0) - position;
+        *contiguous = ~static_cast<uint32_t>(0) - position;
         return place_of(volume, file.block, position);
     }
-    uint32_t block = position >> volume.block_shift;
-    uint32_t in_block = position & ((uint32_t(1) << volume.block_shift) - 1);
-    uint32_t unit_index = block / file.unit;
-    uint32_t in_unit = block % file.unit;
+    const uint32_t block = position >> volume.block_shift;
+    const uint32_t in_block = position & ((static_cast<uint32_t>(1) << volume.block_shift) - 1);
+    const uint32_t unit_index = block / file.unit;
+    const uint32_t in_unit = block % file.unit;
     *contiguous = ((file.unit - in_unit) << volume.block_shift) - in_block;
-    uint32_t stride = uint32_t(file.unit) + file.gap;
+    const uint32_t stride = static_cast<uint32_t>(file.unit) + file.gap;
     return place_of(volume, file.block + unit_index * stride + in_unit, in_block);
 }
 

@@ -23,20 +23,21 @@ struct option_text {
 };
 
 bool parse_device(const option_text& value, options* out) {
-    if (value.length == 0 || value.length > dosabi::device::NAME_SIZE ||
+    if (value.length == 0 || value.length > dosabi::DEVICE_NAME_SIZE ||
         out->devices == MAX_DEVICES) {
         return false;
     }
     char* name = out->device[out->devices++];
     for (uint8_t at = 0; at < value.length; ++at) {
-        name[at] = char(console::to_upper_ascii(uint8_t(value.text[at])));
+        name[at] = static_cast<char>(console::to_upper_ascii(static_cast<uint8_t>(value.text[at])));
     }
     name[value.length] = 0;
     return true;
 }
 
 bool parse_letter(const option_text& value, options* out) {
-    char letter = char(console::to_upper_ascii(uint8_t(value.length == 1 ? value.text[0] : 0)));
+    const char letter = static_cast<char>(
+        console::to_upper_ascii(static_cast<uint8_t>(value.length == 1 ? value.text[0] : 0)));
     if (letter < 'A' || letter > 'Z') {
         return false;
     }
@@ -53,12 +54,12 @@ bool parse_buffers(const option_text& value, options* out) {
         if (value.text[at] < '0' || value.text[at] > '9') {
             return false;
         }
-        number = uint16_t(number * 10 + (value.text[at] - '0'));
+        number = static_cast<uint16_t>(number * 10 + (value.text[at] - '0'));
     }
     if (number < cdx::CACHE_BUFFERS_MIN || number > cdx::CACHE_BUFFERS_MAX) {
         return false;
     }
-    out->buffers = uint8_t(number);
+    out->buffers = static_cast<uint8_t>(number);
     return true;
 }
 
@@ -68,9 +69,9 @@ option_error parse_one(const option_text& option, options* out) {
     if (!token.well_formed) {
         return option_error::unknown;
     }
-    char key = char(console::to_upper_ascii(uint8_t(token.letter)));
-    bool has_value = token.has_value;
-    option_text value = {token.value, token.value_length};
+    const char key = static_cast<char>(console::to_upper_ascii(static_cast<uint8_t>(token.letter)));
+    const bool has_value = token.has_value;
+    const option_text value = {token.value, token.value_length};
     bool parsed;
     switch (key) {
         case 'D':

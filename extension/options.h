@@ -18,7 +18,7 @@ constexpr uint8_t MAX_DEVICES = 8;
 
 struct options {
     // Upper case, NUL-terminated, in the order given.
-    char device[MAX_DEVICES][dosabi::device::NAME_SIZE + 1];
+    char device[MAX_DEVICES][dosabi::DEVICE_NAME_SIZE + 1];
     uint8_t devices;
     char letter;  // 'A'-'Z', or NO_LETTER
     uint8_t buffers;

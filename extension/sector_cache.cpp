@@ -5,8 +5,10 @@
 
 namespace cdx {
 
-void cache_init(sector_cache& cache, const sector_device* device, const cache_memory& memory) {
+void cache_init(sector_cache& cache, const sector_device* device, void* handle,
+                const cache_memory& memory) {
     cache.device = device;
+    cache.handle = handle;
     cache.buffers = memory.buffers;
     cache.slots = memory.slots;
     cache.count = memory.count;
@@ -21,8 +23,10 @@ void cache_drop(sector_cache& cache) {
     }
 }
 
+namespace {
+
 // The buffer that holds the sector, or CACHE_BUFFERS_MAX.
-static uint8_t find_buffer(const sector_cache& cache, uint32_t sector) {
+uint8_t find_buffer(const sector_cache& cache, uint32_t sector) {
     for (uint8_t at = 0; at < cache.count; ++at) {
         if (cache.slots[at].valid && cache.slots[at].sector == sector) {
             return at;
@@ -32,20 +36,22 @@ static uint8_t find_buffer(const sector_cache& cache, uint32_t sector) {
 }
 
 // An empty buffer, else the least recently used one.
-static uint8_t victim_buffer(const sector_cache& cache) {
+uint8_t victim_buffer(const sector_cache& cache) {
     uint8_t oldest = 0;
     for (uint8_t at = 0; at < cache.count; ++at) {
         if (!cache.slots[at].valid) {
             return at;
         }
         // Ages are counted from now, so the wrap of the clock does no harm.
-        if (uint16_t(cache.clock - cache.slots[at].last_use) >
-            uint16_t(cache.clock - cache.slots[oldest].last_use)) {
+        if (static_cast<uint16_t>(cache.clock - cache.slots[at].last_use) >
+            static_cast<uint16_t>(cache.clock - cache.slots[oldest].last_use)) {
             oldest = at;
         }
     }
     return oldest;
 }
+
+}  // namespace
 
 const uint8_t* cache_sector(sector_cache& cache, uint32_t sector, uint16_t* error) {
     uint8_t at = find_buffer(cache, sector);
@@ -53,8 +59,9 @@ const uint8_t* cache_sector(sector_cache& cache, uint32_t sector, uint16_t* erro
         at = victim_buffer(cache);
         cache_slot& slot = cache.slots[at];
         slot.valid = false;
-        *error = device_read(cache, sector, 1,
-                             pc::far_address_of(cache.buffers + uint16_t(at) * SECTOR_SIZE));
+        *error = device_read(
+            cache, sector, 1,
+            pc::far_address_of(cache.buffers + static_cast<uint16_t>(at) * SECTOR_SIZE));
         if (*error != 0) {
             return nullptr;
         }
@@ -63,7 +70,7 @@ const uint8_t* cache_sector(sector_cache& cache, uint32_t sector, uint16_t* erro
     }
     cache.slots[at].last_use = ++cache.clock;
     *error = 0;
-    return cache.buffers + uint16_t(at) * SECTOR_SIZE;
+    return cache.buffers + static_cast<uint16_t>(at) * SECTOR_SIZE;
 }
 
 }  // namespace cdx

@@ -19,14 +19,13 @@ constexpr uint8_t CACHE_BUFFERS_DEFAULT = 8;
 
 // The drive as the cache sees it: reads of whole sectors into memory at a
 // far address (a cache buffer, or straight into the caller's), and the
-// medium-changed question. Reads answer 0 or a DOS error code. Each gets
-// the cache it serves, which tells the drive (the cache is part of it).
-struct sector_cache;
+// medium-changed question. Reads answer 0 or a DOS error code. Each call
+// gets the handle the cache was set up with, the device's own context (for
+// the extension, the served drive whose driver answers).
 struct sector_device {
-    uint16_t (*read)(const sector_cache& cache, uint32_t sector, uint16_t count,
-                     pc::far_address buffer);
+    uint16_t (*read)(void* handle, uint32_t sector, uint16_t count, pc::far_address buffer);
     // True when the drive reports a new medium since the last question.
-    bool (*medium_changed)(const sector_cache& cache);
+    bool (*medium_changed)(void* handle);
 };
 
 // What the cache knows of one buffer.
@@ -38,6 +37,7 @@ struct cache_slot {
 
 struct sector_cache {
     const sector_device* device;
+    void* handle;       // handed to each of the device's calls
     uint8_t* buffers;   // count * SECTOR_SIZE bytes, where the drive reaches them too
     cache_slot* slots;  // count of them, one per buffer
     uint8_t count;
@@ -52,14 +52,16 @@ struct cache_memory {
     uint8_t count;
 };
 
-void cache_init(sector_cache& cache, const sector_device* device, const cache_memory& memory);
+void cache_init(sector_cache& cache, const sector_device* device, void* handle,
+                const cache_memory& memory);
 
+// The cache's device, called with its handle.
 inline uint16_t device_read(const sector_cache& cache, uint32_t sector, uint16_t count,
                             pc::far_address buffer) {
-    return cache.device->read(cache, sector, count, buffer);
+    return cache.device->read(cache.handle, sector, count, buffer);
 }
 inline bool device_medium_changed(const sector_cache& cache) {
-    return cache.device->medium_changed(cache);
+    return cache.device->medium_changed(cache.handle);
 }
 
 // Forgets every buffer (after a change of medium).

@@ -23,23 +23,26 @@ const char UNLOADED[] = "CorelCDX removed from memory\n";
 
 // The letter is no drive at all again; the driver has none.
 void release_drive(pc::far_address list_of_lists, const cdx::cd_drive& cd) {
-    dosabi::far_write16(pc::far_advance(cds_entry(list_of_lists, cd.drive), dosabi::cds::FLAGS), 0);
+    dosabi::far_write16(pc::far_advance(cds_entry(list_of_lists, cd.drive),
+                                        offsetof(dosabi::cds::current_directory, flags)),
+                        0);
     if (cd.subunit == 0) {
-        dosabi::far_write8(pc::far_advance(cd.driver, dosabi::device::DRIVE_LETTER), 0);
+        dosabi::far_write8(
+            pc::far_advance(cd.driver_header, offsetof(dosabi::device_header, drive_letter)), 0);
     }
 }
 
 }  // namespace
 
 int unload(pc::far_address list_of_lists) {
-    uint16_t copy = pc::resident_copy_first();
+    const uint16_t copy = pc::resident_copy_first();
     if (copy == 0) {
         if (pc::cdrom_extension_drive_count() == 0) {
             console::print(NOT_INSTALLED);
         } else {
-            pc::far_address vector = pc::get_interrupt_vector(INT_MULTIPLEX);
-            console::print_format(NOT_FIRST, uint32_t(pc::far_segment(vector)),
-                                  uint32_t(pc::far_offset(vector)));
+            const pc::far_address vector = pc::get_interrupt_vector(INT_MULTIPLEX);
+            console::print_format(NOT_FIRST, static_cast<uint32_t>(pc::far_segment(vector)),
+                                  static_cast<uint32_t>(pc::far_offset(vector)));
         }
         return EXIT_FAILED;
     }
@@ -47,15 +50,16 @@ int unload(pc::far_address list_of_lists) {
     cdx::drive_table table;
     pc::resident_copy_in(copy, &cdx::served, &table, sizeof table);
     cdx::cd_drive drives[cdx::MAX_DRIVES];
-    uint8_t count = table.count < cdx::MAX_DRIVES ? table.count : cdx::MAX_DRIVES;
-    pc::resident_copy_in(copy, table.drives, drives, uint16_t(count * sizeof(cdx::cd_drive)));
+    const uint8_t count = table.count < cdx::MAX_DRIVES ? table.count : cdx::MAX_DRIVES;
+    pc::resident_copy_in(copy, table.drives, drives,
+                         static_cast<uint16_t>(count * sizeof(cdx::cd_drive)));
     if (!pc::unload_resident_copy(copy)) {
         console::print(MEMORY_REFUSED);
         return EXIT_FAILED;
     }
     for (uint8_t at = 0; at < count; ++at) {
         release_drive(list_of_lists, drives[at]);
-        console::print_format(DRIVE_RELEASED, char('A' + drives[at].drive));
+        console::print_format(DRIVE_RELEASED, static_cast<char>('A' + drives[at].drive));
     }
     console::print(UNLOADED);
     return EXIT_INSTALLED;

@@ -1,8 +1,8 @@
 // Reading the table of contents through IOCTL input 0Ah and 0Bh.
 #include "zkplay/disc.h"
 
-#include "console/byte_order.h"
 #include "dosabi/device_request.h"
+#include "pc/byte_order.h"
 #include "zkplay/requests.h"
 
 namespace zkplay {
@@ -33,7 +33,7 @@ uint16_t read_disc(uint16_t drive, disc_info* disc) {
     }
     disc->first = block[DISK_FIRST];
     disc->last = block[DISK_LAST];
-    disc->lead_out = sector_of_red_book(console::load_le32(block + DISK_LEAD_OUT));
+    disc->lead_out = sector_of_red_book(pc::load_le32(block + DISK_LEAD_OUT));
     if (disc->first == 0 || disc->last > MOST_TRACKS || disc->first > disc->last) {
         return dosabi::error_status(dosabi::ERROR_UNKNOWN_MEDIA);  // no table a disc has
     }
@@ -44,7 +44,7 @@ uint16_t read_disc(uint16_t drive, disc_info* disc) {
         if (request_failed(status)) {
             return status;
         }
-        disc->tracks[track].start = sector_of_red_book(console::load_le32(info + TRACK_START));
+        disc->tracks[track].start = sector_of_red_book(pc::load_le32(info + TRACK_START));
         disc->tracks[track].audio = (info[TRACK_CONTROL] & CONTROL_DATA) == 0;
     }
     return 0;

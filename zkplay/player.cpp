@@ -1,9 +1,9 @@
 // What ZKPLAY does with each command, and every line it prints.
 #include "zkplay/player.h"
 
-#include "console/byte_order.h"
 #include "console/output.h"
 #include "dosabi/device_request.h"
+#include "pc/byte_order.h"
 #include "pc/pc.h"
 #include "pc/resident.h"
 #include "zkplay/disc.h"
@@ -160,7 +160,7 @@ uint16_t read_state(uint16_t drive, play_state* state) {
     uint8_t block[STATUS_BLOCK] = {dosabi::IOCTL_IN_AUDIO_STATUS};
     const uint16_t status = ioctl_input(drive, block, STATUS_BLOCK);
     state->playing = !request_failed(status) && (status & dosabi::STATUS_BUSY) != 0;
-    state->paused = (console::load_le16(block + STATUS_WORD) & dosabi::AUDIO_STATUS_PAUSED) != 0;
+    state->paused = (pc::load_le16(block + STATUS_WORD) & dosabi::AUDIO_STATUS_PAUSED) != 0;
     return status;
 }
 

@@ -13,6 +13,7 @@ SECTIONS
     . = 0x100;
     .text : {
         KEEP(*(.startup))
+        KEEP(*(.startup.body))
         *(.text.startup .text.startup.*)
         *(.text .text.*)
     }

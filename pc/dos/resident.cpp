@@ -25,7 +25,7 @@ constexpr uint16_t ENTRY_SIGNATURE_SIZE = 32;
 // The resident stack is painted with this before the program stays, so
 // that a test can read how deep the handler has gone.
 constexpr uint8_t STACK_PAINT = 0x5A;
-constexpr uint16_t RESIDENT_STACK_SIZE = 2048;  // as in the entry's text
+constexpr uint16_t RESIDENT_STACK_SIZE = 1024;  // as in the entry's text
 constexpr uint8_t PARAGRAPH_SHIFT = 4;
 
 }  // namespace
@@ -66,13 +66,17 @@ static_assert(offsetof(pc::interrupt_frame, flags) == 20);
 // carry and AX = 0001h, as MSCDEX answers a nested call, a redirector call
 // goes on to the previous handler.
 //
-// The stack is 2 KB: the deepest the handler has gone is 1,294 bytes,
-// after every MSCDEX service, DIR /S and a COPY in freedos_corelcdx_services
-// (626 over every file request of scripts/benchmark-extension: a DIR /S
-// and a copy of 5,000 files, 16 MB in 2 KB and 32 KB reads), each counted
-// from the paint left below it; the other 754 bytes, 58 % more, are the
+// The stack is 1 KB: the deepest the handler has gone is 702
+// bytes, after every MSCDEX service, DIR /S and a COPY in
+// freedos_corelcdx_services (every file request of
+// scripts/benchmark-extension, a DIR /S and a copy of 5,000 files, 16 MB in
+// 2 KB and 32 KB reads, goes less deep: see the README's Benchmarks), each
+// counted from the paint left below it, our
+// driver's own use of it included; the other 322 bytes, 46 % more, are the
 // margin for paths those runs did not take and the hardware interrupts
-// taken on it. (1.5 KB was enough before the reader's path checks.)
+// taken on it. (2 KB, with 58 % more, before the extension was built with
+// register arguments and its directory-record service stopped building the
+// record and its canonical form on the stack: 1,294 bytes deep then.)
 asm(R"(
     .set FRAME_STACK, 0
     .set FRAME_AX, 4
@@ -84,7 +88,7 @@ asm(R"(
     .set FRAME_DS, 16
     .set FRAME_ES, 18
     .set FRAME_FLAGS, 20
-    .set RESIDENT_STACK_SIZE, 2048
+    .set RESIDENT_STACK_SIZE, 1024
     .set REDIRECTOR, 0x11
     .set CDROM_SERVICES, 0x15
     .set CARRY, 1
@@ -293,6 +297,14 @@ static bool resize_program_block(uint16_t paragraphs, uint16_t* most) {
 
 uint32_t grow_program_block(uint32_t bytes) {
     const uint16_t paragraphs = uint16_t((bytes + 15) >> PARAGRAPH_SHIFT);
+    // The installing part still runs from the block, its code, data and
+    // stack above the resident part: a smaller block would hand them to DOS
+    // as free memory, with DOS's header of that free block written over
+    // them. So the block only grows here; the resident end cuts it.
+    const uint16_t running = uint16_t(reinterpret_cast<uintptr_t>(zk_memory_paragraphs));
+    if (paragraphs <= running) {
+        return bytes;
+    }
     uint16_t most;
     if (resize_program_block(paragraphs, &most)) {
         return bytes;

@@ -1,4 +1,6 @@
-// The first code of the .COM file, at offset 100h: checks that the
+// The first code of the .COM file, at offset 100h, a jump to the rest
+// (which a resident program's link script puts in its installing part, so
+// that only the jump stays resident): checks that the
 // processor is an 80386 or later (pc/dos/cpu_check.h; else one line and
 // exit code 1), checks that the memory
 // DOS gave us holds the image, its BSS and the stack, moves the stack to the
@@ -7,7 +9,9 @@
 // ends the process with its result.
 //
 // zk_memory_paragraphs, zk_stack_top and the BSS bounds come from the
-// linker script.
+// linker script. main's two arguments are on the stack and in EAX and EDX
+// too, so that a program built with register arguments (-mregparm=3)
+// finds them as well.
 #include "pc/dos/cpu_check.h"
 
 asm(R"(
@@ -24,6 +28,11 @@ asm(R"(
     .code16
     .globl _start
 _start:
+    jmp zk_start
+    .popsection
+
+    .pushsection .startup.body, "ax", @progbits
+zk_start:
 )" ZK_CPU_CHECK R"(
     cld
     movw %cs, %ax
@@ -41,8 +50,10 @@ _start:
     movb $DOS_RESIZE_BLOCK, %ah
     int $DOS
     calll zk_prepare_main
+    movl %eax, %edx
     pushl %eax
     pushl $ARGC
+    movl $ARGC, %eax
     calll main
     movb $DOS_TERMINATE, %ah
     int $DOS

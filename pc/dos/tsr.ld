@@ -1,9 +1,9 @@
-/* A resident .COM (CORELCDX.COM): the startup, then everything that stays in
+/* A resident .COM (CORELCDX.COM): the startup's jump, then everything that stays in
    memory after the program ends resident, then the part that only installs
    it. What is resident is chosen by section name: our own asm entries
    (zk_resident_*), the extension's resident namespace (cdx), the DOS
-   interface's far-field accessors (dosabi) it shares with the installing
-   part, the machine
+   interface's far-field accessors and 8.3 names (dosabi) it shares with
+   the installing part, the machine
    layer's conventional-memory, driver and critical error calls, the one
    console helper the resident code shares, and the compiler's memory
    routines. The link fails
@@ -22,6 +22,7 @@ SECTIONS
     .resident : {
         *(.text.zk_resident* .rodata.zk_resident* .data.zk_resident*)
         *(.text._ZN3cdx* .text._ZZN3cdx* .text._ZNK3cdx* .text._ZN6dosabi*far_*)
+        *dosabi/dos_names.cpp.o(.text .text.* .rodata .rodata.*)
         *(.rodata._ZN3cdx* .rodata._ZZN3cdx* .data._ZN3cdx*)
         *(.text._ZN2pc*far* .text._ZN2pc18call_device_driver*)
         *(.text._ZN2pc27call_critical_error_handler*)
@@ -36,6 +37,7 @@ SECTIONS
         zk_resident_end = .;
     }
     .text : {
+        KEEP(*(.startup.body))
         *(.text.startup .text.startup.*)
         *(.text .text.*)
     }

@@ -2,7 +2,8 @@
 # The processor check must be the first code of every DOS binary and use
 # 8086 instructions only: on an 8086 the operand-size prefix 66h decodes as
 # a jump and 0Fh as POP CS; on an 80286 both are invalid opcodes. Reads the
-# code from each .COM file's entry at 100h, and from the driver's interrupt
+# code from each .COM file's entry at 100h (through its jump to the check),
+# and from the driver's interrupt
 # entry through its jump to the check, up to the check's second conditional
 # jump (the 80286 test), and fails on any 66h, 67h or 0Fh opcode byte there
 # or on a check that is not found.
@@ -65,6 +66,13 @@ for com in "$dos_dir"/ZKINST.COM "$dos_dir"/UNHOOK.COM "$dos_dir"/ZKPROBE.COM \
   [ -f "$com" ] || continue
   code=$(check_code "$com" 0x100 100)
   refuse_386_bytes "$(basename "$com")" "$code"
+  # The entry may be a jump to the check (a resident program keeps only
+  # the jump in memory); the check is then read where it leads.
+  target=$(sed -n '1s/.*\tjmp *0x\([0-9a-f]*\).*/\1/p' <<<"$code")
+  if [ -n "$target" ]; then
+    code=$(check_code "$com" 0x100 "$target")
+    refuse_386_bytes "$(basename "$com") after its jump" "$code"
+  fi
   expect_check "$(basename "$com")" "$code"
 done
 

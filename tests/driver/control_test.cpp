@@ -49,6 +49,9 @@ TEST_F(ControlTest, InitTakesItsOptionsOrStaysOutOfMemorySayingWhy) {
         {"ZKCD_DRV.SYS /D:TORV_ZK0 /X", false, true,
          "ZKCD_DRV: invalid option \"/X\" (options: /D:name /Q /I:0-6), driver not loaded"},
         {"ZKCD_DRV.SYS /D:TOOLONGNAME", false, true, "invalid option \"/D:TOOLONGNAME\""},
+        // DOS's rule for the characters of a name (dosabi/dos_names.h).
+        {"ZKCD_DRV.SYS /D:CD+ROM", false, true, "invalid option \"/D:CD+ROM\""},
+        {"ZKCD_DRV.SYS /D:CD[1] /Q", false, true, "invalid option \"/D:CD[1]\""},
         {"ZKCD_DRV.SYS /D: /Q", false, true, "invalid option \"/D:\""},
         {"ZKCD_DRV.SYS /D:TORV_ZK0 /I:7", false, true, "invalid option \"/I:7\""},
         {"ZKCD_DRV.SYS /Q", false, true,

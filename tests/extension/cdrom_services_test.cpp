@@ -56,8 +56,9 @@ class CdromServiceTest : public ::testing::Test {
     // The second driver, with two units and a disc in each.
     void add_twin() {
         write_device(TWIN_DEVICE, CD_DEVICE, CD_ATTRIBUTES, "TORV_ZK1");
-        dosabi::far_write16(pc::far_advance(TWIN_DEVICE, dosabi::device::STRATEGY), TWIN_STRATEGY);
-        dosabi::far_write8(pc::far_advance(TWIN_DEVICE, dosabi::device::UNITS), 2);
+        dosabi::far_write16(pc::far_advance(TWIN_DEVICE, offsetof(dosabi::device_header, strategy)),
+                            TWIN_STRATEGY);
+        dosabi::far_write8(pc::far_advance(TWIN_DEVICE, offsetof(dosabi::device_header, units)), 2);
         write_device(CON_DEVICE, TWIN_DEVICE, 0x8013, "CON     ");
         discs_[{pc::far_segment(TWIN_DEVICE), 0}] = disc("TWIN_UNIT0", "ONLY2.TXT");
         discs_[{pc::far_segment(TWIN_DEVICE), 1}] = disc("TWIN_UNIT1", "ONLY3.TXT");
@@ -291,8 +292,8 @@ TEST_F(CdromServiceTest, AbsoluteReadAcrossA64KBoundaryGivesTheFileBytesAndStops
     install("/D:TORV_ZK0 /Q");
     auto [carry, found] = record(DRIVE_D, "D:\\BIG.BIN");
     ASSERT_FALSE(carry);
-    uint32_t extent = console::load_le32(found.data() + cdx::iso::RECORD_EXTENT);
-    EXPECT_EQ(console::load_le32(found.data() + cdx::iso::RECORD_DATA_LENGTH), BIG_SIZE);
+    uint32_t extent = pc::load_le32(found.data() + cdx::iso::RECORD_EXTENT);
+    EXPECT_EQ(pc::load_le32(found.data() + cdx::iso::RECORD_DATA_LENGTH), BIG_SIZE);
     // 44 sectors from an address 2 KB below a 64 KB boundary: more than one
     // segment holds, so the read goes in pieces.
     constexpr pc::far_address AT = pc::make_far_address(0x7F80, 0);
@@ -327,11 +328,11 @@ TEST_F(CdromServiceTest, DirectoryEntryInBothFormsAndItsErrors) {
     EXPECT_EQ(direct[length], FILL);  // just the record
     auto [canonical_carry, canonical] = record(DRIVE_D, "\\SUB\\NOTE.TXT", true);
     ASSERT_FALSE(canonical_carry);
-    EXPECT_EQ(console::load_le32(canonical.data() + 1), console::load_le32(direct.data() + 2));
-    EXPECT_EQ(console::load_le32(canonical.data() + 7), 6u);
+    EXPECT_EQ(pc::load_le32(canonical.data() + 1), pc::load_le32(direct.data() + 2));
+    EXPECT_EQ(pc::load_le32(canonical.data() + 7), 6u);
     EXPECT_EQ(canonical[0x17], 8);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(canonical.data() + 0x18)), "NOTE.TXT");
-    EXPECT_EQ(console::load_le16(canonical.data() + 0x3E), 1);
+    EXPECT_EQ(pc::load_le16(canonical.data() + 0x3E), 1);
     EXPECT_EQ(canonical[285], FILL);
     auto [root_carry, root] = record(DRIVE_D, "\\");
     EXPECT_FALSE(root_carry);
@@ -382,11 +383,12 @@ TEST_F(CdromServiceTest, TheDeviceListPointsAtTheDriverThatAnswers) {
     service(cdx::SERVICE_DRIVE_DEVICE_LIST, with(0));
     std::vector<uint8_t> entry = memory(BUFFER, 6);
     EXPECT_EQ(entry[0], 0);  // subunit
-    pc::far_address header = console::load_le32(entry.data() + 1);
+    pc::far_address header = pc::load_le32(entry.data() + 1);
     EXPECT_EQ(header, CD_DEVICE);
     EXPECT_EQ(entry[5], FILL);
     // Called as a program calls it, through the header's entries.
-    uint16_t strategy = dosabi::far_read16(pc::far_advance(header, dosabi::device::STRATEGY));
+    uint16_t strategy =
+        dosabi::far_read16(pc::far_advance(header, offsetof(dosabi::device_header, strategy)));
     dosabi::request_header request{};
     request.length = sizeof request;
     request.command = dosabi::COMMAND_INPUT_FLUSH;
@@ -419,11 +421,11 @@ TEST_F(CdromServiceTest, TwoDriversAndTheirUnitsEachGetALetterAndServeTheirOwnDi
     service(cdx::SERVICE_DRIVE_DEVICE_LIST, with(0));
     std::vector<uint8_t> list = memory(BUFFER, 16);
     EXPECT_EQ(list[0], 0);
-    EXPECT_EQ(console::load_le32(list.data() + 1), TWIN_DEVICE);
+    EXPECT_EQ(pc::load_le32(list.data() + 1), TWIN_DEVICE);
     EXPECT_EQ(list[5], 1);
-    EXPECT_EQ(console::load_le32(list.data() + 6), TWIN_DEVICE);
+    EXPECT_EQ(pc::load_le32(list.data() + 6), TWIN_DEVICE);
     EXPECT_EQ(list[10], 0);
-    EXPECT_EQ(console::load_le32(list.data() + 11), CD_DEVICE);
+    EXPECT_EQ(pc::load_le32(list.data() + 11), CD_DEVICE);
     EXPECT_EQ(list[15], FILL);
     for (int index = 3; index <= 5; ++index) {
         EXPECT_EQ(cds_flags(index), dosabi::cds::FLAGS_IN_USE) << index;
@@ -480,8 +482,9 @@ TEST_F(CdromServiceTest, LettersFollowTheFirstOverTakenOnesUntilLastdrive) {
         SetUp();
         add_twin();
         if (c.taken >= 0) {
-            dosabi::far_write16(pc::far_advance(cds_of(c.taken), dosabi::cds::FLAGS),
-                                dosabi::cds::FLAG_PHYSICAL);
+            dosabi::far_write16(
+                pc::far_advance(cds_of(c.taken), offsetof(dosabi::cds::current_directory, flags)),
+                dosabi::cds::FLAG_PHYSICAL);
         }
         pc_host::set_program_options(std::string(c.options) + " /M:2 /V");
         ASSERT_EQ(pc_host::run_guarded(cdx_setup::main).exit_code, cdx_setup::EXIT_INSTALLED);
@@ -516,11 +519,14 @@ TEST_F(CdromServiceTest, NoMoreDrivesThanBuffersFitTheSegment) {
     // LASTDRIVE=Z with A: alone in use: 25 free letters for a driver of 30
     // units.
     add_twin();
-    dosabi::far_write8(pc::far_advance(TWIN_DEVICE, dosabi::device::UNITS), 30);
-    dosabi::far_write8(pc::far_advance(LIST_OF_LISTS, dosabi::lol::LAST_DRIVE), 26);
-    dosabi::far_write8(pc::far_advance(LIST_OF_LISTS, dosabi::lol::BLOCK_DEVICES), 1);
+    dosabi::far_write8(pc::far_advance(TWIN_DEVICE, offsetof(dosabi::device_header, units)), 30);
+    dosabi::far_write8(
+        pc::far_advance(LIST_OF_LISTS, offsetof(dosabi::lol::list_of_lists, last_drive)), 26);
+    dosabi::far_write8(
+        pc::far_advance(LIST_OF_LISTS, offsetof(dosabi::lol::list_of_lists, block_devices)), 1);
     for (int index = 1; index < 26; ++index) {
-        dosabi::far_write16(pc::far_advance(cds_of(index), dosabi::cds::FLAGS), 0);
+        dosabi::far_write16(
+            pc::far_advance(cds_of(index), offsetof(dosabi::cds::current_directory, flags)), 0);
     }
     pc_host::set_program_options("/D:TORV_ZK1 /M:24 /V");
     ASSERT_EQ(pc_host::run_guarded(cdx_setup::main).exit_code, cdx_setup::EXIT_INSTALLED);
@@ -570,7 +576,9 @@ TEST_F(CdromServiceTest, UnloadGivesTheLettersBackOnlyWhenNothingSitsAbove) {
     for (int index = 3; index <= 5; ++index) {
         EXPECT_EQ(cds_flags(index), 0) << index;
     }
-    EXPECT_EQ(dosabi::far_read8(pc::far_advance(CD_DEVICE, dosabi::device::DRIVE_LETTER)), 0);
+    EXPECT_EQ(dosabi::far_read8(
+                  pc::far_advance(CD_DEVICE, offsetof(dosabi::device_header, drive_letter))),
+              0);
 }
 
 }  // namespace

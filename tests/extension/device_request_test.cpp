@@ -35,8 +35,9 @@ class DeviceRequestTest : public ::testing::Test {
     void SetUp() override {
         pc_host::reset_machine();
         pc_host::reset_resident();
-        dosabi::far_write16(pc::far_advance(DRIVER, dosabi::device::STRATEGY), STRATEGY);
-        cd_.driver = DRIVER;
+        dosabi::far_write16(pc::far_advance(DRIVER, offsetof(dosabi::device_header, strategy)),
+                            STRATEGY);
+        cd_.driver_header = DRIVER;
         cd_.subunit = 0;
         cdx::driver_requests = reinterpret_cast<cdx::device_requests*>(
             pc_host::conventional_memory() + (uint32_t(REQUESTS_SEGMENT) << 4));
@@ -78,7 +79,7 @@ class DeviceRequestTest : public ::testing::Test {
 };
 
 TEST_F(DeviceRequestTest, ReadLongAsksForCookedHsgSectorsStraightIntoTheTarget) {
-    ASSERT_EQ(cdx::driver_device.read(cd_.cache, 1234, 3, TARGET), dosabi::DOS_OK);
+    ASSERT_EQ(cdx::driver_device.read(&cd_, 1234, 3, TARGET), dosabi::DOS_OK);
     ASSERT_EQ(played_.reads.size(), 1u);
     const dosabi::read_request& read = played_.reads[0];
     EXPECT_EQ(read.header.length, sizeof(dosabi::read_request));
@@ -106,7 +107,7 @@ TEST_F(DeviceRequestTest, DriverErrorsBecomeDosCriticalErrors) {
     };
     for (const error_case& c : cases) {
         played_.status = dosabi::error_status(c.code);
-        EXPECT_EQ(cdx::driver_device.read(cd_.cache, 16, 1, TARGET), c.dos) << int(c.code);
+        EXPECT_EQ(cdx::driver_device.read(&cd_, 16, 1, TARGET), c.dos) << int(c.code);
     }
 }
 
@@ -125,7 +126,7 @@ TEST_F(DeviceRequestTest, OnlyANotChangedAnswerCountsAsTheSameMedium) {
     for (const media_case& c : cases) {
         played_.media_answer = c.answer;
         played_.status = c.status;
-        EXPECT_EQ(cdx::driver_device.medium_changed(cd_.cache), c.changed) << int(c.answer);
+        EXPECT_EQ(cdx::driver_device.medium_changed(&cd_), c.changed) << int(c.answer);
     }
     ASSERT_EQ(played_.ioctls.size(), 4u);
     EXPECT_EQ(played_.ioctls[0].header.length, sizeof(dosabi::ioctl_request));

@@ -85,9 +85,8 @@ fake_drive& drive() {
 
 namespace {
 
-uint16_t read_sectors(const cdx::sector_cache&, uint32_t sector, uint16_t count,
-                      pc::far_address buffer) {
-    fake_drive& d = drive();
+uint16_t read_sectors(void* handle, uint32_t sector, uint16_t count, pc::far_address buffer) {
+    fake_drive& d = *static_cast<fake_drive*>(handle);
     ++d.reads;
     d.sectors_read += count;
     if (d.fail_with != 0) {
@@ -109,10 +108,11 @@ uint16_t read_sectors(const cdx::sector_cache&, uint32_t sector, uint16_t count,
     return 0;
 }
 
-bool medium_changed(const cdx::sector_cache&) {
-    ++drive().questions;
-    bool changed = drive().changed;
-    drive().changed = false;
+bool medium_changed(void* handle) {
+    fake_drive& d = *static_cast<fake_drive*>(handle);
+    ++d.questions;
+    const bool changed = d.changed;
+    d.changed = false;
     return changed;
 }
 
@@ -124,7 +124,7 @@ void init_test_cache(cdx::sector_cache& cache, const cdx::sector_device* device,
     uint8_t* memory = pc_host::conventional_memory();
     static cdx::cache_slot slots[cdx::CACHE_BUFFERS_MAX];
     cdx::cache_memory buffers = {memory + (uint32_t(CACHE_SEGMENT) << 4), slots, count};
-    cdx::cache_init(cache, device, buffers);
+    cdx::cache_init(cache, device, &drive(), buffers);
 }
 
 const cdx::sector_device* load_drive(std::vector<uint8_t> image) {

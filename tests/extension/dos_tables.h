@@ -29,18 +29,20 @@ constexpr uint16_t CD_ATTRIBUTES = 0xC800;
 
 inline void write_device(pc::far_address header, uint32_t next, uint16_t attributes,
                          const char* name) {
-    dosabi::far_write32(pc::far_advance(header, dosabi::device::NEXT), next);
-    dosabi::far_write16(pc::far_advance(header, dosabi::device::ATTRIBUTES), attributes);
-    pc::far_copy_out(pc::far_advance(header, dosabi::device::NAME), name,
-                     dosabi::device::NAME_SIZE);
+    dosabi::far_write32(pc::far_advance(header, offsetof(dosabi::device_header, next)), next);
+    dosabi::far_write16(pc::far_advance(header, offsetof(dosabi::device_header, attributes)),
+                        attributes);
+    pc::far_copy_out(pc::far_advance(header, offsetof(dosabi::device_header, name)), name,
+                     dosabi::DEVICE_NAME_SIZE);
 }
 
 inline pc::far_address cds_of(int index) {
-    return pc::far_advance(CDS_ARRAY, uint32_t(index) * dosabi::cds::ENTRY_SIZE);
+    return pc::far_advance(CDS_ARRAY, uint32_t(index) * sizeof(dosabi::cds::current_directory));
 }
 
 inline uint16_t cds_flags(int index) {
-    return dosabi::far_read16(pc::far_advance(cds_of(index), dosabi::cds::FLAGS));
+    return dosabi::far_read16(
+        pc::far_advance(cds_of(index), offsetof(dosabi::cds::current_directory, flags)));
 }
 
 // A fresh machine with the tables, and TORV_ZK0 (one unit) last in the
@@ -49,19 +51,27 @@ inline void lay_out() {
     pc_host::reset_machine();
     pc_host::reset_resident();
     pc_host::set_stdout_mode(pc_host::stdout_mode::redirected);
-    dosabi::far_write32(pc::far_advance(LIST_OF_LISTS, dosabi::lol::CDS_ARRAY), CDS_ARRAY);
-    dosabi::far_write8(pc::far_advance(LIST_OF_LISTS, dosabi::lol::LAST_DRIVE), LAST_DRIVE);
-    dosabi::far_write8(pc::far_advance(LIST_OF_LISTS, dosabi::lol::BLOCK_DEVICES), BLOCK_DRIVES);
+    dosabi::far_write32(
+        pc::far_advance(LIST_OF_LISTS, offsetof(dosabi::lol::list_of_lists, cds_array)), CDS_ARRAY);
+    dosabi::far_write8(
+        pc::far_advance(LIST_OF_LISTS, offsetof(dosabi::lol::list_of_lists, last_drive)),
+        LAST_DRIVE);
+    dosabi::far_write8(
+        pc::far_advance(LIST_OF_LISTS, offsetof(dosabi::lol::list_of_lists, block_devices)),
+        BLOCK_DRIVES);
     for (int index = 0; index < BLOCK_DRIVES; ++index) {
-        dosabi::far_write16(pc::far_advance(cds_of(index), dosabi::cds::FLAGS),
-                            dosabi::cds::FLAG_PHYSICAL);
+        dosabi::far_write16(
+            pc::far_advance(cds_of(index), offsetof(dosabi::cds::current_directory, flags)),
+            dosabi::cds::FLAG_PHYSICAL);
     }
-    pc::far_address nul = pc::far_advance(LIST_OF_LISTS, dosabi::lol::NUL_DEVICE);
+    pc::far_address nul =
+        pc::far_advance(LIST_OF_LISTS, offsetof(dosabi::lol::list_of_lists, nul_device));
     write_device(nul, CON_DEVICE, 0x8004, "NUL     ");
     write_device(CON_DEVICE, CD_DEVICE, 0x8013, "CON     ");
     write_device(CD_DEVICE, END_OF_CHAIN, CD_ATTRIBUTES, "TORV_ZK0");
-    dosabi::far_write16(pc::far_advance(CD_DEVICE, dosabi::device::STRATEGY), CD_STRATEGY);
-    dosabi::far_write8(pc::far_advance(CD_DEVICE, dosabi::device::UNITS), 1);
+    dosabi::far_write16(pc::far_advance(CD_DEVICE, offsetof(dosabi::device_header, strategy)),
+                        CD_STRATEGY);
+    dosabi::far_write8(pc::far_advance(CD_DEVICE, offsetof(dosabi::device_header, units)), 1);
     pc_host::set_dos_tables(LIST_OF_LISTS, SDA);
 }
 

@@ -35,8 +35,10 @@ class FileRequestTest : public ::testing::Test {
         tree_.write("A/B/C/DEEP.TXT", "deep in folders");
         tree_.write("A/NOTE.TXT", "a note");
         insert(make_image(tree_.path(), "ZK_TEST_DISC"));
-        dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), DTA);
-        dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::CURRENT_CDS), CDS);
+        dosabi::far_write32(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, dta)),
+                            DTA);
+        dosabi::far_write32(
+            pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, current_cds)), CDS);
         pc::far_copy_out(CDS, "D:\\", 4);
     }
 
@@ -48,8 +50,9 @@ class FileRequestTest : public ::testing::Test {
     }
 
     void set_path(const std::string& path) {
-        pc::far_copy_out(pc::far_advance(SDA, dosabi::sda::FIRST_NAME), path.c_str(),
-                         uint16_t(path.size() + 1));
+        pc::far_copy_out(
+            pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, first_name)),
+            path.c_str(), uint16_t(path.size() + 1));
     }
 
     answer request(uint8_t subfunction, pc::far_address es_di = SFT, uint16_t cx = 0,
@@ -61,15 +64,18 @@ class FileRequestTest : public ::testing::Test {
     answer open(const std::string& path, uint16_t mode = 0) {
         set_path(path);
         dosabi::far_write16(pc::far_advance(STACK, dosabi::STACK_PARAMETER), mode);
-        dosabi::far_write16(pc::far_advance(SFT, dosabi::sft::HANDLE_COUNT), 1);
+        dosabi::far_write16(pc::far_advance(SFT, offsetof(dosabi::sft::file_entry, handle_count)),
+                            1);
         return request(cdx::REQUEST_OPEN);
     }
 
     // Reads count bytes at the SFT's position into BUFFER; the bytes read.
     std::string read(uint16_t count) {
-        dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), BUFFER);
+        dosabi::far_write32(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, dta)),
+                            BUFFER);
         answer a = request(cdx::REQUEST_READ, SFT, count);
-        dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), DTA);
+        dosabi::far_write32(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, dta)),
+                            DTA);
         EXPECT_TRUE(a.handled);
         EXPECT_FALSE(a.carry) << "error " << a.frame.ax;
         if (a.carry) {
@@ -98,8 +104,9 @@ class FileRequestTest : public ::testing::Test {
     uint16_t sft16(uint16_t field) { return dosabi::far_read16(pc::far_advance(SFT, field)); }
 
     std::string found_name(pc::far_address block = DTA) {
-        char name[cdx::TEXT_NAME_SIZE] = {};
-        pc::far_copy_in(pc::far_advance(block, dosabi::search::FOUND_NAME), name, sizeof name - 1);
+        char name[dosabi::TEXT_NAME_SIZE] = {};
+        pc::far_copy_in(pc::far_advance(block, offsetof(dosabi::search::search_block, found_name)),
+                        name, sizeof name - 1);
         return name;
     }
 
@@ -107,7 +114,9 @@ class FileRequestTest : public ::testing::Test {
     std::vector<std::string> find_all(const std::string& path, uint8_t attributes,
                                       uint16_t* first_error = nullptr) {
         set_path(path);
-        dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), attributes);
+        dosabi::far_write8(
+            pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, search_attributes)),
+            attributes);
         std::vector<std::string> names;
         answer a = request(cdx::REQUEST_FIND_FIRST);
         if (first_error != nullptr) {
@@ -136,9 +145,10 @@ TEST_F(FileRequestTest, InstallationCheckAndOtherDrivesRequestsArePassedOn) {
     set_path("E:\\README.TXT");
     EXPECT_FALSE(request(cdx::REQUEST_OPEN).handled);
     EXPECT_FALSE(request(cdx::REQUEST_FIND_FIRST).handled);
-    dosabi::far_write16(pc::far_advance(SFT, dosabi::sft::DEVICE_INFO), DRIVE_D);  // a local file
+    dosabi::far_write16(pc::far_advance(SFT, offsetof(dosabi::sft::file_entry, device_info)),
+                        DRIVE_D);  // a local file
     EXPECT_FALSE(request(cdx::REQUEST_READ, SFT, 10).handled);
-    dosabi::far_write16(pc::far_advance(SFT, dosabi::sft::DEVICE_INFO),
+    dosabi::far_write16(pc::far_advance(SFT, offsetof(dosabi::sft::file_entry, device_info)),
                         dosabi::sft::INFO_REMOTE | 4);
     EXPECT_FALSE(request(cdx::REQUEST_CLOSE).handled);
     pc::far_copy_out(CDS, "C:\\", 4);
@@ -152,21 +162,22 @@ TEST_F(FileRequestTest, OpenFillsTheSftAndReadGivesTheFileBytes) {
     answer opened = open("D:\\README.TXT");
     ASSERT_TRUE(opened.handled);
     ASSERT_FALSE(opened.carry);
-    EXPECT_EQ(sft32(dosabi::sft::SIZE), 13u);
-    EXPECT_EQ(sft32(dosabi::sft::POSITION), 0u);
-    EXPECT_EQ(
-        sft16(dosabi::sft::DEVICE_INFO) & (dosabi::sft::INFO_REMOTE | dosabi::sft::INFO_DRIVE),
-        dosabi::sft::INFO_REMOTE | DRIVE_D);
-    char name[cdx::FCB_NAME_SIZE];
-    pc::far_copy_in(pc::far_advance(SFT, dosabi::sft::NAME), name, sizeof name);
+    EXPECT_EQ(sft32(offsetof(dosabi::sft::file_entry, size)), 13u);
+    EXPECT_EQ(sft32(offsetof(dosabi::sft::file_entry, position)), 0u);
+    EXPECT_EQ(sft16(offsetof(dosabi::sft::file_entry, device_info)) &
+                  (dosabi::sft::INFO_REMOTE | dosabi::sft::INFO_DRIVE),
+              dosabi::sft::INFO_REMOTE | DRIVE_D);
+    char name[dosabi::FCB_NAME_SIZE];
+    pc::far_copy_in(pc::far_advance(SFT, offsetof(dosabi::sft::file_entry, name)), name,
+                    sizeof name);
     EXPECT_EQ(std::string(name, sizeof name), "README  TXT");
     EXPECT_EQ(read(5), "hello");
     EXPECT_EQ(read(100), ", disc\r\n");
     EXPECT_EQ(read(100), "");
-    EXPECT_EQ(sft32(dosabi::sft::POSITION), 13u);
+    EXPECT_EQ(sft32(offsetof(dosabi::sft::file_entry, position)), 13u);
     answer closed = request(cdx::REQUEST_CLOSE);
     EXPECT_FALSE(closed.carry);
-    EXPECT_EQ(sft16(dosabi::sft::HANDLE_COUNT), 0);
+    EXPECT_EQ(sft16(offsetof(dosabi::sft::file_entry, handle_count)), 0);
 }
 
 TEST_F(FileRequestTest, LargeFilesReadWholeInPiecesOfEverySize) {
@@ -213,7 +224,8 @@ TEST_F(FileRequestTest, SeekFromTheEndSetsThePosition) {
         EXPECT_FALSE(seek.carry);
         uint32_t position = uint32_t(seek.frame.dx) << 16 | seek.frame.ax;
         EXPECT_EQ(position, c.position) << std::hex << c.cx << ":" << c.dx;
-        EXPECT_EQ(sft32(dosabi::sft::POSITION), c.position) << std::hex << c.cx << ":" << c.dx;
+        EXPECT_EQ(sft32(offsetof(dosabi::sft::file_entry, position)), c.position)
+            << std::hex << c.cx << ":" << c.dx;
     }
 }
 
@@ -267,8 +279,11 @@ TEST_F(FileRequestTest, ExtendedOpenOpensExistingFilesOnly) {
     };
     for (const extended_case& c : cases) {
         set_path(c.path);
-        dosabi::far_write16(pc::far_advance(SDA, dosabi::sda::EXTENDED_ACTION), c.action);
-        dosabi::far_write16(pc::far_advance(SDA, dosabi::sda::EXTENDED_MODE), 0);
+        dosabi::far_write16(
+            pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, extended_action)),
+            c.action);
+        dosabi::far_write16(
+            pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, extended_mode)), 0);
         answer a = request(cdx::REQUEST_EXTENDED_OPEN);
         EXPECT_EQ(a.carry ? a.frame.ax : 0, c.error) << c.path << " action " << c.action;
         if (!a.carry) {
@@ -316,13 +331,18 @@ TEST_F(FileRequestTest, FindFirstAndNextWithPatternsAndAttributes) {
 
 TEST_F(FileRequestTest, FoundEntryCarriesSizeAndAttribute) {
     set_path("D:\\BIG.BIN");
-    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), 0);
+    dosabi::far_write8(
+        pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, search_attributes)), 0);
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
-    EXPECT_EQ(dosabi::far_read32(pc::far_advance(DTA, dosabi::search::FOUND_SIZE)), OVER_64K);
-    EXPECT_EQ(dosabi::far_read8(pc::far_advance(DTA, dosabi::search::FOUND_ATTRIBUTE)),
+    EXPECT_EQ(dosabi::far_read32(
+                  pc::far_advance(DTA, offsetof(dosabi::search::search_block, found_size))),
+              OVER_64K);
+    EXPECT_EQ(dosabi::far_read8(
+                  pc::far_advance(DTA, offsetof(dosabi::search::search_block, found_attribute))),
               dosabi::FILE_ATTRIBUTE_READ_ONLY);
-    EXPECT_EQ(dosabi::far_read8(pc::far_advance(DTA, dosabi::search::DRIVE)),
-              dosabi::search::REMOTE_DRIVE | DRIVE_D);
+    EXPECT_EQ(
+        dosabi::far_read8(pc::far_advance(DTA, offsetof(dosabi::search::search_block, drive))),
+        dosabi::search::REMOTE_DRIVE | DRIVE_D);
 }
 
 // FreeDOS points the transfer address at the search block inside the
@@ -330,20 +350,27 @@ TEST_F(FileRequestTest, FoundEntryCarriesSizeAndAttribute) {
 // directory entry that follows it there.
 TEST_F(FileRequestTest, FoundDirectoryEntryInTheSdaSurvivesATransferAddressInsideIt) {
     pc::far_address search_block = pc::far_advance(SDA, 0x19E);
-    pc::far_address found = pc::far_advance(SDA, dosabi::sda::FOUND_ENTRY);
-    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), search_block);
+    pc::far_address found =
+        pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, found_entry));
+    dosabi::far_write32(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, dta)),
+                        search_block);
     std::vector<std::string> names;
     set_path("D:\\A\\*.*");
-    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES),
-                       dosabi::FILE_ATTRIBUTE_DIRECTORY);
+    dosabi::far_write8(
+        pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, search_attributes)),
+        dosabi::FILE_ATTRIBUTE_DIRECTORY);
     for (answer a = request(cdx::REQUEST_FIND_FIRST); !a.carry;
          a = request(cdx::REQUEST_FIND_NEXT, search_block)) {
-        char name[cdx::FCB_NAME_SIZE];
-        pc::far_copy_in(pc::far_advance(found, dosabi::entry::NAME), name, sizeof name);
+        char name[dosabi::FCB_NAME_SIZE];
+        pc::far_copy_in(pc::far_advance(found, offsetof(dosabi::entry::directory_entry, name)),
+                        name, sizeof name);
         names.push_back(std::string(name, sizeof name));
-        uint8_t attribute = dosabi::far_read8(pc::far_advance(found, dosabi::entry::ATTRIBUTE));
+        uint8_t attribute = dosabi::far_read8(
+            pc::far_advance(found, offsetof(dosabi::entry::directory_entry, attribute)));
         if (names.back() == "NOTE    TXT") {
-            EXPECT_EQ(dosabi::far_read32(pc::far_advance(found, dosabi::entry::SIZE)), 6u);
+            EXPECT_EQ(dosabi::far_read32(
+                          pc::far_advance(found, offsetof(dosabi::entry::directory_entry, size))),
+                      6u);
             EXPECT_EQ(attribute, dosabi::FILE_ATTRIBUTE_READ_ONLY);
         } else {
             EXPECT_EQ(attribute, dosabi::FILE_ATTRIBUTE_DIRECTORY) << names.back();
@@ -356,10 +383,12 @@ TEST_F(FileRequestTest, FoundDirectoryEntryInTheSdaSurvivesATransferAddressInsid
 TEST_F(FileRequestTest, VolumeLabelIsFoundAloneWithItsAttribute) {
     EXPECT_EQ(find_all("D:\\????????.???", dosabi::FILE_ATTRIBUTE_VOLUME_LABEL),
               (std::vector<std::string>{"ZK_TEST_.DIS"}));
-    EXPECT_EQ(dosabi::far_read8(pc::far_advance(DTA, dosabi::search::FOUND_ATTRIBUTE)),
+    EXPECT_EQ(dosabi::far_read8(
+                  pc::far_advance(DTA, offsetof(dosabi::search::search_block, found_attribute))),
               dosabi::FILE_ATTRIBUTE_VOLUME_LABEL);
-    char name[cdx::FCB_NAME_SIZE];
-    pc::far_copy_in(pc::far_advance(SDA, dosabi::sda::FOUND_ENTRY), name, sizeof name);
+    char name[dosabi::FCB_NAME_SIZE];
+    pc::far_copy_in(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, found_entry)),
+                    name, sizeof name);
     EXPECT_EQ(std::string(name, sizeof name), "ZK_TEST_DIS");
 }
 
@@ -408,7 +437,8 @@ TEST_F(FileRequestTest, NewMediumDropsTheCacheAndReadsTheDescriptorAgain) {
 // afresh is of the new disc.
 TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange) {
     set_path("D:\\*.TXT");
-    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), 0);
+    dosabi::far_write8(
+        pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, search_attributes)), 0);
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
     ASSERT_FALSE(open("D:\\README.TXT").carry);
     EXPECT_EQ(read(5), "hello");
@@ -419,7 +449,8 @@ TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange
     drive().changed = true;
     next_tick();
 
-    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), BUFFER);
+    dosabi::far_write32(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, dta)),
+                        BUFFER);
     for (int ask = 0; ask < 2; ++ask) {
         answer read_answer = request(cdx::REQUEST_READ, SFT, 100);
         EXPECT_TRUE(read_answer.carry) << "ask " << ask;
@@ -428,8 +459,8 @@ TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange
         EXPECT_TRUE(next.carry) << "ask " << ask;
         EXPECT_EQ(next.frame.ax, dosabi::DOS_ERROR_INVALID_DISK_CHANGE) << "ask " << ask;
     }
-    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), DTA);
-    EXPECT_EQ(sft32(dosabi::sft::POSITION), 5u);
+    dosabi::far_write32(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, dta)), DTA);
+    EXPECT_EQ(sft32(offsetof(dosabi::sft::file_entry, position)), 5u);
 
     EXPECT_EQ(find_all("D:\\*.TXT", 0), (std::vector<std::string>{"README.TXT", "ZZZ.TXT"}));
     ASSERT_FALSE(open("D:\\README.TXT").carry);
@@ -442,7 +473,8 @@ TEST_F(FileRequestTest, ReadAndFindNextAfterADiscChangeFailWithInvalidDiskChange
 // once, so a change of disc still gives "invalid disk change".
 TEST_F(FileRequestTest, ReadsAskAboutAChangeOfDiscAtMostOncePerTick) {
     set_path("D:\\*.*");
-    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), 0);
+    dosabi::far_write8(
+        pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, search_attributes)), 0);
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
     ASSERT_FALSE(open("D:\\HUGE.BIN").carry);
     const int after_open = drive().questions;
@@ -463,7 +495,8 @@ TEST_F(FileRequestTest, ReadsAskAboutAChangeOfDiscAtMostOncePerTick) {
     EXPECT_FALSE(request(cdx::REQUEST_GET_ATTRIBUTES).carry);
     EXPECT_EQ(drive().questions, after_open + 3) << "every request that names a path";
 
-    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), BUFFER);
+    dosabi::far_write32(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, dta)),
+                        BUFFER);
     drive().fail_with = dosabi::DOS_ERROR_NOT_READY;
     answer failed = request(cdx::REQUEST_READ, SFT, cdx::SECTOR_SIZE);
     EXPECT_EQ(failed.frame.ax, dosabi::DOS_ERROR_NOT_READY) << "the same disc: the drive's error";
@@ -472,8 +505,8 @@ TEST_F(FileRequestTest, ReadsAskAboutAChangeOfDiscAtMostOncePerTick) {
     failed = request(cdx::REQUEST_READ, SFT, cdx::SECTOR_SIZE);
     EXPECT_TRUE(failed.carry);
     EXPECT_EQ(failed.frame.ax, dosabi::DOS_ERROR_INVALID_DISK_CHANGE) << "in the same tick";
-    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), DTA);
-    EXPECT_EQ(sft32(dosabi::sft::POSITION), 10u * cdx::SECTOR_SIZE);
+    dosabi::far_write32(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, dta)), DTA);
+    EXPECT_EQ(sft32(offsetof(dosabi::sft::file_entry, position)), 10u * cdx::SECTOR_SIZE);
 }
 
 // The search block lies in the caller's memory: a folder sector it names
@@ -481,9 +514,11 @@ TEST_F(FileRequestTest, ReadsAskAboutAChangeOfDiscAtMostOncePerTick) {
 // there that looks like a folder.
 TEST_F(FileRequestTest, FindNextRefusesAFolderPastTheVolume) {
     set_path("D:\\A\\*.*");
-    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), 0);
+    dosabi::far_write8(
+        pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, search_attributes)), 0);
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
-    pc::far_address folder_field = pc::far_advance(DTA, dosabi::search::DIRECTORY);
+    pc::far_address folder_field =
+        pc::far_advance(DTA, offsetof(dosabi::search::search_block, directory));
     uint32_t folder = dosabi::far_read32(folder_field);
     uint32_t folder_sector = folder & (cdx::VOLUME_BLOCKS_LIMIT - 1);
     uint32_t past_volume = cd_.volume.sectors;
@@ -492,7 +527,7 @@ TEST_F(FileRequestTest, FindNextRefusesAFolderPastTheVolume) {
     image.insert(image.end(), image.begin() + long(folder_sector) * cdx::SECTOR_SIZE,
                  image.begin() + long(folder_sector + 1) * cdx::SECTOR_SIZE);
     dosabi::far_write32(folder_field, folder - folder_sector + past_volume);
-    dosabi::far_write32(pc::far_advance(DTA, dosabi::search::OFFSET), 0);
+    dosabi::far_write32(pc::far_advance(DTA, offsetof(dosabi::search::search_block, offset)), 0);
     answer next = request(cdx::REQUEST_FIND_NEXT, DTA);
     EXPECT_TRUE(next.carry);
     EXPECT_EQ(next.frame.ax, dosabi::DOS_ERROR_UNKNOWN_MEDIA);
@@ -517,15 +552,18 @@ TEST_F(FileRequestTest, ForeignDiscOrNoDiscGivesTheErrorNotGarbage) {
 TEST_F(FileRequestTest, NotReadyAsksTheCriticalErrorHandlerAndRetryGoesOn) {
     constexpr uint16_t NOT_READY_CODE = 0x02;  // the driver's, in DI
     constexpr uint8_t IN_DOS_DEPTH = 1;
-    cd_.driver = pc::make_far_address(0x0070, 0x0000);
-    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::IN_DOS), IN_DOS_DEPTH);
+    cd_.driver_header = pc::make_far_address(0x0070, 0x0000);
+    dosabi::far_write8(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, in_dos)),
+                       IN_DOS_DEPTH);
     drive().fail_with = dosabi::DOS_ERROR_NOT_READY;
     drive().changed = true;
     std::vector<uint8_t> answers = {pc::CRITICAL_FAIL};
     std::vector<std::pair<int, int>> dos_state;  // error mode and InDOS during each call
     pc_host::set_critical_error_handler([&](const pc_host::critical_error_call&) {
-        dos_state.emplace_back(dosabi::far_read8(pc::far_advance(SDA, dosabi::sda::ERROR_MODE)),
-                               dosabi::far_read8(pc::far_advance(SDA, dosabi::sda::IN_DOS)));
+        dos_state.emplace_back(dosabi::far_read8(pc::far_advance(
+                                   SDA, offsetof(dosabi::sda::swappable_data_area, error_mode))),
+                               dosabi::far_read8(pc::far_advance(
+                                   SDA, offsetof(dosabi::sda::swappable_data_area, in_dos))));
         const uint8_t answer = answers.front();
         answers.erase(answers.begin());
         if (answer == pc::CRITICAL_RETRY && answers.empty()) {
@@ -545,10 +583,14 @@ TEST_F(FileRequestTest, NotReadyAsksTheCriticalErrorHandlerAndRetryGoesOn) {
     // AL: drive D:; DI: "drive not ready"; BP:SI: the driver's header.
     EXPECT_EQ(call.ax, 0x1C00 | DRIVE_D);
     EXPECT_EQ(call.di, NOT_READY_CODE);
-    EXPECT_EQ(call.device, cd_.driver);
+    EXPECT_EQ(call.device, cd_.driver_header);
     EXPECT_EQ(dos_state[0], std::make_pair(1, IN_DOS_DEPTH - 1)) << "as DOS calls the handler";
-    EXPECT_EQ(dosabi::far_read8(pc::far_advance(SDA, dosabi::sda::ERROR_MODE)), 0);
-    EXPECT_EQ(dosabi::far_read8(pc::far_advance(SDA, dosabi::sda::IN_DOS)), IN_DOS_DEPTH);
+    EXPECT_EQ(dosabi::far_read8(
+                  pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, error_mode))),
+              0);
+    EXPECT_EQ(
+        dosabi::far_read8(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, in_dos))),
+        IN_DOS_DEPTH);
 
     // Abort cannot be carried out inside DOS's call: it fails as Fail does.
     answers = {pc::CRITICAL_ABORT};
@@ -655,7 +697,8 @@ TEST_F(HandMadeDiscTest, FileDataSkipTheExtendedAttributeRecordAndFollowInterlea
         // Compared whole: a difference names the file, not 12 KB of bytes.
         EXPECT_TRUE(read_all() == c.bytes) << c.path;
         // Pieces that start inside a unit and cross a gap.
-        dosabi::far_write32(pc::far_advance(SFT, dosabi::sft::POSITION), 2000);
+        dosabi::far_write32(pc::far_advance(SFT, offsetof(dosabi::sft::file_entry, position)),
+                            2000);
         EXPECT_TRUE(read(4200) == c.bytes.substr(2000, 4200)) << c.path;
     }
 }
@@ -781,11 +824,13 @@ TEST_F(HandMadeDiscTest, AFolderOfNearlyFourGigabytesEndsAtItsLastSector) {
     insert(disc.image(SMALL_VOLUME));
     drive().zeros_past_image = true;
     set_path("D:\\BIG\\*.*");
-    dosabi::far_write8(pc::far_advance(SDA, dosabi::sda::SEARCH_ATTRIBUTES), 0x10);
+    dosabi::far_write8(
+        pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, search_attributes)), 0x10);
     ASSERT_FALSE(request(cdx::REQUEST_FIND_FIRST).carry);
     EXPECT_EQ(found_name(), ".");
     // As a find next leaves the block when the walk reaches the last sector.
-    dosabi::far_write32(pc::far_advance(DTA, dosabi::search::OFFSET), 0xFFFFF800);
+    dosabi::far_write32(pc::far_advance(DTA, offsetof(dosabi::search::search_block, offset)),
+                        0xFFFFF800);
     answer next = request(cdx::REQUEST_FIND_NEXT, DTA);
     EXPECT_TRUE(next.carry) << found_name();
     EXPECT_EQ(next.frame.ax, dosabi::DOS_ERROR_NO_MORE_FILES);

@@ -79,7 +79,9 @@ TEST_F(InstallTest, EachRefusalIsOneLineAndNothingStaysResident) {
         EXPECT_EQ(pc_host::redirected_output(), dos_lines(r.line)) << r.options;
         EXPECT_FALSE(pc_host::multiplex_hooked()) << r.options;
         EXPECT_EQ(pc_host::resident_bytes(), 0u) << r.options;
-        EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::FLAGS)), 0)
+        EXPECT_EQ(dosabi::far_read16(
+                      pc::far_advance(cds_of(3), offsetof(dosabi::cds::current_directory, flags))),
+                  0)
             << r.options;
     }
 }
@@ -104,7 +106,10 @@ TEST_F(InstallTest, UsageOnQuestionMarkInstallsNothing) {
             << output;
         EXPECT_FALSE(pc_host::multiplex_hooked()) << options;
         EXPECT_EQ(pc_host::resident_bytes(), 0u) << options;
-        EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::FLAGS)), 0) << options;
+        EXPECT_EQ(dosabi::far_read16(
+                      pc::far_advance(cds_of(3), offsetof(dosabi::cds::current_directory, flags))),
+                  0)
+            << options;
     }
     SetUp();
     EXPECT_EQ(run("/D:TORV_ZK0 /?X").exit_code, cdx_setup::EXIT_FAILED);
@@ -148,10 +153,15 @@ TEST_F(InstallTest, InstallsOnTheFirstFreeLetterAndStaysResidentWithItsBuffers) 
                         std::to_string(expected) + " bytes (code and data " +
                         std::to_string(code_and_data) + ", 12 buffers of 2048 bytes)\n"));
     EXPECT_EQ(cds_path(3), "D:\\");
-    EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::FLAGS)),
+    EXPECT_EQ(dosabi::far_read16(
+                  pc::far_advance(cds_of(3), offsetof(dosabi::cds::current_directory, flags))),
               dosabi::cds::FLAG_NETWORK | dosabi::cds::FLAG_PHYSICAL);
-    EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::ROOT_LENGTH)), 2);
-    EXPECT_EQ(dosabi::far_read8(pc::far_advance(CD_DEVICE, dosabi::device::DRIVE_LETTER)), 4);
+    EXPECT_EQ(dosabi::far_read16(pc::far_advance(
+                  cds_of(3), offsetof(dosabi::cds::current_directory, root_length))),
+              2);
+    EXPECT_EQ(dosabi::far_read8(
+                  pc::far_advance(CD_DEVICE, offsetof(dosabi::device_header, drive_letter))),
+              4);
     EXPECT_TRUE(pc_host::multiplex_hooked());
 }
 
@@ -197,7 +207,9 @@ TEST_F(InstallTest, KeepsNoMoreThanTheMemoryBlockHoldsUsingFewerBuffersOrRefusin
                   c.buffers != 0 ? cdx_setup::EXIT_INSTALLED : cdx_setup::EXIT_FAILED);
         EXPECT_EQ(pc_host::multiplex_hooked(), c.buffers != 0) << c.block_limit;
         if (c.buffers == 0) {
-            EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::FLAGS)), 0);
+            EXPECT_EQ(dosabi::far_read16(pc::far_advance(
+                          cds_of(3), offsetof(dosabi::cds::current_directory, flags))),
+                      0);
         }
     }
 }
@@ -206,7 +218,9 @@ TEST_F(InstallTest, AskedForLetterQuietAndDefaultBuffers) {
     EXPECT_EQ(run("/Q/L:f /D:TORV_ZK0").exit_code, cdx_setup::EXIT_INSTALLED);
     EXPECT_EQ(pc_host::redirected_output(), "");
     EXPECT_EQ(cds_path(5), "F:\\");
-    EXPECT_EQ(dosabi::far_read16(pc::far_advance(cds_of(3), dosabi::cds::FLAGS)), 0);
+    EXPECT_EQ(dosabi::far_read16(
+                  pc::far_advance(cds_of(3), offsetof(dosabi::cds::current_directory, flags))),
+              0);
     EXPECT_GT(pc_host::resident_bytes(),
               pc_host::HOST_RESIDENT_PART_BYTES + cdx::CACHE_BUFFERS_DEFAULT * 2048u);
     EXPECT_LT(pc_host::resident_bytes(),

@@ -23,8 +23,8 @@ constexpr size_t OVER_1M = 1536 * 1024 + 7;
 constexpr time_t MARCH_5_1996_14_30_22 = 826036222;
 
 std::string text_name(const cdx::dir_entry& entry) {
-    char text[cdx::TEXT_NAME_SIZE];
-    cdx::fcb_to_text(entry.name, text);
+    char text[dosabi::TEXT_NAME_SIZE];
+    dosabi::fcb_to_text(entry.name, text);
     return text;
 }
 
@@ -286,12 +286,12 @@ TEST(IsoNames, DiscIdentifiersToDosNames) {
         {"_-~!.$$$;1", "_-~!    $$$"},
     };
     for (const name_case& c : cases) {
-        char fcb[cdx::FCB_NAME_SIZE];
+        char fcb[dosabi::FCB_NAME_SIZE];
         bool converted = cdx::disc_name_to_fcb(reinterpret_cast<const uint8_t*>(c.identifier),
                                                uint8_t(std::strlen(c.identifier)), fcb);
         ASSERT_EQ(converted, c.dos != nullptr) << c.identifier;
         if (converted) {
-            EXPECT_EQ(std::string(fcb, cdx::FCB_NAME_SIZE), c.dos) << c.identifier;
+            EXPECT_EQ(std::string(fcb, dosabi::FCB_NAME_SIZE), c.dos) << c.identifier;
         }
     }
 }

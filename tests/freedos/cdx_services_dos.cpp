@@ -6,7 +6,7 @@
 // \BIG.BIN (over 64 KB), \SUB\NOTE.TXT and no \NOPE.TXT.
 //        CDXSVC /M  the DOS memory chain instead: one line per block, with
 //                   its owner and size, for the resident sizes.
-//        CDXSVC /S:offset  the depth the resident CORELCDX's stack (of 2048
+//        CDXSVC /S:offset  the depth the resident CORELCDX's stack (of 1024
 //                   bytes at that offset, in hex) has been used to: the
 //                   bytes no longer holding the paint it left there.
 //
@@ -367,7 +367,7 @@ void memory_chain() {
 }
 
 constexpr uint16_t GET_MULTIPLEX_VECTOR = 0x352F;
-constexpr uint16_t STACK_SIZE = 2048;  // as in pc/dos/resident.cpp
+constexpr uint16_t STACK_SIZE = 1024;  // as in pc/dos/resident.cpp
 constexpr uint8_t STACK_PAINT = 0x5A;
 
 uint16_t hex_value(const char* text) {

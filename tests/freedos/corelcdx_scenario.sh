@@ -57,6 +57,7 @@ screen=$(text "$out/console2.log")
 grep -q 'Drive D: = Driver TORV_ZK0 unit 0' <<<"$screen" || fail "the extension gave no drive letter"
 grep -q 'Resident size: [0-9]* bytes (code and data [0-9]*, 12 buffers of 2048 bytes)' \
   <<<"$screen" || fail "no resident size line (/V)"
+grep -o 'Resident size: [^)]*)' <<<"$screen" | head -n 1
 dir=$(text "$out/C/DIR.TXT")
 grep -q 'MANUAL *BIN *150,000' <<<"$dir" || fail "DIR D:\\ does not list MANUAL.BIN"
 grep -q 'GUIDE *<DIR>' <<<"$dir" || fail "DIR D:\\ does not list the folder GUIDE"

@@ -16,8 +16,7 @@ constexpr uint16_t SECTOR_NOT_FOUND = 0x08;
 constexpr uint32_t STRUCTURES_START = 0x10000;  // SDA to the cache's end
 constexpr uint32_t STRUCTURES_END = (uint32_t(CACHE_SEGMENT) << 4) + CACHE_BUFFERS * SECTOR;
 
-uint16_t read_sectors(const cdx::sector_cache&, uint32_t sector, uint16_t count,
-                      pc::far_address buffer) {
+uint16_t read_sectors(void*, uint32_t sector, uint16_t count, pc::far_address buffer) {
     for (uint16_t at = 0; at < count; ++at) {
         uint64_t offset = uint64_t(sector + at) * SECTOR;
         if (offset + SECTOR > disc().size()) {
@@ -29,7 +28,7 @@ uint16_t read_sectors(const cdx::sector_cache&, uint32_t sector, uint16_t count,
     return 0;
 }
 
-bool medium_changed(const cdx::sector_cache&) {
+bool medium_changed(void*) {
     return false;
 }
 
@@ -50,17 +49,18 @@ cdx::cd_drive& mount_fresh() {
     cd.drive = DRIVE_D;
     cdx::dos_sda = SDA;
     static cdx::cache_slot slots[CACHE_BUFFERS];
-    cdx::cache_init(cd.cache, &device,
+    cdx::cache_init(cd.cache, &device, nullptr,
                     {memory + (uint32_t(CACHE_SEGMENT) << 4), slots, CACHE_BUFFERS});
-    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::DTA), DTA);
-    dosabi::far_write32(pc::far_advance(SDA, dosabi::sda::CURRENT_CDS), CDS);
+    dosabi::far_write32(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, dta)), DTA);
+    dosabi::far_write32(
+        pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, current_cds)), CDS);
     pc::far_copy_out(CDS, "D:\\", 4);
     return cd;
 }
 
 void set_path(const std::string& path) {
-    pc::far_copy_out(pc::far_advance(SDA, dosabi::sda::FIRST_NAME), path.c_str(),
-                     uint16_t(path.size() + 1));
+    pc::far_copy_out(pc::far_advance(SDA, offsetof(dosabi::sda::swappable_data_area, first_name)),
+                     path.c_str(), uint16_t(path.size() + 1));
 }
 
 }  // namespace fuzz

@@ -80,7 +80,8 @@ cdx::file_layout layout_of_record(const cdx::iso_volume& volume, const cdx::dir_
 void check_file(walk_state& state, const std::string& path, uint32_t listed_size) {
     fuzz::set_path(path);
     dosabi::far_write16(pc::far_advance(fuzz::STACK, dosabi::STACK_PARAMETER), 0);
-    dosabi::far_write16(pc::far_advance(fuzz::SFT, dosabi::sft::HANDLE_COUNT), 1);
+    dosabi::far_write16(pc::far_advance(fuzz::SFT, offsetof(dosabi::sft::file_entry, handle_count)),
+                        1);
     if (fuzz::request(*state.cd, cdx::REQUEST_OPEN).carry) {
         fail("listed but does not open: " + path);
     }
@@ -91,13 +92,16 @@ void check_file(walk_state& state, const std::string& path, uint32_t listed_size
         fail("opened but not found: " + path);
     }
     cdx::file_layout layout = layout_of_record(state.cd->volume, where);
-    uint32_t size = dosabi::far_read32(pc::far_advance(fuzz::SFT, dosabi::sft::SIZE));
+    uint32_t size =
+        dosabi::far_read32(pc::far_advance(fuzz::SFT, offsetof(dosabi::sft::file_entry, size)));
     if (size != entry.size || size != listed_size) {
         fail("the SFT's size is not the record's or the listing's: " + path);
     }
-    dosabi::far_write32(pc::far_advance(fuzz::SDA, dosabi::sda::DTA), fuzz::BUFFER);
+    dosabi::far_write32(pc::far_advance(fuzz::SDA, offsetof(dosabi::sda::swappable_data_area, dta)),
+                        fuzz::BUFFER);
     for (int turn = 0; state.read < READ_BUDGET; ++turn) {
-        uint32_t position = dosabi::far_read32(pc::far_advance(fuzz::SFT, dosabi::sft::POSITION));
+        uint32_t position = dosabi::far_read32(
+            pc::far_advance(fuzz::SFT, offsetof(dosabi::sft::file_entry, position)));
         uint16_t asked = READ_SIZES[turn % (sizeof READ_SIZES / sizeof READ_SIZES[0])];
         fuzz::answer a = fuzz::request(*state.cd, cdx::REQUEST_READ, fuzz::SFT, asked);
         if (a.carry || a.frame.cx == 0) {
@@ -117,7 +121,8 @@ void check_file(walk_state& state, const std::string& path, uint32_t listed_size
         }
         state.read += a.frame.cx;
     }
-    dosabi::far_write32(pc::far_advance(fuzz::SDA, dosabi::sda::DTA), fuzz::DTA);
+    dosabi::far_write32(pc::far_advance(fuzz::SDA, offsetof(dosabi::sda::swappable_data_area, dta)),
+                        fuzz::DTA);
 }
 
 struct found {
@@ -147,19 +152,24 @@ void check_folder(walk_state& state, const std::string& folder, std::vector<uint
 
 void walk(walk_state& state, const std::string& folder, int depth, std::vector<uint32_t> chain) {
     fuzz::set_path(folder + "\\*.*");
-    dosabi::far_write8(pc::far_advance(fuzz::SDA, dosabi::sda::SEARCH_ATTRIBUTES), FIND_EVERYTHING);
+    dosabi::far_write8(
+        pc::far_advance(fuzz::SDA, offsetof(dosabi::sda::swappable_data_area, search_attributes)),
+        FIND_EVERYTHING);
     std::vector<found> entries;
     fuzz::answer a = fuzz::request(*state.cd, cdx::REQUEST_FIND_FIRST);
     if (!a.carry || a.frame.ax == dosabi::DOS_ERROR_NO_MORE_FILES) {
         check_folder(state, folder, chain);
     }
     while (!a.carry && state.entries++ < ENTRY_BUDGET) {
-        char name[cdx::TEXT_NAME_SIZE] = {};
-        pc::far_copy_in(pc::far_advance(fuzz::DTA, dosabi::search::FOUND_NAME), name,
-                        sizeof name - 1);
-        entries.push_back(
-            {name, dosabi::far_read8(pc::far_advance(fuzz::DTA, dosabi::search::FOUND_ATTRIBUTE)),
-             dosabi::far_read32(pc::far_advance(fuzz::DTA, dosabi::search::FOUND_SIZE))});
+        char name[dosabi::TEXT_NAME_SIZE] = {};
+        pc::far_copy_in(
+            pc::far_advance(fuzz::DTA, offsetof(dosabi::search::search_block, found_name)), name,
+            sizeof name - 1);
+        entries.push_back({name,
+                           dosabi::far_read8(pc::far_advance(
+                               fuzz::DTA, offsetof(dosabi::search::search_block, found_attribute))),
+                           dosabi::far_read32(pc::far_advance(
+                               fuzz::DTA, offsetof(dosabi::search::search_block, found_size)))});
         a = fuzz::request(*state.cd, cdx::REQUEST_FIND_NEXT, fuzz::DTA);
     }
     for (const found& entry : entries) {

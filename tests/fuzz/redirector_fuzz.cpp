@@ -86,7 +86,8 @@ bool inside(uint32_t at, pc::far_address start, uint32_t bytes) {
 
 void check_writes(const fuzz::memory_watch& watch, uint16_t cx) {
     uint32_t cache_start = uint32_t(fuzz::CACHE_SEGMENT) << 4;
-    uint32_t dta_bytes = cx > dosabi::search::BLOCK_SIZE ? cx : dosabi::search::BLOCK_SIZE;
+    uint32_t dta_bytes =
+        cx > sizeof(dosabi::search::search_block) ? cx : sizeof(dosabi::search::search_block);
     long at = watch.first_refused_change([&](uint32_t linear) {
         return inside(linear, fuzz::SDA, SDA_BYTES) || inside(linear, fuzz::CDS, CDS_BYTES) ||
                inside(linear, fuzz::SFT, SFT_BYTES) || inside(linear, fuzz::DTA, dta_bytes) ||
@@ -104,8 +105,12 @@ void forge(input& in, uint8_t what) {
         char path[PATH_BYTES + 1] = {'D', ':'};
         uint8_t length = uint8_t(in.byte() % (PATH_BYTES - 2));
         in.bytes(reinterpret_cast<uint8_t*>(path + 2), length);
-        pc::far_copy_out(pc::far_advance(fuzz::SDA, dosabi::sda::FIRST_NAME), path, PATH_BYTES + 1);
-        dosabi::far_write8(pc::far_advance(fuzz::SDA, dosabi::sda::SEARCH_ATTRIBUTES), in.byte());
+        pc::far_copy_out(
+            pc::far_advance(fuzz::SDA, offsetof(dosabi::sda::swappable_data_area, first_name)),
+            path, PATH_BYTES + 1);
+        dosabi::far_write8(pc::far_advance(fuzz::SDA, offsetof(dosabi::sda::swappable_data_area,
+                                                               search_attributes)),
+                           in.byte());
     }
     if ((what & FORGE_SFT) != 0) {
         uint8_t sft[SFT_BYTES];
@@ -113,15 +118,19 @@ void forge(input& in, uint8_t what) {
         pc::far_copy_out(fuzz::SFT, sft, sizeof sft);
     }
     if ((what & FORGE_SEARCH_BLOCK) != 0) {
-        uint8_t block[dosabi::search::BLOCK_SIZE];
+        uint8_t block[sizeof(dosabi::search::search_block)];
         in.bytes(block, sizeof block);
         pc::far_copy_out(fuzz::DTA, block, sizeof block);
     }
     if ((what & FORGE_EXTENDED) != 0) {
         uint8_t fields[4];
         in.bytes(fields, sizeof fields);
-        pc::far_copy_out(pc::far_advance(fuzz::SDA, dosabi::sda::EXTENDED_ACTION), fields, 2);
-        pc::far_copy_out(pc::far_advance(fuzz::SDA, dosabi::sda::EXTENDED_MODE), fields + 2, 2);
+        pc::far_copy_out(
+            pc::far_advance(fuzz::SDA, offsetof(dosabi::sda::swappable_data_area, extended_action)),
+            fields, 2);
+        pc::far_copy_out(
+            pc::far_advance(fuzz::SDA, offsetof(dosabi::sda::swappable_data_area, extended_mode)),
+            fields + 2, 2);
     }
 }
 
@@ -141,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t what = in.byte();
         uint16_t cx = uint16_t(in.byte() | in.byte() << 8);
         forge(in, what);
-        dosabi::far_write32(pc::far_advance(fuzz::SDA, dosabi::sda::DTA), fuzz::DTA);
+        dosabi::far_write32(
+            pc::far_advance(fuzz::SDA, offsetof(dosabi::sda::swappable_data_area, dta)), fuzz::DTA);
         watch.take();
         fuzz::answer a =
             fuzz::request(cd, subfunction, (what & ES_DI_AT_DTA) != 0 ? fuzz::DTA : fuzz::SFT, cx);

@@ -1,11 +1,14 @@
 // Numbers kept byte by byte: little-endian, as DOS's structures and the
-// CD-ROM driver interface hold them, and big-endian, as ISO 9660's second
-// copies do. The one set of these helpers for the driver and the extension.
+// CD-ROM driver interface hold them, and big-endian, as ATAPI packets and
+// ISO 9660's second copies do. They live beneath every folder that packs
+// such bytes (the atapi library and console sit side by side above pc/,
+// the driver, the extension and the player above both), so each may use
+// the one set.
 #pragma once
 
 #include <cstdint>
 
-namespace console {
+namespace pc {
 
 inline uint16_t load_le16(const uint8_t* at) {
     return uint16_t(at[0] | at[1] << 8);
@@ -28,4 +31,4 @@ inline void store_le32(uint8_t* at, uint32_t value) {
     store_le16(at + 2, uint16_t(value >> 16));
 }
 
-}  // namespace console
+}  // namespace pc
