@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
+#include "pc/byte_order.h"
 #include "pc/host/audio_model.h"
-#include "pc/host/big_endian.h"
 #include "pc/host/clock.h"
 #include "pc/host/ide.h"
 #include "pc/host/settings.h"
@@ -94,9 +94,6 @@ constexpr uint32_t SECONDS_PER_MINUTE = 60;
 constexpr uint32_t FRAMES_PER_MINUTE = FRAMES_PER_SECOND * SECONDS_PER_MINUTE;
 constexpr uint32_t LEAD_IN_FRAMES = 150;
 constexpr int64_t MS_PER_SECOND = 1000;
-// The fields of packets and replies: a block address, a length.
-constexpr size_t ADDRESS_BYTES = 4;
-constexpr size_t LENGTH_BYTES = 2;
 constexpr uint32_t LONGEST_TRACK_SECONDS = 80 * 60;
 constexpr size_t MOST_TRACKS = 99;
 
@@ -169,13 +166,13 @@ void put_address(std::vector<uint8_t>& bytes, size_t at, uint32_t lba, bool msf)
     if (msf) {
         put_msf_frames(bytes, at, lba + LEAD_IN_FRAMES);
     } else {
-        detail::put_big_endian(bytes, at, lba, ADDRESS_BYTES);
+        pc::store_be32(bytes.data() + at, lba);
     }
 }
 
 // A two-byte length field.
 void put_length(std::vector<uint8_t>& bytes, size_t at, size_t value) {
-    detail::put_big_endian(bytes, at, static_cast<uint32_t>(value), LENGTH_BYTES);
+    pc::store_be16(bytes.data() + at, static_cast<uint16_t>(value));
 }
 
 // The play moves on with the clock: past its end it has completed.
@@ -404,12 +401,12 @@ audio_answer read_toc(const uint8_t* packet) {
         put_address(bytes, at + 4, is_lead_out ? lead_out() : track_start(i), msf);
     }
     put_length(bytes, 0, bytes.size() - 2);
-    return reply(std::move(bytes), read_big_endian(packet + PACKET_ALLOCATION, LENGTH_BYTES));
+    return reply(std::move(bytes), pc::load_be16(packet + PACKET_ALLOCATION));
 }
 
 audio_answer read_sub_channel(const uint8_t* packet) {
     const uint8_t format = packet[PACKET_SUB_FORMAT];
-    const size_t allocation = read_big_endian(packet + PACKET_ALLOCATION, LENGTH_BYTES);
+    const size_t allocation = pc::load_be16(packet + PACKET_ALLOCATION);
     const bool msf = packet[PACKET_MSF] & MSF_BIT;
     std::vector<uint8_t> bytes(SUB_HEADER, 0);
     bytes[1] = take_audio_status();
@@ -429,7 +426,7 @@ audio_answer read_sub_channel(const uint8_t* packet) {
         if (msf) {
             put_msf_frames(bytes, 12, within);
         } else {
-            detail::put_big_endian(bytes, 12, within, ADDRESS_BYTES);
+            pc::store_be32(bytes.data() + 12, within);
         }
     } else if (format == SUB_FORMAT_CATALOG) {
         bytes.resize(SUB_CATALOG_BYTES, 0);
@@ -459,8 +456,8 @@ audio_answer play_audio_msf(const uint8_t* packet) {
 }
 
 audio_answer play_audio_10(const uint8_t* packet) {
-    const uint32_t start = read_big_endian(packet + PACKET_LBA, ADDRESS_BYTES);
-    const uint32_t length = read_big_endian(packet + PACKET_PLAY_LENGTH, LENGTH_BYTES);
+    const uint32_t start = pc::load_be32(packet + PACKET_LBA);
+    const uint32_t length = pc::load_be16(packet + PACKET_PLAY_LENGTH);
     if (start > lead_out() || length > lead_out() - start) {
         return check(SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE);
     }
@@ -495,15 +492,14 @@ audio_answer mode_sense_10(const uint8_t* packet) {
         return check(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);
     }
     const bool changeable = (packet[PACKET_PAGE] & PAGE_CONTROL_BITS) == PAGE_CONTROL_CHANGEABLE;
-    return reply(audio_page(changeable), read_big_endian(packet + PACKET_ALLOCATION, LENGTH_BYTES));
+    return reply(audio_page(changeable), pc::load_be16(packet + PACKET_ALLOCATION));
 }
 
 void take_mode_select_data(const std::vector<uint8_t>& data) {
     if (data.size() < MODE_HEADER) {
         return;
     }
-    const size_t page_at =
-        MODE_HEADER + detail::read_big_endian(data.data() + HEADER_DESCRIPTORS, LENGTH_BYTES);
+    const size_t page_at = MODE_HEADER + pc::load_be16(data.data() + HEADER_DESCRIPTORS);
     if (page_at + PAGE_BYTES > data.size() ||
         (data[page_at] & PAGE_CODE_BITS) != PAGE_AUDIO_CONTROL) {
         return;

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <utility>
 
+#include "pc/byte_order.h"
 #include "pc/host/audio_model.h"
-#include "pc/host/big_endian.h"
 #include "pc/host/ide.h"
 #include "pc/host/ide_model.h"
 #include "pc/host/packet_model.h"
@@ -65,9 +65,9 @@ constexpr size_t PACKET_OPERATION = 0;
 constexpr size_t PACKET_EVPD = 1;
 constexpr uint8_t EVPD_BIT = 0x01;
 constexpr size_t PACKET_ALLOCATION_LENGTH = 4;
-constexpr size_t PACKET_LBA = 2, LBA_BYTES = 4;
-constexpr size_t PACKET_LENGTH_10 = 7, LENGTH_BYTES_10 = 2;
-constexpr size_t PACKET_LENGTH_12 = 6, LENGTH_BYTES_12 = 4;
+constexpr size_t PACKET_LBA = 2;
+constexpr size_t PACKET_LENGTH_10 = 7;
+constexpr size_t PACKET_LENGTH_12 = 6;
 // START STOP UNIT's byte 4 and PREVENT ALLOW MEDIUM REMOVAL's byte 4.
 constexpr size_t PACKET_START_STOP = 4;
 constexpr uint8_t START_BIT = 0x01;
@@ -77,7 +77,7 @@ constexpr uint8_t PREVENT_BIT = 0x01;
 
 // READ CAPACITY data: the last block's address and the block length.
 constexpr size_t CAPACITY_LENGTH = 8;
-constexpr size_t CAPACITY_LAST_LBA = 0, CAPACITY_BLOCK_LENGTH = 4, CAPACITY_FIELD_BYTES = 4;
+constexpr size_t CAPACITY_LAST_LBA = 0, CAPACITY_BLOCK_LENGTH = 4;
 
 // Fixed-format sense data, as REQUEST SENSE returns it.
 constexpr uint8_t SENSE_CURRENT_FIXED = 0x70;
@@ -183,13 +183,13 @@ void run_inquiry(const uint8_t* packet) {
 }
 
 uint32_t blocks_of_read_10(const uint8_t* packet, uint32_t* count) {
-    *count = read_big_endian(packet + PACKET_LENGTH_10, LENGTH_BYTES_10);
-    return read_big_endian(packet + PACKET_LBA, LBA_BYTES);
+    *count = pc::load_be16(packet + PACKET_LENGTH_10);
+    return pc::load_be32(packet + PACKET_LBA);
 }
 
 uint32_t blocks_of_read_12(const uint8_t* packet, uint32_t* count) {
-    *count = read_big_endian(packet + PACKET_LENGTH_12, LENGTH_BYTES_12);
-    return read_big_endian(packet + PACKET_LBA, LBA_BYTES);
+    *count = pc::load_be32(packet + PACKET_LENGTH_12);
+    return pc::load_be32(packet + PACKET_LBA);
 }
 
 const packet_command& command_of(const uint8_t* packet);
@@ -220,8 +220,8 @@ void run_read(const uint8_t* packet) {
 
 void run_read_capacity(const uint8_t*) {
     std::vector<uint8_t> reply(CAPACITY_LENGTH, 0);
-    put_big_endian(reply, CAPACITY_LAST_LBA, last_disc_lba(), CAPACITY_FIELD_BYTES);
-    put_big_endian(reply, CAPACITY_BLOCK_LENGTH, CDROM_SECTOR_SIZE, CAPACITY_FIELD_BYTES);
+    pc::store_be32(reply.data() + CAPACITY_LAST_LBA, last_disc_lba());
+    pc::store_be32(reply.data() + CAPACITY_BLOCK_LENGTH, CDROM_SECTOR_SIZE);
     packet_reply(std::move(reply), CAPACITY_LENGTH);
 }
 
@@ -261,7 +261,7 @@ void run_prevent_allow(const uint8_t* packet) {
 // The parameter list arrives in the data-out phase; take_mode_select_data
 // takes it.
 void run_mode_select_10(const uint8_t* packet) {
-    packet_take_data(read_big_endian(packet + PACKET_LENGTH_10, LENGTH_BYTES_10));
+    packet_take_data(pc::load_be16(packet + PACKET_LENGTH_10));
 }
 
 void run_unknown_command(const uint8_t*) {
