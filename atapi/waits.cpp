@@ -31,6 +31,14 @@ bool shows_error(uint8_t status) {
     return (status & (STATUS_BSY | STATUS_ERR)) == STATUS_ERR;
 }
 
+// While BSY is set the other bits of Status mean nothing: a drive may
+// still show the bits of its last phase there (a finished block's DRQ), so
+// a phase counts only with BSY clear. (The DRQ wait for the packet keeps
+// taking DRQ as it comes: a floating bus, FF, then fails at the phase.)
+bool is_busy(uint8_t status) {
+    return (status & STATUS_BSY) != 0;
+}
+
 bool status_as_wanted() {
     poll.status = pc::port_in8(poll.status_port);
     return (poll.status & poll.mask) == poll.wanted || shows_error(poll.status);
@@ -80,6 +88,9 @@ phase_result phase_shown_by(uint16_t bits) {
 bool phase_shown() {
     const register_map& ports = channel_registers();
     poll.status = pc::port_in8(ports.status);
+    if (is_busy(poll.status)) {
+        return false;
+    }
     const uint8_t reason = pc::port_in8(ports.sector_count);
     poll.phase = phase_shown_by(((poll.status << BYTE_BITS) | reason) & PHASE_BITS);
     if (poll.phase == phase_result::none_yet && shows_error(poll.status)) {

@@ -275,7 +275,7 @@ void run_command(uint8_t command) {
 // Status as the host sees it.
 uint8_t drive_status() {
     if (current_ide_faults().busy_stuck || drive.due != due_step::none) {
-        return BSY;
+        return current_ide_faults().busy_keeps_bits ? uint8_t(BSY | drive.status) : BSY;
     }
     return drive.status;
 }

@@ -152,6 +152,10 @@ struct ide_faults {
     // A data transfer never ends: after its last block the drive starts it
     // again from its first byte, block after block, and never completes.
     bool endless_blocks = false;
+    // While the drive is busy (a phase delay) Status shows BSY over the
+    // bits it showed before, a finished block's DRQ among them, as a real
+    // drive may: the other bits of a busy drive mean nothing.
+    bool busy_keeps_bits = false;
 };
 
 void set_ide_faults(const ide_faults& faults);

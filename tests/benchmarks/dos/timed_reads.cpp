@@ -37,6 +37,7 @@ constexpr uint8_t DEEPEST_FOLDER = 16;
 constexpr uint8_t DOS_SET_TRANSFER_AREA = 0x1A;
 constexpr uint8_t DOS_FIND_FIRST = 0x4E;
 constexpr uint8_t DOS_FIND_NEXT = 0x4F;
+constexpr uint8_t DOS_EXTENDED_ERROR = 0x59;
 constexpr uint16_t FIND_FOLDERS_TOO = pc::FILE_ATTRIBUTE_DIRECTORY;
 
 constexpr int EXIT_DONE = 0;
@@ -80,6 +81,16 @@ bool find(const char* pattern, pc::directory_search* search) {
     return !carry;
 }
 
+// DOS's own code of the call that failed last (INT 21h 59h): pc::file_read
+// answers only -1, and the code tells a drive that was not ready from a
+// disc that changed or a request the extension refused.
+uint16_t extended_error() {
+    pc_dos::registers r;
+    r.ax = pc_dos::function(DOS_EXTENDED_ERROR);
+    pc_dos::call_dos(r);
+    return r.ax;
+}
+
 // ------------------------------------------------------------------ work
 
 uint16_t length_of(const char* text) {
@@ -92,6 +103,7 @@ uint16_t length_of(const char* text) {
 
 bool read_file(const char* path) {
     console::adler32 check;
+    uint32_t bytes_read = 0;
     check.add(reinterpret_cast<const uint8_t*>(path), length_of(path) + 1u);
     start_call();
     const pc::file_result opened = pc::file_open(path, pc::open_access::read);
@@ -105,13 +117,15 @@ bool read_file(const char* path) {
         const int32_t got = pc::file_read(opened.handle, buffer, chunk);
         end_call();
         if (got < 0) {
-            console::print_format("failed to read %s: error %d\n", path, -got);
+            console::print_format("failed to read %s at byte %u: error %u\n", path, bytes_read,
+                                  extended_error());
             return false;
         }
         if (got == 0) {
             break;
         }
         check.add(buffer, static_cast<uint32_t>(got));
+        bytes_read += static_cast<uint32_t>(got);
         total_bytes += static_cast<uint32_t>(got);
     }
     start_call();
