@@ -1,8 +1,9 @@
 # The DOS .COM files (tiny model, 16-bit real mode), built by the machine's
 # own g++ from the same core sources as the host build plus the DOS backend
 # in pc/dos/. Each program: objects built with ZK_DOS_FLAGS, linked with
-# pc/dos/com.ld (which asserts that image, BSS and stack fit in 64 KB), then
-# objcopy -O binary. The .COM files land in <build>/dos/.
+# pc/dos/com.ld (which asserts that image, BSS and stack fit in 64 KB; a
+# resident program with tsr.ld, the driver .SYS with its own script, see
+# zk_dos_driver), then objcopy -O binary. The files land in <build>/dos/.
 #
 # The host build's compiler and linker flags (CXXFLAGS, LDFLAGS, the build
 # type's -O2 -g, sanitizers, coverage, profiling) are for Linux programs and

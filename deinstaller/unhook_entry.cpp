@@ -1,4 +1,5 @@
-// The host program's entry: the machine starts unhook's own main.
+// unhook's start on the machine: the one entry of UNHOOK.COM and of the
+// virtual PC's unhook alike.
 #include "deinstaller/main.h"
 #include "pc/program.h"
 

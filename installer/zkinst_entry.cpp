@@ -1,3 +1,4 @@
+// zkinst's start on the machine.
 #include "installer/zkinst.h"
 #include "pc/program.h"
 

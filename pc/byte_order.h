@@ -30,5 +30,13 @@ inline void store_le32(uint8_t* at, uint32_t value) {
     store_le16(at, uint16_t(value));
     store_le16(at + 2, uint16_t(value >> 16));
 }
+inline void store_be16(uint8_t* at, uint16_t value) {
+    at[0] = uint8_t(value >> 8);
+    at[1] = uint8_t(value);
+}
+inline void store_be32(uint8_t* at, uint32_t value) {
+    store_be16(at, uint16_t(value >> 16));
+    store_be16(at + 2, uint16_t(value));
+}
 
 }  // namespace pc

@@ -14,8 +14,13 @@ uint16_t program_options(char* text, uint16_t size);
 using program_entry = int (*)(int argc, char** argv);
 
 // Sets the machine up, runs the program's main and ends the process with its
-// result (a main that ends through end_process ends there). Each program's
-// entry file is one line: int main(int c, char** v) { return pc::run_program(x::main, c, v); }
+// result; it does not return (a main that ends through end_process ends
+// there). On the virtual PC the setting up reads the PC_* settings first (a
+// malformed one ends with exit code 2) and takes the command tail from argv.
+// A program's entry file calls it from its own main,
+//   int main(int c, char** v) { return pc::run_program(zkinst::main, c, v); }
+// after what that program needs in place first (ZKPLAY's on the virtual PC
+// puts the machine's CD-ROM extension in front of the driver's core).
 int run_program(program_entry entry, int argc, char** argv);
 
 }  // namespace pc

@@ -1,12 +1,10 @@
-// The ATAPI CD-ROM drive of the virtual PC, after the ATA/ATAPI command
-// sets: the reset signature, IDENTIFY PACKET DEVICE, DEVICE RESET, the
-// PACKET protocol with its phases in Status and Interrupt Reason, byte
-// counts within the host's limit, and the packet commands TEST UNIT READY,
-// REQUEST SENSE, INQUIRY, READ (10), READ (12), READ CAPACITY, START STOP
-// UNIT, PREVENT ALLOW MEDIUM REMOVAL and MODE SELECT (10), with a tray
-// that opens and closes and UNIT ATTENTION after a change of disc. The
-// commands of audio and the table of contents are the disc's
-// (audio_disc.cpp).
+// The ATA register machine of the virtual PC's ATAPI CD-ROM drive, after
+// the ATA/ATAPI command sets: the task file, BSY, DRQ and ERR, the reset
+// signature, IDENTIFY PACKET DEVICE, DEVICE RESET, the PACKET protocol with
+// its phases in Status and Interrupt Reason, data blocks within the host's
+// byte count limit, and the interrupt request. What a packet does is the
+// command set's (packet_commands.cpp, with the audio disc's commands in
+// audio_disc.cpp).
 //
 // Everything happens at once inside the port access that starts it, so the
 // host's waits see each phase at their first look, unless the drive is given
@@ -16,13 +14,13 @@
 // atapi_timing.cpp. The fault switches of ide.h bend it for tests.
 #include <algorithm>
 #include <array>
-#include <string>
 #include <vector>
 
 #include "pc/host/audio_model.h"
 #include "pc/host/clock.h"
 #include "pc/host/ide.h"
 #include "pc/host/ide_model.h"
+#include "pc/host/packet_model.h"
 
 namespace pc_host::detail {
 
@@ -47,9 +45,11 @@ constexpr uint8_t REASON_DATA_IN = REASON_IO;
 constexpr uint8_t REASON_DATA_OUT = 0x00;
 constexpr uint8_t REASON_COMPLETE = REASON_IO | REASON_COD;
 
-// Error register bits: the sense key in the high nibble, ABRT.
+// Error register bits after a packet command: the sense key in the high
+// nibble, and ABRT with an illegal request's key.
 constexpr uint8_t ERROR_ABRT = 0x04;
 constexpr unsigned SENSE_KEY_SHIFT = 4;
+constexpr uint8_t SENSE_ILLEGAL_REQUEST = 0x5;
 
 // The reset signature.
 constexpr uint8_t SIGNATURE_SECTOR_COUNT = 0x01;
@@ -63,94 +63,13 @@ constexpr uint8_t CMD_DEVICE_RESET = 0x08;
 constexpr uint8_t CMD_PACKET = 0xA0;
 constexpr uint8_t CMD_IDENTIFY_PACKET_DEVICE = 0xA1;
 
-// Packet commands.
-constexpr uint8_t OP_TEST_UNIT_READY = 0x00;
-constexpr uint8_t OP_REQUEST_SENSE = 0x03;
-constexpr uint8_t OP_INQUIRY = 0x12;
-constexpr uint8_t OP_START_STOP_UNIT = 0x1B;
-constexpr uint8_t OP_PREVENT_ALLOW = 0x1E;
-constexpr uint8_t OP_READ_CAPACITY = 0x25;
-constexpr uint8_t OP_READ_10 = 0x28;
-constexpr uint8_t OP_MODE_SELECT_10 = 0x55;
-constexpr uint8_t OP_READ_12 = 0xA8;
-
-// Sense keys and additional sense codes.
-constexpr uint8_t SENSE_NONE = 0x0;
-constexpr uint8_t SENSE_NOT_READY = 0x2;
-constexpr uint8_t SENSE_ILLEGAL_REQUEST = 0x5;
-constexpr uint8_t SENSE_UNIT_ATTENTION = 0x6;
-constexpr uint8_t ASC_NONE = 0x00;
-constexpr uint8_t ASC_NOT_READY = 0x04;
-constexpr uint8_t ASCQ_BECOMING_READY = 0x01;
-constexpr uint8_t ASC_INVALID_OPERATION = 0x20;
-constexpr uint8_t ASC_LBA_OUT_OF_RANGE = 0x21;
-constexpr uint8_t ASC_INVALID_FIELD = 0x24;
-constexpr uint8_t ASC_MEDIUM_NOT_PRESENT = 0x3A;
-constexpr uint8_t ASC_MEDIUM_MAY_HAVE_CHANGED = 0x28;
-constexpr uint8_t ASC_REMOVAL_PREVENTED = 0x53;
-constexpr uint8_t ASC_ILLEGAL_MODE_FOR_TRACK = 0x64;
-constexpr uint8_t ASCQ_NONE = 0x00;
-constexpr uint8_t ASCQ_REMOVAL_PREVENTED = 0x02;
-
-constexpr size_t PACKET_BYTES = 12;
-// Fields of the packets: the operation code, INQUIRY's EVPD bit and the
-// allocation length of INQUIRY and REQUEST SENSE, READ (10)'s block address,
-// and the transfer or parameter list length of READ (10) and MODE SELECT (10).
-constexpr size_t PACKET_OPERATION = 0;
-constexpr size_t PACKET_EVPD = 1;
-constexpr uint8_t EVPD_BIT = 0x01;
-constexpr size_t PACKET_ALLOCATION_LENGTH = 4;
-constexpr size_t PACKET_LBA = 2, LBA_BYTES = 4;
-constexpr size_t PACKET_LENGTH = 7, LENGTH_BYTES = 2;
-constexpr size_t PACKET_LENGTH_12 = 6, LENGTH_BYTES_12 = 4;
-// START STOP UNIT's byte 4 and PREVENT ALLOW MEDIUM REMOVAL's byte 4.
-constexpr size_t PACKET_START_STOP = 4;
-constexpr uint8_t START_BIT = 0x01;
-constexpr uint8_t LOAD_EJECT_BIT = 0x02;
-constexpr size_t PACKET_PREVENT = 4;
-constexpr uint8_t PREVENT_BIT = 0x01;
-// READ CAPACITY data: the last block's address and the block length.
-constexpr size_t CAPACITY_LENGTH = 8;
-constexpr size_t CAPACITY_LAST_LBA = 0, CAPACITY_BLOCK_LENGTH = 4;
-
 // The halves of a 16-bit word on the bus: the low byte comes first.
 constexpr unsigned BYTE_BITS = 8;
 constexpr uint16_t LOW_BYTE = 0x00FF;
 
 // What a register the drive does not have reads.
 constexpr uint8_t NO_REGISTER = 0xFF;
-constexpr uint16_t IDENTIFY_WORDS = 256;
 constexpr uint16_t LARGEST_BLOCK = 0xFFFE;  // a byte count limit of 0 asks for the most
-
-// Standard INQUIRY data.
-constexpr uint8_t DEVICE_TYPE_CDROM = 0x05;
-constexpr uint8_t REMOVABLE_BIT = 0x80;
-constexpr uint8_t ANSI_VERSION = 0x00;
-constexpr uint8_t RESPONSE_FORMAT = 0x21;  // ATAPI version 2, format 1
-constexpr size_t INQUIRY_DEVICE_TYPE = 0;
-constexpr size_t INQUIRY_REMOVABLE = 1;
-constexpr size_t INQUIRY_VERSIONS = 2;
-constexpr size_t INQUIRY_RESPONSE_FORMAT = 3;
-constexpr size_t INQUIRY_ADDITIONAL_LENGTH = 4;  // the bytes after this one
-constexpr size_t INQUIRY_LENGTH = 36;
-constexpr size_t INQUIRY_ODD_LENGTH = 37;
-constexpr size_t VENDOR_AT = 8, VENDOR_SIZE = 8;
-constexpr size_t PRODUCT_AT = 16, PRODUCT_SIZE = 16;
-constexpr size_t REVISION_AT = 32, REVISION_SIZE = 4;
-
-constexpr size_t SENSE_LENGTH = 18;
-constexpr uint8_t SENSE_CURRENT_FIXED = 0x70;
-// Fields of the fixed-format sense data.
-constexpr size_t SENSE_RESPONSE_CODE = 0;
-constexpr size_t SENSE_KEY = 2;
-constexpr size_t SENSE_ADDITIONAL_LENGTH = 7;  // the bytes after this one
-constexpr size_t SENSE_CODE = 12;
-constexpr size_t SENSE_CODE_QUALIFIER = 13;
-
-// IDENTIFY PACKET DEVICE words.
-constexpr uint16_t IDENTIFY_CONFIGURATION = 0x85C0;  // ATAPI, CD-ROM, removable, 12-byte packets
-constexpr size_t IDENTIFY_MODEL_WORD = 27;
-constexpr size_t IDENTIFY_MODEL_WORDS = 20;
 
 // forced_alternate_status when no forced value stands: Alternate Status
 // shows Status.
@@ -198,16 +117,7 @@ struct drive_state {
     uint16_t block_bytes = 0;
     uint16_t block_done = 0;  // bytes of the current block moved so far
 
-    uint8_t sense_key = SENSE_NONE;
-    uint8_t sense_code = ASC_NONE;
-    uint8_t sense_qualifier = ASCQ_NONE;
     std::vector<uint8_t> data_out;
-
-    // The medium side: the tray, the host's lock on it, and a change of
-    // disc not yet reported.
-    bool tray_open = false;
-    bool removal_prevented = false;
-    bool unit_attention = false;
 
     // While a step is due the drive is busy: Status shows BSY alone and
     // the Data register moves nothing.
@@ -246,34 +156,6 @@ void set_byte_count(uint16_t count) {
     drive.cylinder_high = static_cast<uint8_t>(count >> BYTE_BITS);
 }
 
-void complete() {
-    drive.now = phase::idle;
-    drive.status = STATUS_READY;
-    drive.sector_count = REASON_COMPLETE;
-    raise_interrupt();
-}
-
-void check_condition(uint8_t sense_key, uint8_t sense_code, uint8_t qualifier = ASCQ_NONE) {
-    drive.sense_key = sense_key;
-    drive.sense_code = sense_code;
-    drive.sense_qualifier = qualifier;
-    drive.now = phase::idle;
-    drive.status = STATUS_CHECK;
-    drive.error = static_cast<uint8_t>(sense_key << SENSE_KEY_SHIFT);
-    if (sense_key == SENSE_ILLEGAL_REQUEST) {
-        drive.error |= ERROR_ABRT;
-    }
-    drive.sector_count = REASON_COMPLETE;
-    raise_interrupt();
-}
-
-void abort_command() {
-    drive.now = phase::idle;
-    drive.status = DRDY | ERR;
-    drive.error = ERROR_ABRT;
-    raise_interrupt();
-}
-
 // The host's limit for one block: even, and 0 read as the largest.
 uint16_t even_limit() {
     const uint16_t limit = drive.byte_limit == 0 ? LARGEST_BLOCK : drive.byte_limit;
@@ -286,10 +168,10 @@ void start_block() {
     }
     const size_t left = drive.transfer_length - drive.transferred;
     if (left == 0) {
-        if (drive.now == phase::data_out && drive.packet[PACKET_OPERATION] == OP_MODE_SELECT_10) {
-            take_mode_select_data(drive.data_out);
+        if (drive.now == phase::data_out) {
+            packet_data_arrived(drive.packet.data(), drive.data_out);
         }
-        complete();
+        packet_complete();
         return;
     }
     size_t block = std::min<size_t>(left, even_limit());
@@ -305,290 +187,27 @@ void start_block() {
     raise_interrupt();
 }
 
-void send_reply(std::vector<uint8_t> reply, size_t allocation) {
-    if (current_ide_faults().oversized_block) {
-        reply.resize(OVERSIZED_BLOCK_BYTES, 0);
-        allocation = OVERSIZED_BLOCK_BYTES;
-    }
-    drive.reply = std::move(reply);
-    drive.transfer_length = std::min(drive.reply.size(), allocation);
-    drive.transferred = 0;
-    drive.now = phase::data_in;
-    drive.sense_key = SENSE_NONE;
-    drive.sense_code = ASC_NONE;
-    drive.sense_qualifier = ASCQ_NONE;
-    start_block();
-}
-
-void take_data(size_t length) {
-    drive.data_out.clear();
-    drive.transfer_length = length;
-    drive.transferred = 0;
-    drive.now = phase::data_out;
-    start_block();
-}
-
-void put_text(std::vector<uint8_t>& bytes, size_t at, size_t size, const std::string& text) {
-    for (size_t i = 0; i < size; ++i) {
-        bytes[at + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
-    }
-}
-
-// Set by ide.cpp's identity; read here through the accessors below.
-std::string vendor = DEFAULT_CDROM_VENDOR;
-std::string product = DEFAULT_CDROM_PRODUCT;
-std::string revision = DEFAULT_CDROM_REVISION;
-
-std::vector<uint8_t> inquiry_reply() {
-    const bool odd = current_ide_faults().odd_byte_count;
-    std::vector<uint8_t> reply(odd ? INQUIRY_ODD_LENGTH : INQUIRY_LENGTH, 0);
-    reply[INQUIRY_DEVICE_TYPE] = DEVICE_TYPE_CDROM;
-    reply[INQUIRY_REMOVABLE] = REMOVABLE_BIT;
-    reply[INQUIRY_VERSIONS] = ANSI_VERSION;
-    reply[INQUIRY_RESPONSE_FORMAT] = RESPONSE_FORMAT;
-    reply[INQUIRY_ADDITIONAL_LENGTH] =
-        static_cast<uint8_t>(reply.size() - (INQUIRY_ADDITIONAL_LENGTH + 1));
-    put_text(reply, VENDOR_AT, VENDOR_SIZE, vendor);
-    put_text(reply, PRODUCT_AT, PRODUCT_SIZE, product);
-    put_text(reply, REVISION_AT, REVISION_SIZE, revision);
-    if (odd) {
-        reply[INQUIRY_LENGTH] = 'Z';  // one vendor-specific byte
-    }
-    return reply;
-}
-
-std::vector<uint8_t> sense_reply() {
-    std::vector<uint8_t> reply(SENSE_LENGTH, 0);
-    reply[SENSE_RESPONSE_CODE] = SENSE_CURRENT_FIXED;
-    reply[SENSE_KEY] = drive.sense_key;
-    reply[SENSE_ADDITIONAL_LENGTH] =
-        static_cast<uint8_t>(SENSE_LENGTH - (SENSE_ADDITIONAL_LENGTH + 1));
-    reply[SENSE_CODE] = drive.sense_code;
-    reply[SENSE_CODE_QUALIFIER] = drive.sense_qualifier;
-    return reply;
-}
-
-uint32_t big_endian(size_t at, size_t count) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < count; ++i) {
-        value = (value << BYTE_BITS) | drive.packet[at + i];
-    }
-    return value;
-}
-
-void put_big_endian(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (size_t i = 0; i < LBA_BYTES; ++i) {
-        bytes[at + i] = static_cast<uint8_t>(value >> (BYTE_BITS * (LBA_BYTES - 1 - i)));
-    }
-}
-
-// A disc lies in a closed tray.
-bool medium_readable() {
-    return cdrom_medium_loaded() && !drive.tray_open;
-}
-
-// READ (10) and READ (12): count sectors from lba, in blocks the host's
-// limit allows.
-void run_read(uint32_t lba, uint32_t count) {
-    if (!medium_readable()) {
-        check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
-        return;
-    }
-    if (read_leaves_data_track(lba, count)) {
-        check_condition(SENSE_ILLEGAL_REQUEST, ASC_ILLEGAL_MODE_FOR_TRACK);
-        return;
-    }
-    const uint32_t sectors = cdrom_sector_count();
-    if (lba > sectors || count > sectors - lba) {
-        check_condition(SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE);
-        return;
-    }
-    std::vector<uint8_t> reply(static_cast<size_t>(count) * CDROM_SECTOR_SIZE);
-    for (uint32_t i = 0; i < count; ++i) {
-        read_cdrom_sector(lba + i, reply.data() + static_cast<size_t>(i) * CDROM_SECTOR_SIZE);
-    }
-    // The size is taken before the vector is moved: the order in which
-    // arguments are evaluated is the compiler's choice.
-    const size_t bytes = reply.size();
-    send_reply(std::move(reply), bytes);
-}
-
-void run_read_10() {
-    run_read(big_endian(PACKET_LBA, LBA_BYTES), big_endian(PACKET_LENGTH, LENGTH_BYTES));
-}
-
-void run_read_12() {
-    run_read(big_endian(PACKET_LBA, LBA_BYTES), big_endian(PACKET_LENGTH_12, LENGTH_BYTES_12));
-}
-
-void run_read_capacity() {
-    if (!medium_readable()) {
-        check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
-        return;
-    }
-    std::vector<uint8_t> reply(CAPACITY_LENGTH, 0);
-    put_big_endian(reply, CAPACITY_LAST_LBA, last_disc_lba());
-    put_big_endian(reply, CAPACITY_BLOCK_LENGTH, CDROM_SECTOR_SIZE);
-    send_reply(std::move(reply), CAPACITY_LENGTH);
-}
-
-// LoEj with Start clear opens the tray (refused while the host prevents
-// removal), LoEj with Start closes it; without LoEj the disc spins up or
-// down, which changes nothing here.
-void run_start_stop_unit() {
-    const uint8_t bits = drive.packet[PACKET_START_STOP];
-    if (!(bits & LOAD_EJECT_BIT)) {
-        complete();
-        return;
-    }
-    if (bits & START_BIT) {
-        const bool was_open = drive.tray_open;
-        drive.tray_open = false;
-        drive.unit_attention = drive.unit_attention || (was_open && cdrom_medium_loaded());
-        if (was_open) {
-            drive_spin_up();
-        }
-        complete();
-        return;
-    }
-    if (drive.removal_prevented) {
-        check_condition(SENSE_ILLEGAL_REQUEST, ASC_REMOVAL_PREVENTED, ASCQ_REMOVAL_PREVENTED);
-        return;
-    }
-    drive.tray_open = true;
-    stop_audio_play();
-    complete();
-}
-
-void run_prevent_allow() {
-    drive.removal_prevented = drive.packet[PACKET_PREVENT] & PREVENT_BIT;
-    complete();
-}
-
-void run_test_unit_ready() {
-    if (medium_readable()) {
-        complete();
-    } else {
-        check_condition(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
-    }
-}
-
-void run_inquiry() {
-    if (drive.packet[PACKET_EVPD] & EVPD_BIT) {
-        check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);  // no VPD pages
-    } else {
-        send_reply(inquiry_reply(), drive.packet[PACKET_ALLOCATION_LENGTH]);
-    }
-}
-
-// The commands that need the disc spinning.
-bool needs_spinning_disc(uint8_t operation) {
-    return operation == OP_TEST_UNIT_READY || operation == OP_READ_10 || operation == OP_READ_12 ||
-           operation == OP_READ_CAPACITY;
-}
-
-// The audio disc's commands, and "invalid operation" for what it does not know.
-void run_audio_answer(audio_answer answer) {
-    switch (answer.kind) {
-        case audio_answer_kind::reply:
-            send_reply(std::move(answer.reply), answer.allocation);
-            return;
-        case audio_answer_kind::complete:
-            complete();
-            return;
-        case audio_answer_kind::check:
-            check_condition(answer.sense_key, answer.sense_code);
-            return;
-        case audio_answer_kind::take_data:
-            take_data(answer.data_length);
-            return;
-        default:
-            check_condition(SENSE_ILLEGAL_REQUEST, ASC_INVALID_OPERATION);
-            return;
-    }
-}
-
-void run_operation(uint8_t operation) {
-    if (needs_spinning_disc(operation) && medium_readable() && drive_becoming_ready()) {
-        check_condition(SENSE_NOT_READY, ASC_NOT_READY, ASCQ_BECOMING_READY);
-        return;
-    }
-    switch (operation) {
-        case OP_TEST_UNIT_READY:
-            run_test_unit_ready();
-            return;
-        case OP_REQUEST_SENSE:
-            send_reply(sense_reply(), drive.packet[PACKET_ALLOCATION_LENGTH]);
-            return;
-        case OP_INQUIRY:
-            run_inquiry();
-            return;
-        case OP_READ_10:
-            run_read_10();
-            return;
-        case OP_READ_12:
-            run_read_12();
-            return;
-        case OP_READ_CAPACITY:
-            run_read_capacity();
-            return;
-        case OP_START_STOP_UNIT:
-            run_start_stop_unit();
-            return;
-        case OP_PREVENT_ALLOW:
-            run_prevent_allow();
-            return;
-        case OP_MODE_SELECT_10:
-            take_data(big_endian(PACKET_LENGTH, LENGTH_BYTES));
-            return;
-        default:
-            run_audio_answer(run_audio_packet(drive.packet.data(), medium_readable()));
-            return;
-    }
+void abort_command() {
+    drive.now = phase::idle;
+    drive.status = DRDY | ERR;
+    drive.error = ERROR_ABRT;
+    raise_interrupt();
 }
 
 // Takes the phase delay before step, or runs it at once without one.
 void after_phase_delay(due_step step);
 
-// The whole packet has arrived: run it.
+// The whole packet has arrived: the command set runs it.
 void run_packet() {
-    const uint8_t operation = drive.packet[PACKET_OPERATION];
     drive.data_out.clear();
-    if (operation != OP_REQUEST_SENSE) {
-        drive.sense_key = SENSE_NONE;
-        drive.sense_code = ASC_NONE;
-        drive.sense_qualifier = ASCQ_NONE;
-    }
+    begin_packet_command(drive.packet.data());
     if (current_ide_faults().unknown_phase) {
         drive.now = phase::stuck;
         drive.status = STATUS_TRANSFER;
         drive.sector_count = REASON_COD;  // DRQ with CoD after the packet: no phase
         return;
     }
-    // A change of disc is reported once, to the first command that is not
-    // INQUIRY or REQUEST SENSE, which fails with it.
-    if (drive.unit_attention && operation != OP_INQUIRY && operation != OP_REQUEST_SENSE) {
-        drive.unit_attention = false;
-        check_condition(SENSE_UNIT_ATTENTION, ASC_MEDIUM_MAY_HAVE_CHANGED);
-        return;
-    }
-    run_operation(operation);
-}
-
-std::vector<uint8_t> identify_block() {
-    std::vector<uint8_t> block(2 * IDENTIFY_WORDS, 0);
-    block[0] = IDENTIFY_CONFIGURATION & LOW_BYTE;
-    block[1] = IDENTIFY_CONFIGURATION >> BYTE_BITS;
-    // The model name: ATA strings hold two characters per word, the first
-    // in the high byte.
-    std::string model = vendor + " " + product;
-    model.resize(2 * IDENTIFY_MODEL_WORDS, ' ');
-    for (size_t i = 0; i < model.size(); i += 2) {
-        const size_t at = 2 * IDENTIFY_MODEL_WORD + i;
-        block[at] = static_cast<uint8_t>(model[i + 1]);
-        block[at + 1] = static_cast<uint8_t>(model[i]);
-    }
-    return block;
+    run_packet_command(drive.packet.data());
 }
 
 void start_packet_command() {
@@ -681,23 +300,9 @@ void run_step(due_step step) {
     }
 }
 
-// The seek a READ makes before its first block; none for other commands.
-uint32_t seek_of_packet() {
-    const uint8_t operation = drive.packet[PACKET_OPERATION];
-    if (operation == OP_READ_10) {
-        return drive_seek_ms(big_endian(PACKET_LBA, LBA_BYTES),
-                             big_endian(PACKET_LENGTH, LENGTH_BYTES));
-    }
-    if (operation == OP_READ_12) {
-        return drive_seek_ms(big_endian(PACKET_LBA, LBA_BYTES),
-                             big_endian(PACKET_LENGTH_12, LENGTH_BYTES_12));
-    }
-    return 0;
-}
-
 void after_phase_delay(due_step step) {
     const uint32_t delay = step == due_step::run_packet
-                               ? cdrom_first_phase_delay_ms() + seek_of_packet()
+                               ? cdrom_first_phase_delay_ms() + packet_seek_ms(drive.packet.data())
                                : cdrom_next_phase_delay_ms();
     if (delay == 0) {
         run_step(step);
@@ -709,37 +314,59 @@ void after_phase_delay(due_step step) {
 
 }  // namespace
 
-void set_drive_identity(const std::string& new_vendor, const std::string& new_product,
-                        const std::string& new_revision) {
-    vendor = new_vendor;
-    product = new_product;
-    revision = new_revision;
+// ------------------------------------ how the command set ends its commands
+
+void packet_complete() {
+    drive.now = phase::idle;
+    drive.status = STATUS_READY;
+    drive.sector_count = REASON_COMPLETE;
+    raise_interrupt();
 }
+
+void packet_check_condition(uint8_t sense_key) {
+    drive.now = phase::idle;
+    drive.status = STATUS_CHECK;
+    drive.error = static_cast<uint8_t>(sense_key << SENSE_KEY_SHIFT);
+    if (sense_key == SENSE_ILLEGAL_REQUEST) {
+        drive.error |= ERROR_ABRT;
+    }
+    drive.sector_count = REASON_COMPLETE;
+    raise_interrupt();
+}
+
+void packet_reply(std::vector<uint8_t> reply, size_t allocation) {
+    if (current_ide_faults().oversized_block) {
+        reply.resize(OVERSIZED_BLOCK_BYTES, 0);
+        allocation = OVERSIZED_BLOCK_BYTES;
+    }
+    drive.reply = std::move(reply);
+    drive.transfer_length = std::min(drive.reply.size(), allocation);
+    drive.transferred = 0;
+    drive.now = phase::data_in;
+    start_block();
+}
+
+void packet_take_data(size_t length) {
+    drive.data_out.clear();
+    drive.transfer_length = length;
+    drive.transferred = 0;
+    drive.now = phase::data_out;
+    start_block();
+}
+
+// ----------------------------------------------- the drive as a whole
 
 void swap_drive_model() {
     std::swap(drive, parked_drive);
+    swap_packet_command_state();
 }
 
 void drive_power_on() {
     drive = drive_state{};
+    reset_packet_command_state();
     stop_audio_play();
     drive_reset();
     drive_spin_up();
-}
-
-void drive_medium_changed() {
-    drive.tray_open = false;
-    stop_audio_play();
-    drive.unit_attention = true;
-    drive_spin_up();
-}
-
-bool drive_tray_open() {
-    return drive.tray_open;
-}
-
-bool drive_removal_prevented() {
-    return drive.removal_prevented;
 }
 
 void drive_reset() {

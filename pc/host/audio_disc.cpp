@@ -1,13 +1,15 @@
 // The emulated drive's audio disc: its tracks, READ TOC, READ SUB-CHANNEL
 // (the current position and the catalog number), PLAY AUDIO MSF and PLAY
 // AUDIO (10), PAUSE/RESUME, STOP PLAY/SCAN and MODE SENSE/SELECT (10) of
-// the audio control page. The play position advances at 75 blocks a second
+// the audio control page, as the drive's command table (packet_commands.cpp)
+// runs them once its rules have passed. The play position advances at 75 blocks a second
 // of the machine's clock; READ SUB-CHANNEL reports the audio status as a
 // drive does, "completed" once after a play has reached its end.
 #include "pc/host/audio_disc.h"
 
 #include <algorithm>
 
+#include "pc/byte_order.h"
 #include "pc/host/audio_model.h"
 #include "pc/host/clock.h"
 #include "pc/host/ide.h"
@@ -17,22 +19,11 @@ namespace pc_host {
 
 namespace {
 
-// Operation codes.
-constexpr uint8_t OP_READ_SUB_CHANNEL = 0x42;
-constexpr uint8_t OP_READ_TOC = 0x43;
-constexpr uint8_t OP_PLAY_AUDIO_10 = 0x45;
-constexpr uint8_t OP_PLAY_AUDIO_MSF = 0x47;
-constexpr uint8_t OP_PAUSE_RESUME = 0x4B;
-constexpr uint8_t OP_STOP_PLAY_SCAN = 0x4E;
-constexpr uint8_t OP_MODE_SENSE_10 = 0x5A;
-
 // Sense keys and additional sense codes.
-constexpr uint8_t SENSE_NOT_READY = 0x2;
 constexpr uint8_t SENSE_ILLEGAL_REQUEST = 0x5;
 constexpr uint8_t ASC_LBA_OUT_OF_RANGE = 0x21;
 constexpr uint8_t ASC_INVALID_FIELD = 0x24;
 constexpr uint8_t ASC_COMMAND_SEQUENCE = 0x2C;
-constexpr uint8_t ASC_MEDIUM_NOT_PRESENT = 0x3A;
 constexpr uint8_t ASC_ILLEGAL_MODE_FOR_TRACK = 0x64;
 
 // Audio status codes of READ SUB-CHANNEL.
@@ -103,7 +94,6 @@ constexpr uint32_t SECONDS_PER_MINUTE = 60;
 constexpr uint32_t FRAMES_PER_MINUTE = FRAMES_PER_SECOND * SECONDS_PER_MINUTE;
 constexpr uint32_t LEAD_IN_FRAMES = 150;
 constexpr int64_t MS_PER_SECOND = 1000;
-constexpr unsigned BYTE_BITS = 8;
 constexpr uint32_t LONGEST_TRACK_SECONDS = 80 * 60;
 constexpr size_t MOST_TRACKS = 99;
 
@@ -171,32 +161,18 @@ void put_msf_frames(std::vector<uint8_t>& bytes, size_t at, uint32_t frames) {
     bytes[at + 3] = static_cast<uint8_t>(frames % FRAMES_PER_SECOND);
 }
 
-void put_be32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (size_t i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<uint8_t>(value >> (BYTE_BITS * (3 - i)));
-    }
-}
-
 // An address field: MSF (absolute, with the lead-in) or a block address.
 void put_address(std::vector<uint8_t>& bytes, size_t at, uint32_t lba, bool msf) {
     if (msf) {
         put_msf_frames(bytes, at, lba + LEAD_IN_FRAMES);
     } else {
-        put_be32(bytes, at, lba);
+        pc::store_be32(bytes.data() + at, lba);
     }
 }
 
+// A two-byte length field.
 void put_length(std::vector<uint8_t>& bytes, size_t at, size_t value) {
-    bytes[at] = static_cast<uint8_t>(value >> BYTE_BITS);
-    bytes[at + 1] = static_cast<uint8_t>(value);
-}
-
-uint32_t be(const uint8_t* bytes, size_t count) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < count; ++i) {
-        value = value << BYTE_BITS | bytes[i];
-    }
-    return value;
+    pc::store_be16(bytes.data() + at, static_cast<uint16_t>(value));
 }
 
 // The play moves on with the clock: past its end it has completed.
@@ -240,33 +216,6 @@ uint8_t control_of(size_t index) {
     return ADR_POSITION | (disc.tracks[index].audio ? CONTROL_AUDIO : CONTROL_DATA);
 }
 
-detail::audio_answer read_toc(const uint8_t* packet) {
-    const uint8_t format = packet[PACKET_TOC_FORMAT] & TOC_FORMAT_BITS;
-    if (format != 0 || (packet[PACKET_TOC_OLD_FORMAT] & TOC_OLD_FORMAT_BITS) != 0) {
-        return check(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);  // only the track table
-    }
-    const bool msf = packet[PACKET_MSF] & MSF_BIT;
-    const uint8_t from = packet[PACKET_TOC_TRACK];
-    const size_t count = disc.tracks.size();
-    if (from > count && from != LEAD_OUT_TRACK) {
-        return check(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);
-    }
-    std::vector<uint8_t> bytes(TOC_HEADER);
-    bytes[2] = 1;
-    bytes[3] = static_cast<uint8_t>(count);
-    const size_t first = from == LEAD_OUT_TRACK ? count : (from == 0 ? 0 : from - 1u);
-    for (size_t i = first; i <= count; ++i) {
-        const size_t at = bytes.size();
-        bytes.resize(at + TOC_ENTRY, 0);
-        const bool is_lead_out = i == count;
-        bytes[at + 1] = control_of(is_lead_out ? count - 1 : i);
-        bytes[at + 2] = is_lead_out ? LEAD_OUT_TRACK : static_cast<uint8_t>(i + 1);
-        put_address(bytes, at + 4, is_lead_out ? lead_out() : track_start(i), msf);
-    }
-    put_length(bytes, 0, bytes.size() - 2);
-    return reply(std::move(bytes), be(packet + PACKET_ALLOCATION, 2));
-}
-
 uint8_t audio_status_of(play_state state) {
     switch (state) {
         case play_state::playing:
@@ -287,44 +236,6 @@ uint8_t take_audio_status() {
         disc.state = play_state::none;  // reported once
     }
     return status;
-}
-
-detail::audio_answer read_sub_channel(const uint8_t* packet) {
-    const uint8_t format = packet[PACKET_SUB_FORMAT];
-    const size_t allocation = be(packet + PACKET_ALLOCATION, 2);
-    const bool msf = packet[PACKET_MSF] & MSF_BIT;
-    std::vector<uint8_t> bytes(SUB_HEADER, 0);
-    bytes[1] = take_audio_status();
-    if (!(packet[PACKET_SUB_Q] & SUB_Q_BIT)) {
-        return reply(std::move(bytes), allocation);  // the header alone
-    }
-    if (format == SUB_FORMAT_POSITION) {
-        bytes.resize(SUB_POSITION_BYTES, 0);
-        const uint32_t at = disc.position;
-        const size_t track = track_of(at);
-        bytes[4] = SUB_FORMAT_POSITION;
-        bytes[5] = control_of(track);
-        bytes[6] = static_cast<uint8_t>(track + 1);
-        bytes[7] = 1;
-        put_address(bytes, 8, at, msf);
-        const uint32_t within = at - track_start(track);
-        if (msf) {
-            put_msf_frames(bytes, 12, within);
-        } else {
-            put_be32(bytes, 12, within);
-        }
-    } else if (format == SUB_FORMAT_CATALOG) {
-        bytes.resize(SUB_CATALOG_BYTES, 0);
-        bytes[4] = SUB_FORMAT_CATALOG;
-        if (!disc.catalog.empty()) {
-            bytes[CATALOG_VALID] = CATALOG_VALID_BIT;
-            std::copy(disc.catalog.begin(), disc.catalog.end(), bytes.begin() + CATALOG_AT);
-        }
-    } else {
-        return check(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);
-    }
-    put_length(bytes, 2, bytes.size() - SUB_HEADER);
-    return reply(std::move(bytes), allocation);
 }
 
 // A play from start up to end (not included).
@@ -354,50 +265,6 @@ uint32_t frames_of_msf(const uint8_t* bytes) {
     return bytes[0] * FRAMES_PER_MINUTE + bytes[1] * FRAMES_PER_SECOND + bytes[2];
 }
 
-detail::audio_answer play_msf(const uint8_t* packet) {
-    catch_up_play();
-    const uint8_t* start = packet + PACKET_MSF_START;
-    const bool from_here =
-        start[0] == MSF_CURRENT && start[1] == MSF_CURRENT && start[2] == MSF_CURRENT;
-    const uint32_t start_frames = from_here ? disc.position + LEAD_IN_FRAMES : frames_of_msf(start);
-    const uint32_t end_frames = frames_of_msf(packet + PACKET_MSF_END);
-    if (start_frames < LEAD_IN_FRAMES || end_frames < LEAD_IN_FRAMES) {
-        return check(SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE);
-    }
-    return play(start_frames - LEAD_IN_FRAMES, end_frames - LEAD_IN_FRAMES);
-}
-
-detail::audio_answer play_10(const uint8_t* packet) {
-    const uint32_t start = be(packet + PACKET_LBA, 4);
-    const uint32_t length = be(packet + PACKET_PLAY_LENGTH, 2);
-    if (start > lead_out() || length > lead_out() - start) {
-        return check(SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE);
-    }
-    return play(start, start + length);
-}
-
-detail::audio_answer pause_resume(const uint8_t* packet) {
-    catch_up_play();
-    const bool resume = packet[PACKET_RESUME] & RESUME_BIT;
-    if (disc.state != play_state::playing && disc.state != play_state::paused) {
-        return check(SENSE_ILLEGAL_REQUEST, ASC_COMMAND_SEQUENCE);
-    }
-    if (resume && disc.state == play_state::paused) {
-        disc.state = play_state::playing;
-        disc.start = disc.position;
-        disc.since_ms = detail::current_clock_ms();
-    } else if (!resume && disc.state == play_state::playing) {
-        disc.state = play_state::paused;
-    }
-    return complete();  // a pause while paused, a resume while playing: no error
-}
-
-detail::audio_answer stop_play() {
-    catch_up_play();
-    disc.state = play_state::none;
-    return complete();
-}
-
 std::vector<uint8_t> audio_page(bool changeable) {
     std::vector<uint8_t> bytes(MODE_HEADER + PAGE_BYTES, 0);
     put_length(bytes, 0, bytes.size() - 2);
@@ -410,15 +277,6 @@ std::vector<uint8_t> audio_page(bool changeable) {
     }
     page[PAGE_FLAGS] = changeable ? 0 : PAGE_IMMEDIATE;
     return bytes;
-}
-
-detail::audio_answer mode_sense(const uint8_t* packet) {
-    const uint8_t page = packet[PACKET_PAGE] & PAGE_CODE_BITS;
-    if (page != PAGE_AUDIO_CONTROL && page != ALL_PAGES) {
-        return check(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);
-    }
-    const bool changeable = (packet[PACKET_PAGE] & PAGE_CONTROL_BITS) == PAGE_CONTROL_CHANGEABLE;
-    return reply(audio_page(changeable), be(packet + PACKET_ALLOCATION, 2));
 }
 
 bool parse_track(const std::string& text, bool first, cdrom_track* track) {
@@ -519,41 +377,129 @@ std::vector<cdrom_output_port> cdrom_output_ports() {
 
 namespace detail {
 
-audio_answer run_audio_packet(const uint8_t* packet, bool readable) {
-    const uint8_t operation = packet[0];
-    if (operation == OP_MODE_SENSE_10) {
-        return mode_sense(packet);  // the page does not need a disc
+audio_answer read_toc(const uint8_t* packet) {
+    const uint8_t format = packet[PACKET_TOC_FORMAT] & TOC_FORMAT_BITS;
+    if (format != 0 || (packet[PACKET_TOC_OLD_FORMAT] & TOC_OLD_FORMAT_BITS) != 0) {
+        return check(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);  // only the track table
     }
-    const bool disc_command = operation == OP_READ_TOC || operation == OP_READ_SUB_CHANNEL ||
-                              operation == OP_PLAY_AUDIO_MSF || operation == OP_PLAY_AUDIO_10 ||
-                              operation == OP_PAUSE_RESUME || operation == OP_STOP_PLAY_SCAN;
-    if (!disc_command) {
-        return audio_answer{};
+    const bool msf = packet[PACKET_MSF] & MSF_BIT;
+    const uint8_t from = packet[PACKET_TOC_TRACK];
+    const size_t count = disc.tracks.size();
+    if (from > count && from != LEAD_OUT_TRACK) {
+        return check(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);
     }
-    if (!readable) {
-        return check(SENSE_NOT_READY, ASC_MEDIUM_NOT_PRESENT);
+    std::vector<uint8_t> bytes(TOC_HEADER);
+    bytes[2] = 1;
+    bytes[3] = static_cast<uint8_t>(count);
+    const size_t first = from == LEAD_OUT_TRACK ? count : (from == 0 ? 0 : from - 1u);
+    for (size_t i = first; i <= count; ++i) {
+        const size_t at = bytes.size();
+        bytes.resize(at + TOC_ENTRY, 0);
+        const bool is_lead_out = i == count;
+        bytes[at + 1] = control_of(is_lead_out ? count - 1 : i);
+        bytes[at + 2] = is_lead_out ? LEAD_OUT_TRACK : static_cast<uint8_t>(i + 1);
+        put_address(bytes, at + 4, is_lead_out ? lead_out() : track_start(i), msf);
     }
-    switch (operation) {
-        case OP_READ_TOC:
-            return read_toc(packet);
-        case OP_READ_SUB_CHANNEL:
-            return read_sub_channel(packet);
-        case OP_PLAY_AUDIO_MSF:
-            return play_msf(packet);
-        case OP_PLAY_AUDIO_10:
-            return play_10(packet);
-        case OP_PAUSE_RESUME:
-            return pause_resume(packet);
-        default:
-            return stop_play();
+    put_length(bytes, 0, bytes.size() - 2);
+    return reply(std::move(bytes), pc::load_be16(packet + PACKET_ALLOCATION));
+}
+
+audio_answer read_sub_channel(const uint8_t* packet) {
+    const uint8_t format = packet[PACKET_SUB_FORMAT];
+    const size_t allocation = pc::load_be16(packet + PACKET_ALLOCATION);
+    const bool msf = packet[PACKET_MSF] & MSF_BIT;
+    std::vector<uint8_t> bytes(SUB_HEADER, 0);
+    bytes[1] = take_audio_status();
+    if (!(packet[PACKET_SUB_Q] & SUB_Q_BIT)) {
+        return reply(std::move(bytes), allocation);  // the header alone
     }
+    if (format == SUB_FORMAT_POSITION) {
+        bytes.resize(SUB_POSITION_BYTES, 0);
+        const uint32_t at = disc.position;
+        const size_t track = track_of(at);
+        bytes[4] = SUB_FORMAT_POSITION;
+        bytes[5] = control_of(track);
+        bytes[6] = static_cast<uint8_t>(track + 1);
+        bytes[7] = 1;
+        put_address(bytes, 8, at, msf);
+        const uint32_t within = at - track_start(track);
+        if (msf) {
+            put_msf_frames(bytes, 12, within);
+        } else {
+            pc::store_be32(bytes.data() + 12, within);
+        }
+    } else if (format == SUB_FORMAT_CATALOG) {
+        bytes.resize(SUB_CATALOG_BYTES, 0);
+        bytes[4] = SUB_FORMAT_CATALOG;
+        if (!disc.catalog.empty()) {
+            bytes[CATALOG_VALID] = CATALOG_VALID_BIT;
+            std::copy(disc.catalog.begin(), disc.catalog.end(), bytes.begin() + CATALOG_AT);
+        }
+    } else {
+        return check(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);
+    }
+    put_length(bytes, 2, bytes.size() - SUB_HEADER);
+    return reply(std::move(bytes), allocation);
+}
+
+audio_answer play_audio_msf(const uint8_t* packet) {
+    catch_up_play();
+    const uint8_t* start = packet + PACKET_MSF_START;
+    const bool from_here =
+        start[0] == MSF_CURRENT && start[1] == MSF_CURRENT && start[2] == MSF_CURRENT;
+    const uint32_t start_frames = from_here ? disc.position + LEAD_IN_FRAMES : frames_of_msf(start);
+    const uint32_t end_frames = frames_of_msf(packet + PACKET_MSF_END);
+    if (start_frames < LEAD_IN_FRAMES || end_frames < LEAD_IN_FRAMES) {
+        return check(SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE);
+    }
+    return play(start_frames - LEAD_IN_FRAMES, end_frames - LEAD_IN_FRAMES);
+}
+
+audio_answer play_audio_10(const uint8_t* packet) {
+    const uint32_t start = pc::load_be32(packet + PACKET_LBA);
+    const uint32_t length = pc::load_be16(packet + PACKET_PLAY_LENGTH);
+    if (start > lead_out() || length > lead_out() - start) {
+        return check(SENSE_ILLEGAL_REQUEST, ASC_LBA_OUT_OF_RANGE);
+    }
+    return play(start, start + length);
+}
+
+audio_answer pause_resume(const uint8_t* packet) {
+    catch_up_play();
+    const bool resume = packet[PACKET_RESUME] & RESUME_BIT;
+    if (disc.state != play_state::playing && disc.state != play_state::paused) {
+        return check(SENSE_ILLEGAL_REQUEST, ASC_COMMAND_SEQUENCE);
+    }
+    if (resume && disc.state == play_state::paused) {
+        disc.state = play_state::playing;
+        disc.start = disc.position;
+        disc.since_ms = current_clock_ms();
+    } else if (!resume && disc.state == play_state::playing) {
+        disc.state = play_state::paused;
+    }
+    return complete();  // a pause while paused, a resume while playing: no error
+}
+
+audio_answer stop_play_scan(const uint8_t*) {
+    catch_up_play();
+    disc.state = play_state::none;
+    return complete();
+}
+
+audio_answer mode_sense_10(const uint8_t* packet) {
+    const uint8_t page = packet[PACKET_PAGE] & PAGE_CODE_BITS;
+    if (page != PAGE_AUDIO_CONTROL && page != ALL_PAGES) {
+        return check(SENSE_ILLEGAL_REQUEST, ASC_INVALID_FIELD);
+    }
+    const bool changeable = (packet[PACKET_PAGE] & PAGE_CONTROL_BITS) == PAGE_CONTROL_CHANGEABLE;
+    return reply(audio_page(changeable), pc::load_be16(packet + PACKET_ALLOCATION));
 }
 
 void take_mode_select_data(const std::vector<uint8_t>& data) {
     if (data.size() < MODE_HEADER) {
         return;
     }
-    const size_t page_at = MODE_HEADER + be(data.data() + HEADER_DESCRIPTORS, 2);
+    const size_t page_at = MODE_HEADER + pc::load_be16(data.data() + HEADER_DESCRIPTORS);
     if (page_at + PAGE_BYTES > data.size() ||
         (data[page_at] & PAGE_CODE_BITS) != PAGE_AUDIO_CONTROL) {
         return;

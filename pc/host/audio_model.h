@@ -1,5 +1,6 @@
-// What the emulated drive (atapi_drive.cpp) asks of its audio disc
-// (audio_disc.cpp). Not for the programs or the tests.
+// What the emulated drive's command table (packet_commands.cpp) and its
+// register machine (atapi_drive.cpp) ask of its audio disc (audio_disc.cpp).
+// Not for the programs or the tests.
 #pragma once
 
 #include <cstddef>
@@ -9,27 +10,31 @@
 
 namespace pc_host::detail {
 
-// How the drive answers an audio or table-of-contents packet.
+// How a command of the disc ends.
 enum class audio_answer_kind : uint8_t {
-    not_audio,  // some other command: the drive's own table runs it
-    reply,      // data in: reply, at most allocation bytes
-    complete,   // no data, good status
-    check,      // CHECK CONDITION with the sense below
-    take_data,  // data out of data_length bytes (MODE SELECT (10))
+    complete,  // no data, good status
+    reply,     // data in: reply, at most allocation bytes
+    check,     // CHECK CONDITION with the sense below
 };
 
 struct audio_answer {
-    audio_answer_kind kind = audio_answer_kind::not_audio;
+    audio_answer_kind kind = audio_answer_kind::complete;
     std::vector<uint8_t> reply;
     size_t allocation = 0;
     uint8_t sense_key = 0;
     uint8_t sense_code = 0;
-    size_t data_length = 0;
 };
 
-// Runs the packet when it is one of the disc's commands. readable: a disc
-// lies in the closed tray.
-audio_answer run_audio_packet(const uint8_t* packet, bool readable);
+// The disc's commands, each on its whole packet. The drive's command table
+// has checked its rules first: all but MODE SENSE (10) run only with a disc
+// in the closed tray.
+audio_answer read_toc(const uint8_t* packet);
+audio_answer read_sub_channel(const uint8_t* packet);
+audio_answer play_audio_msf(const uint8_t* packet);
+audio_answer play_audio_10(const uint8_t* packet);
+audio_answer pause_resume(const uint8_t* packet);
+audio_answer stop_play_scan(const uint8_t* packet);
+audio_answer mode_sense_10(const uint8_t* packet);
 
 // MODE SELECT (10)'s parameter list has arrived: an audio control page in
 // it sets the ports. Other pages are taken as before, without effect.

@@ -9,7 +9,8 @@
 
 namespace pc_host::detail {
 
-// ------------------------------------------------- the drive (atapi_drive.cpp)
+// ------------------------------- the drive (atapi_drive.cpp, the registers;
+// packet_commands.cpp, the tray; drive_identity.cpp, its names)
 
 // Registers as offsets from the command base (Data is a 16-bit port).
 constexpr uint8_t TASK_DATA = 0;

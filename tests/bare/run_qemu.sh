@@ -33,12 +33,25 @@ if ! command -v qemu-system-i386 >/dev/null 2>&1; then
     exit 1
 fi
 
+if [ ! -f "$kernel" ]; then
+    echo "bare kernel: $kernel is not built"
+    exit 1
+fi
+
 log=$(mktemp) || exit 1
 trap 'rm -f "$log"' EXIT
 timeout -k 5 "$seconds" qemu-system-i386 -machine pc -accel tcg -m 32 -nodefaults \
     -display none -no-reboot -debugcon stdio \
     -device isa-debug-exit,iobase=0xf4,iosize=0x04 -kernel "$kernel" "$@" </dev/null | tee "$log"
 status=${PIPESTATUS[0]}
+
+# QEMU's own failure (an argument it refuses, a disc image it cannot open)
+# ends it with status 1 too, the status of a kernel that passed; the kernel
+# always writes to its log first, so an empty log tells them apart.
+if [ ! -s "$log" ]; then
+    echo "bare kernel: QEMU ended with status $status before the kernel wrote a line"
+    exit 1
+fi
 
 case $status in
 1) echo "bare kernel: all checks passed (exit code 0)" ;;

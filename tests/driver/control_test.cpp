@@ -137,10 +137,7 @@ TEST_F(ControlTest, IoctlInputAnswersTheDevicesQuestions) {
     EXPECT_EQ(sector_size[2] | sector_size[3] << 8, 2048);
 
     ASSERT_EQ(read(20, 3, pc::make_far_address(0x2000, 0)), dosabi::STATUS_DONE);
-    std::vector<uint8_t> head = {
-        dosabi::IOCTL_IN_HEAD_LOCATION, dosabi::ADDRESSING_RED_BOOK, 0, 0, 0, 0};
-    EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, head), dosabi::STATUS_DONE);
-    EXPECT_EQ(dword_at(head, 2), 0x00000217u);  // sector 23 is 00:02:23
+    EXPECT_EQ(head_location(dosabi::ADDRESSING_RED_BOOK), 0x00000217u);  // sector 23 is 00:02:23
 
     std::vector<uint8_t> status = {dosabi::IOCTL_IN_DEVICE_STATUS, 0, 0, 0, 0};
     EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, status), dosabi::STATUS_DONE);

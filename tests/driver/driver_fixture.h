@@ -116,6 +116,12 @@ class driver_test : public ::testing::Test {
         return block[at] | block[at + 1] << 8 | block[at + 2] << 16 |
                static_cast<uint32_t>(block[at + 3]) << 24;
     }
+    // Where the head stands (IOCTL input 1), in the addressing mode given.
+    static uint32_t head_location(uint8_t mode = dosabi::ADDRESSING_HSG) {
+        std::vector<uint8_t> block = {dosabi::IOCTL_IN_HEAD_LOCATION, mode, 0, 0, 0, 0};
+        EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, block), dosabi::STATUS_DONE);
+        return dword_at(block, 2);
+    }
 
     // True when count sectors from start lie at to, byte for byte.
     static ::testing::AssertionResult holds_sectors(pc::far_address to, uint32_t start,

@@ -1,6 +1,6 @@
 // READ LONG through request headers: sectors byte-equal to the image in
-// both address modes, into transfer addresses anywhere, and the answers to
-// reads that cannot be done.
+// both address modes, into transfer addresses anywhere, the answers to
+// reads that cannot be done, and SEEK and PREFETCH, which move the head.
 #include <algorithm>
 
 #include "driver_fixture.h"
@@ -127,31 +127,33 @@ TEST_F(ReadTest, ADriveThatStopsAnsweringGivesNotReadyWithinTheTimeLimit) {
     }
 }
 
-}  // namespace
-}  // namespace driver_test
-
-namespace driver_test {
-namespace {
-
-TEST_F(ReadTest, SeekAndPrefetchMoveTheHeadOnAReadyDrive) {
+TEST_F(ReadTest, SeekAndPrefetchMoveTheHeadOnAReadyDriveOnly) {
     ASSERT_EQ(init_default(), dosabi::STATUS_DONE);
-    const auto head = [] {
-        std::vector<uint8_t> block = {
-            dosabi::IOCTL_IN_HEAD_LOCATION, dosabi::ADDRESSING_HSG, 0, 0, 0, 0};
-        EXPECT_EQ(ioctl(dosabi::COMMAND_IOCTL_INPUT, block), dosabi::STATUS_DONE);
-        return dword_at(block, 2);
+    constexpr uint32_t TARGET = 0x00000305;  // Red Book 00:03:05 is sector 3 * 75 + 5 - 150
+    constexpr uint32_t TARGET_SECTOR = 80;
+    constexpr uint32_t ELSEWHERE = 0x00000210;  // 00:02:16, sector 16
+    struct seek_case {
+        const char* what;
+        uint8_t command;
     };
-    for (uint8_t command : {dosabi::COMMAND_SEEK, dosabi::COMMAND_READ_LONG_PREFETCH}) {
-        dosabi::read_request seek = read_request(0x00000305, 0, 0, dosabi::ADDRESSING_RED_BOOK);
-        seek.header.command = command;
-        EXPECT_EQ(send(seek).header.status, dosabi::STATUS_DONE) << int(command);
-        EXPECT_EQ(head(), 3u * 75 + 5 - 150) << int(command);  // 00:03:05
+    const seek_case cases[] = {
+        {"SEEK", dosabi::COMMAND_SEEK},
+        {"READ LONG PREFETCH", dosabi::COMMAND_READ_LONG_PREFETCH},
+    };
+    for (const seek_case& c : cases) {
+        // A read of sector 0 takes the head away from the target first.
+        ASSERT_EQ(read(0, 1, pc::make_far_address(0x2000, 0)), dosabi::STATUS_DONE) << c.what;
+        dosabi::read_request seek = read_request(TARGET, 0, 0, dosabi::ADDRESSING_RED_BOOK);
+        seek.header.command = c.command;
+        EXPECT_EQ(send(seek).header.status, dosabi::STATUS_DONE) << c.what;
+        EXPECT_EQ(head_location(), TARGET_SECTOR) << c.what;
         pc_host::set_cdrom_medium(false);
-        seek.start_sector = 0x00000210;
-        EXPECT_EQ(send(seek).header.status, dosabi::error_status(dosabi::ERROR_NOT_READY));
-        EXPECT_EQ(head(), 80u) << "a seek that failed leaves the head";
+        seek.start_sector = ELSEWHERE;
+        EXPECT_EQ(send(seek).header.status, dosabi::error_status(dosabi::ERROR_NOT_READY))
+            << c.what;
+        EXPECT_EQ(head_location(), TARGET_SECTOR)
+            << c.what << ": a seek that failed leaves the head";
         pc_host::set_cdrom_medium(true);
-        ASSERT_EQ(read(0, 1, pc::make_far_address(0x2000, 0)), dosabi::STATUS_DONE);
     }
 }
 
