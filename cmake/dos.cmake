@@ -13,7 +13,8 @@
 #
 # Run as a script it does one of three jobs:
 #   cmake -DCOM=<file> [-DLIMIT=<bytes>] -P dos.cmake
-#     prints the size of one .COM file; the build does that after every link.
+#     prints the size of one .COM file (and how far below its limit, which
+#     the link enforces); the build does that after every link.
 #   cmake -DCOM=<file> -DLIMIT=<bytes> -DRESIDENT_MAP=<map> -P dos.cmake
 #     the same for a driver, with the bytes it keeps in memory after INIT
 #     (its link script refuses more than LIMIT).
@@ -60,13 +61,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
   file(SIZE ${COM} size)
   math(EXPR kilobytes "(${size} + 1023) / 1024")
   if(LIMIT)
-    math(EXPR limit_kilobytes "${LIMIT} / 1024")
-    if(size LESS LIMIT)
-      set(verdict "under the ${limit_kilobytes} KB goal")
-    else()
-      set(verdict "OVER the ${limit_kilobytes} KB goal")
-    endif()
-    message("${name}: ${size} bytes (${kilobytes} KB), ${verdict}")
+    math(EXPR spare "${LIMIT} - ${size}")
+    message("${name}: ${size} bytes (${kilobytes} KB), ${spare} below its limit of ${LIMIT}")
   else()
     message("${name}: ${size} bytes (${kilobytes} KB)")
   endif()
@@ -157,9 +153,9 @@ endfunction()
 #                [SOURCES <source>...] [LIMIT <bytes>]
 #                [LINKER_SCRIPT <script>] [BACKEND <object library>]
 #                [FLAGS <flag>...]): the target
-# <name>_com (lower case) that builds <build>/dos/<NAME.COM>. LIMIT is a
-# size goal reported after the build, not enforced. The script is com.ld unless
-# given; the backend zk_dos_backend unless given. FLAGS are compiler flags
+# <name>_com (lower case) that builds <build>/dos/<NAME.COM>. LIMIT is the
+# most bytes the file may have: the link fails when it is larger. The
+# script is com.ld unless given; the backend zk_dos_backend unless given. FLAGS are compiler flags
 # beside the DOS ones for this program alone: its backend and libraries are
 # then built once more with them, for it.
 function(zk_dos_program com_name)
@@ -191,6 +187,9 @@ function(zk_dos_program com_name)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_options(${target} PRIVATE ${ZK_DOS_LINK_FLAGS} -Wl,-T,${arg_LINKER_SCRIPT}
                       -Wl,-Map,${ZK_DOS_OUTPUT_DIR}/${stem}.map)
+  if(arg_LIMIT)
+    target_link_options(${target} PRIVATE -Wl,--defsym,ZK_FILE_LIMIT=${arg_LIMIT})
+  endif()
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${stem}.elf
     RUNTIME_OUTPUT_DIRECTORY ${ZK_DOS_OUTPUT_DIR}
