@@ -155,9 +155,10 @@ endfunction()
 #                [FLAGS <flag>...]): the target
 # <name>_com (lower case) that builds <build>/dos/<NAME.COM>. LIMIT is the
 # most bytes the file may have: the link fails when it is larger. The
-# script is com.ld unless given; the backend zk_dos_backend unless given. FLAGS are compiler flags
-# beside the DOS ones for this program alone: its backend and libraries are
-# then built once more with them, for it.
+# script is com.ld unless given; the backend zk_dos_backend unless given.
+# FLAGS are compiler flags beside the DOS ones for this program: its
+# backend and libraries are then built once more with them, once for all
+# the programs with the same FLAGS.
 function(zk_dos_program com_name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;LIMIT;LINKER_SCRIPT;BACKEND"
                         "LIBRARIES;SOURCES;FLAGS")
@@ -172,9 +173,15 @@ function(zk_dos_program com_name)
   set(target ${lower}_com)
   set(suffix "")
   if(arg_FLAGS)
-    set(suffix _${lower})
-    zk_dos_objects(zk_dos_backend${suffix} ${ZK_DOS_BACKEND_SOURCES})
-    target_compile_options(zk_dos_backend${suffix} PRIVATE ${arg_FLAGS})
+    # Named by the flags, so that the programs built with the same flags
+    # share one build of the backend and of each library.
+    string(MD5 flags_hash "${arg_FLAGS}")
+    string(SUBSTRING ${flags_hash} 0 8 flags_hash)
+    set(suffix _flags${flags_hash})
+    if(NOT TARGET zk_dos_backend${suffix})
+      zk_dos_objects(zk_dos_backend${suffix} ${ZK_DOS_BACKEND_SOURCES})
+      target_compile_options(zk_dos_backend${suffix} PRIVATE ${arg_FLAGS})
+    endif()
     set(arg_BACKEND zk_dos_backend${suffix})
   endif()
   set(objects $<TARGET_OBJECTS:${arg_BACKEND}>)
