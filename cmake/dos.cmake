@@ -232,17 +232,19 @@ set(ZK_DOS_DRIVER_BACKEND_SOURCES
 set(ZK_DOS_DRIVER_DATA_BUFFER 56)
 set(ZK_DOS_DRIVER_FLAGS -mregparm=3 -fno-jump-tables -flto -flto-partition=one)
 
-# zk_dos_driver(<NAME.SYS> LIBRARIES <core library>... LIMIT <bytes>
-#               [DEFINITIONS <definition>...]): the target <name>_sys. LIMIT
+# zk_dos_driver(<NAME.SYS> ENTRY <source> LIBRARIES <core library>... LIMIT <bytes>
+#               [DEFINITIONS <definition>...]): the target <name>_sys. ENTRY
+# is the driver's own file that binds its core to the DOS entry (its device
+# header and request handlers, pc/dos/driver/sys_entry.h). LIMIT
 # is the most the driver may keep in memory after INIT: the link fails
 # when the resident part is larger.
 function(zk_dos_driver sys_name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIMIT" "LIBRARIES;DEFINITIONS")
-  if(NOT arg_LIMIT)
-    message(FATAL_ERROR "zk_dos_driver(${sys_name}) needs its LIMIT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;LIMIT" "LIBRARIES;DEFINITIONS")
+  if(NOT arg_LIMIT OR NOT arg_ENTRY)
+    message(FATAL_ERROR "zk_dos_driver(${sys_name}) needs its ENTRY and its LIMIT")
   endif()
   get_filename_component(stem ${sys_name} NAME_WE)
-  set(sources ${ZK_DOS_DRIVER_BACKEND_SOURCES})
+  set(sources ${ZK_DOS_DRIVER_BACKEND_SOURCES} ${arg_ENTRY})
   foreach(library IN LISTS arg_LIBRARIES)
     get_property(library_sources GLOBAL PROPERTY ZK_CORE_SOURCES_${library})
     if(NOT library_sources)

@@ -19,6 +19,12 @@
 set(ZK_SANITIZED_PROGRAMS host_tests console_tests startup_tests installer_tests unhook_tests
                           atapi_tests zkprobe_tests extension_tests dosabi_tests driver_tests
                           zkplay_tests screenshot_tests)
+# The extension's tests make their discs with xorriso: without it they are
+# not built, and their sanitized runs report SKIPPED as the plain one does.
+find_program(ZK_XORRISO xorriso)
+if(NOT ZK_XORRISO)
+  list(REMOVE_ITEM ZK_SANITIZED_PROGRAMS extension_tests)
+endif()
 
 if(CMAKE_SCRIPT_MODE_FILE)
   # EXTRA_FLAGS: more flags for this compiler (clang's build leaves out its
@@ -80,6 +86,9 @@ function(zk_add_checked_build step folder compiler prefix labels)
     set_tests_properties(${prefix}_${program} PROPERTIES LABELS "${labels}" TIMEOUT 600
       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endforeach()
+  if(NOT ZK_XORRISO)
+    zk_skipped_test(${prefix}_extension_tests "xorriso is missing (it makes the test discs)" "${labels}")
+  endif()
 endfunction()
 
 zk_add_checked_build(sanitized_host_tests sanitized ${CMAKE_CXX_COMPILER} asan sanitizers)

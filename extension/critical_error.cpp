@@ -2,7 +2,7 @@
 #include "extension/critical_error.h"
 
 #include "dosabi/dos_structures.h"
-#include "extension/device_request.h"
+#include "extension/driver_device.h"
 #include "extension/iso9660.h"
 #include "pc/resident.h"
 

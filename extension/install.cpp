@@ -8,7 +8,7 @@
 #include "dosabi/far_fields.h"
 #include "extension/cd_drive.h"
 #include "extension/cdrom_services.h"
-#include "extension/device_request.h"
+#include "extension/driver_device.h"
 #include "extension/options.h"
 #include "pc/pc.h"
 #include "pc/resident.h"

@@ -2,20 +2,23 @@
 # The driver's link script must refuse resident code that refers to INIT's
 # part (DOS takes that memory back after INIT: a call there after it would
 # run whatever DOS loaded in its place) and a resident part over its limit,
-# and accept a driver that keeps to both. Links the driver's own entry with
-# a small core (fixtures/driver_link/core.cpp) in each of its cases.
-#   driver_link_guard.sh COMPILER LINKER_SCRIPT ENTRY_SOURCE FLAGS...
+# and accept a driver that keeps to both. Links the driver's DOS entry and
+# its binding to the core (the device header, the request handlers) with a
+# small core (fixtures/driver_link/core.cpp) in each of its cases.
+#   driver_link_guard.sh COMPILER LINKER_SCRIPT ENTRY_SOURCE BINDING_SOURCE FLAGS...
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 compiler=$1
 script=$2
 entry=$3
-shift 3
+binding=$4
+shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
 "$compiler" "$@" -c "$entry" -o "$work/entry.o"
+"$compiler" "$@" -c "$binding" -o "$work/binding.o"
 
 # link CASE: links the entry with the core of that case, a 2 KB limit.
 link() {
@@ -24,7 +27,7 @@ link() {
   "$compiler" "$@" -DCASE="$case" -c "$here/fixtures/driver_link/core.cpp" -o "$work/core.o"
   "$compiler" "$@" -nostdlib -static -no-pie -Wl,--defsym,ZK_RESIDENT_LIMIT=2048 \
     -Wl,-T,"$script" -Wl,--gc-sections -Wl,--no-warn-rwx-segments \
-    "$work/entry.o" "$work/core.o" -o "$work/driver.elf" >"$work/link.log" 2>&1
+    "$work/entry.o" "$work/binding.o" "$work/core.o" -o "$work/driver.elf" >"$work/link.log" 2>&1
 }
 
 if ! link 0 "$@"; then

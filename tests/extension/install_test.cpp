@@ -9,7 +9,7 @@
 #include "dosabi/dos_structures.h"
 #include "dosabi/far_fields.h"
 #include "extension/cdrom_services.h"
-#include "extension/device_request.h"
+#include "extension/driver_device.h"
 #include "extension/install.h"
 #include "extension/options.h"
 #include "pc/host/machine.h"

@@ -4,10 +4,11 @@
 // (DOS calls a driver on a small stack of its own, and the core is compiled
 // for SS = DS = ES = CS).
 //
-// The header is the core's (driver::file_header), with the offsets of the
-// two entries, which follow it: the strategy entry at its end, the
-// interrupt entry STRATEGY_BYTES later (the assembler and the link check
-// both places).
+// The header itself comes from the driver (driver/zkcd_drv_entry.cpp: the
+// core's header with the offsets of these two entries, which follow it: the
+// strategy entry at its end, the interrupt entry ZK_STRATEGY_BYTES later;
+// the assembler and the link check both places), as do the two request
+// handlers the entry calls (sys_entry.h).
 //
 // INIT, the first call and the deepest, runs on a larger stack in INIT's
 // part of the image; every later request on the resident one. Before its
@@ -20,36 +21,11 @@
 // INIT's part: DOS loads it with the rest. The request's address goes to
 // the core in EAX and on the stack, so the call holds with register
 // arguments (as the driver is built) and without.
-#include <cstddef>
-
-#include "driver/driver.h"
-#include "driver/units.h"
+#include "pc/dos/driver/sys_entry.h"
 #include "pc/dos/cpu_check.h"
-#include "pc/dos/real_mode.h"
 
-// The strategy entry's bytes (two moves and a return).
-#define ZK_STRATEGY_BYTES 11
 #define ZK_TEXT(value) ZK_TEXT_OF(value)
 #define ZK_TEXT_OF(value) #value
-
-namespace {
-
-constexpr uint16_t STRATEGY_ENTRY = sizeof(dosabi::device_header);
-constexpr uint16_t INTERRUPT_ENTRY = STRATEGY_ENTRY + ZK_STRATEGY_BYTES;
-
-}  // namespace
-
-extern "C" {
-[[gnu::used, gnu::section(".device_header")]] dosabi::device_header zk_device_header =
-    driver::file_header(STRATEGY_ENTRY, INTERRUPT_ENTRY);
-extern uint8_t zk_resident_end[];
-extern uint8_t zk_stack_top[];
-// The stack top and the handler the interrupt entry takes for a request.
-extern uint32_t zk_entry_stack;
-extern void (*zk_request_handler)(pc::far_address request);
-void zk_init_request(pc::far_address request);
-void zk_handle_request(pc::far_address request);
-}
 
 asm(R"(
     .set DOS, 0x21
@@ -167,48 +143,3 @@ zk_cpu_text:
     .code16gcc
     .popsection
 )");
-
-namespace {
-
-// The unit table ends the resident part (the link script puts it last): of
-// a driver that stays, only the units INIT found stay in memory.
-[[gnu::section(".text.zk_init_units")]] void keep_units_found(pc::far_address request,
-                                                              pc::far_address resident_end) {
-    const pc::far_address field =
-        pc::far_advance(request, offsetof(dosabi::init_request, end_address));
-    pc::far_address end = 0;
-    pc::far_copy_in(field, &end, sizeof end);
-    if (end != resident_end) {
-        return;  // refused: the end is the header's own
-    }
-    const uint16_t unused = static_cast<uint16_t>((driver::MOST_UNITS - zk_device_header.units) *
-                                                  sizeof(driver::unit_state));
-    end = pc::make_far_address(pc::far_segment(end),
-                               static_cast<uint16_t>(pc::far_offset(end) - unused));
-    pc::far_copy_out(field, &end, sizeof end);
-}
-
-}  // namespace
-
-// The first request (INIT), from INIT's part of the image, which DOS takes
-// back afterwards: binds the core to the image and answers the request;
-// every later one goes to the resident handler on the resident stack.
-[[gnu::used, gnu::section(".text.zk_init_request")]] void zk_init_request(pc::far_address request) {
-    const uint16_t segment = pc_dos::program_segment();
-    const pc::far_address resident_end =
-        pc::make_far_address(segment, pc_dos::offset_of(zk_resident_end));
-    driver::attach_image({&zk_device_header,
-                          pc::make_far_address(segment, pc_dos::offset_of(&zk_device_header)),
-                          resident_end});
-    driver::handle_request(request);
-    keep_units_found(request, resident_end);
-    zk_request_handler = zk_handle_request;
-    zk_entry_stack = pc_dos::offset_of(zk_stack_top);
-}
-
-// Every later request. Resident by its section's name: only INIT's code
-// names it, when it hands it to the entry.
-[[gnu::used, gnu::section(".text.zk_resident_request")]] void zk_handle_request(
-    pc::far_address request) {
-    driver::handle_request(request);
-}

@@ -9,7 +9,7 @@
 #include "dosabi/dos_structures.h"
 #include "dosabi/far_fields.h"
 #include "extension/cd_drive.h"
-#include "extension/device_request.h"
+#include "extension/driver_device.h"
 #include "extension/iso9660.h"
 #include "pc/host/machine.h"
 #include "pc/host/resident_machine.h"
@@ -30,7 +30,7 @@ struct played_driver {
     uint8_t media_answer = dosabi::MEDIA_NOT_CHANGED;
 };
 
-class DeviceRequestTest : public ::testing::Test {
+class DriverDeviceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         pc_host::reset_machine();
@@ -78,7 +78,7 @@ class DeviceRequestTest : public ::testing::Test {
     cdx::cd_drive cd_{};
 };
 
-TEST_F(DeviceRequestTest, ReadLongAsksForCookedHsgSectorsStraightIntoTheTarget) {
+TEST_F(DriverDeviceTest, ReadLongAsksForCookedHsgSectorsStraightIntoTheTarget) {
     ASSERT_EQ(cdx::driver_device.read(&cd_, 1234, 3, TARGET), dosabi::DOS_OK);
     ASSERT_EQ(played_.reads.size(), 1u);
     const dosabi::read_request& read = played_.reads[0];
@@ -93,7 +93,7 @@ TEST_F(DeviceRequestTest, ReadLongAsksForCookedHsgSectorsStraightIntoTheTarget) 
     EXPECT_EQ(dosabi::far_read8(pc::far_advance(TARGET, 2 * cdx::SECTOR_SIZE)), uint8_t(1236));
 }
 
-TEST_F(DeviceRequestTest, DriverErrorsBecomeDosCriticalErrors) {
+TEST_F(DriverDeviceTest, DriverErrorsBecomeDosCriticalErrors) {
     struct error_case {
         uint8_t code;
         uint16_t dos;
@@ -111,7 +111,7 @@ TEST_F(DeviceRequestTest, DriverErrorsBecomeDosCriticalErrors) {
     }
 }
 
-TEST_F(DeviceRequestTest, OnlyANotChangedAnswerCountsAsTheSameMedium) {
+TEST_F(DriverDeviceTest, OnlyANotChangedAnswerCountsAsTheSameMedium) {
     struct media_case {
         uint8_t answer;
         uint16_t status;

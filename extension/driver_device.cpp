@@ -1,5 +1,5 @@
 // Requests to the served drive's device driver.
-#include "extension/device_request.h"
+#include "extension/driver_device.h"
 
 #include <cstddef>
 
