@@ -3,13 +3,16 @@
 # exceptions, no RTTI.
 
 # Flags of the 16-bit real-mode DOS build (tiny model .COM with the stock g++).
-# -Oz, not -Os: 64 to 128 bytes less in each binary.
+# -Oz, not -Os: 64 to 128 bytes less in each binary. -malign-data=abi: an
+# array or string is aligned as its elements need, not to 32 bytes (the
+# compiler's choice for a fast 32-bit CPU's cache), which saved 25 to 544
+# bytes of padding per program.
 set(ZK_DOS_FLAGS
     -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pie -fno-pic
     -fno-stack-protector -fcf-protection=none -fno-threadsafe-statics
     -mgeneral-regs-only -mpreferred-stack-boundary=2 -fomit-frame-pointer
-    -ffunction-sections -fdata-sections --param=min-pagesize=0)
+    -ffunction-sections -fdata-sections --param=min-pagesize=0 -malign-data=abi)
 
 # The bytes of each read and write buffer of a DOS text file (console/
 # text_file.h); empty keeps the size chosen there. A setting so that

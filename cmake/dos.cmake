@@ -13,7 +13,8 @@
 #
 # Run as a script it does one of three jobs:
 #   cmake -DCOM=<file> [-DLIMIT=<bytes>] -P dos.cmake
-#     prints the size of one .COM file; the build does that after every link.
+#     prints the size of one .COM file (and how far below its limit, which
+#     the link enforces); the build does that after every link.
 #   cmake -DCOM=<file> -DLIMIT=<bytes> -DRESIDENT_MAP=<map> -P dos.cmake
 #     the same for a driver, with the bytes it keeps in memory after INIT
 #     (its link script refuses more than LIMIT).
@@ -60,13 +61,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
   file(SIZE ${COM} size)
   math(EXPR kilobytes "(${size} + 1023) / 1024")
   if(LIMIT)
-    math(EXPR limit_kilobytes "${LIMIT} / 1024")
-    if(size LESS LIMIT)
-      set(verdict "under the ${limit_kilobytes} KB goal")
-    else()
-      set(verdict "OVER the ${limit_kilobytes} KB goal")
-    endif()
-    message("${name}: ${size} bytes (${kilobytes} KB), ${verdict}")
+    math(EXPR spare "${LIMIT} - ${size}")
+    message("${name}: ${size} bytes (${kilobytes} KB), ${spare} below its limit of ${LIMIT}")
   else()
     message("${name}: ${size} bytes (${kilobytes} KB)")
   endif()
@@ -157,11 +153,12 @@ endfunction()
 #                [SOURCES <source>...] [LIMIT <bytes>]
 #                [LINKER_SCRIPT <script>] [BACKEND <object library>]
 #                [FLAGS <flag>...]): the target
-# <name>_com (lower case) that builds <build>/dos/<NAME.COM>. LIMIT is a
-# size goal reported after the build, not enforced. The script is com.ld unless
-# given; the backend zk_dos_backend unless given. FLAGS are compiler flags
-# beside the DOS ones for this program alone: its backend and libraries are
-# then built once more with them, for it.
+# <name>_com (lower case) that builds <build>/dos/<NAME.COM>. LIMIT is the
+# most bytes the file may have: the link fails when it is larger. The
+# script is com.ld unless given; the backend zk_dos_backend unless given.
+# FLAGS are compiler flags beside the DOS ones for this program: its
+# backend and libraries are then built once more with them, once for all
+# the programs with the same FLAGS.
 function(zk_dos_program com_name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY;LIMIT;LINKER_SCRIPT;BACKEND"
                         "LIBRARIES;SOURCES;FLAGS")
@@ -176,9 +173,15 @@ function(zk_dos_program com_name)
   set(target ${lower}_com)
   set(suffix "")
   if(arg_FLAGS)
-    set(suffix _${lower})
-    zk_dos_objects(zk_dos_backend${suffix} ${ZK_DOS_BACKEND_SOURCES})
-    target_compile_options(zk_dos_backend${suffix} PRIVATE ${arg_FLAGS})
+    # Named by the flags, so that the programs built with the same flags
+    # share one build of the backend and of each library.
+    string(MD5 flags_hash "${arg_FLAGS}")
+    string(SUBSTRING ${flags_hash} 0 8 flags_hash)
+    set(suffix _flags${flags_hash})
+    if(NOT TARGET zk_dos_backend${suffix})
+      zk_dos_objects(zk_dos_backend${suffix} ${ZK_DOS_BACKEND_SOURCES})
+      target_compile_options(zk_dos_backend${suffix} PRIVATE ${arg_FLAGS})
+    endif()
     set(arg_BACKEND zk_dos_backend${suffix})
   endif()
   set(objects $<TARGET_OBJECTS:${arg_BACKEND}>)
@@ -191,6 +194,9 @@ function(zk_dos_program com_name)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_options(${target} PRIVATE ${ZK_DOS_LINK_FLAGS} -Wl,-T,${arg_LINKER_SCRIPT}
                       -Wl,-Map,${ZK_DOS_OUTPUT_DIR}/${stem}.map)
+  if(arg_LIMIT)
+    target_link_options(${target} PRIVATE -Wl,--defsym,ZK_FILE_LIMIT=${arg_LIMIT})
+  endif()
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${stem}.elf
     RUNTIME_OUTPUT_DIRECTORY ${ZK_DOS_OUTPUT_DIR}

@@ -20,6 +20,12 @@ text_file* open_files[MAX_OPEN_TEXT_FILES];
 // The buffer of each place in the table, lent to the stream that holds it.
 uint8_t place_buffers[MAX_OPEN_TEXT_FILES][TEXT_FILE_BUFFER_SIZE];
 
+// The comparison's two steps, reached through pointers that only
+// compare_while_reading sets: a program that never compares a stream with a
+// copy (unhook) links none of the comparison's code.
+void (*compare_read)(copy_comparison&, const uint8_t*, int32_t) = nullptr;
+void (*end_comparison)(copy_comparison&) = nullptr;
+
 // Takes the stream into the table of open streams and answers its place;
 // NO_PLACE when the table is full. A stream already in it (opened again
 // without a close, as after an end of the program) keeps its place.
@@ -83,7 +89,7 @@ int peek_byte(text_file& file) {
             file.read_failed = true;
         }
         if (file.comparison != nullptr) {
-            compare_with_copy(*file.comparison, file.buffer, got);
+            compare_read(*file.comparison, file.buffer, got);
         }
         if (file.read_length == 0) {
             file.at_end = true;
@@ -251,7 +257,7 @@ bool close_file(text_file& file) {
     }
     const bool written = write_buffer_out(file);
     if (file.comparison != nullptr) {
-        end_copy_comparison(*file.comparison);
+        end_comparison(*file.comparison);
         file.comparison = nullptr;
     }
     file.open = false;
@@ -260,6 +266,8 @@ bool close_file(text_file& file) {
 }
 
 void compare_while_reading(text_file& file, copy_comparison& comparison) {
+    compare_read = compare_with_copy;
+    end_comparison = end_copy_comparison;
     file.comparison = &comparison;
 }
 

@@ -7,6 +7,10 @@ ENTRY(_start)
 
 ZK_STACK_SIZE = 0x1800;
 ZK_SEGMENT_LIMIT = 0xFFF0;
+/* ZK_FILE_LIMIT, the most bytes the .COM file may have, comes from the
+   build (--defsym) for a program with a size goal; without one the
+   segment is the limit. */
+PROVIDE(ZK_FILE_LIMIT = ZK_SEGMENT_LIMIT - 0x100);
 
 SECTIONS
 {
@@ -48,3 +52,4 @@ SECTIONS
 
 ASSERT(_start == 0x100, "the startup code must be the first byte of the .COM file")
 ASSERT(zk_stack_top <= ZK_SEGMENT_LIMIT, "image, BSS and stack do not fit in the 64 KB segment")
+ASSERT(zk_image_end - 0x100 <= ZK_FILE_LIMIT, "the .COM file is larger than its limit")

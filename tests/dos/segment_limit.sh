@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The .COM linker script must refuse a program whose image, BSS and stack do
 # not fit in its 64 KB segment (DOSBox would run it and silently read the
-# next segment), and accept one that fits.
+# next segment), and accept one that fits; and it must refuse a file larger
+# than the limit the build gives it (ZK_FILE_LIMIT), not one at the limit.
 #   segment_limit.sh COMPILER LINKER_SCRIPT STARTUP_SOURCE FLAGS...
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,22 +15,31 @@ trap 'rm -rf "$work"' EXIT
 
 "$compiler" "$@" -c "$startup" -o "$work/startup.o"
 
-# link SIZE: links the program with a static area of SIZE bytes.
+# link SIZE [LINK_OPTION]: links the program with a static area of SIZE
+# bytes in its BSS, with one more option for the link (or none: "").
+# AREA_FLAG, when set, goes to the compiler.
 link() {
-  local size=$1
-  shift
-  "$compiler" "$@" -DSTATIC_AREA_SIZE="$size" -c "$here/fixtures/segment/static_area.cpp" -o "$work/area.o"
+  local size=$1 option=$2
+  shift 2
+  "$compiler" "$@" ${AREA_FLAG:-} -DSTATIC_AREA_SIZE="$size" \
+    -c "$here/fixtures/segment/static_area.cpp" -o "$work/area.o"
   "$compiler" -m16 -nostdlib -static -no-pie -Wl,-T,"$script" -Wl,--gc-sections \
-    -Wl,--no-warn-rwx-segments "$work/startup.o" "$work/area.o" -o "$work/area.elf" \
-    >"$work/link.log" 2>&1
+    -Wl,--no-warn-rwx-segments ${option:+"$option"} "$work/startup.o" "$work/area.o" \
+    -o "$work/area.elf" >"$work/link.log" 2>&1
 }
 
-if ! link 40000 "$@"; then
+# file_bytes: the size of the .COM file the last link makes.
+file_bytes() {
+  objcopy -O binary "$work/area.elf" "$work/area.com"
+  stat -c %s "$work/area.com"
+}
+
+if ! link 40000 "" "$@"; then
   echo "a program with 40000 bytes of BSS should link:" >&2
   cat "$work/link.log" >&2
   exit 1
 fi
-if link 60000 "$@"; then
+if link 60000 "" "$@"; then
   echo "a program with 60000 bytes of BSS (plus the stack) linked: the 64 KB check is missing" >&2
   exit 1
 fi
@@ -39,3 +49,35 @@ if ! grep -q "do not fit in the 64 KB segment" "$work/link.log"; then
   exit 1
 fi
 echo "the link accepts 40000 bytes of BSS and refuses 60000 for the 64 KB segment"
+
+# The file limit: a program with 4000 bytes of data in its file links under
+# no limit; then at exactly its own size it links, one byte below it does
+# not, and BSS does not count.
+AREA_FLAG=-DAREA_IN_FILE
+if ! link 4000 "" "$@"; then
+  echo "a program with 4000 bytes of data should link:" >&2
+  cat "$work/link.log" >&2
+  exit 1
+fi
+size=$(file_bytes)
+if ! link 4000 "-Wl,--defsym,ZK_FILE_LIMIT=$size" "$@"; then
+  echo "a file of $size bytes failed to link at a limit of $size:" >&2
+  cat "$work/link.log" >&2
+  exit 1
+fi
+if link 4000 "-Wl,--defsym,ZK_FILE_LIMIT=$((size - 1))" "$@"; then
+  echo "a file of $size bytes linked at a limit of $((size - 1)): the file limit is missing" >&2
+  exit 1
+fi
+if ! grep -q "the .COM file is larger than its limit" "$work/link.log"; then
+  echo "the file over its limit failed to link, but not for its size:" >&2
+  cat "$work/link.log" >&2
+  exit 1
+fi
+AREA_FLAG=
+if ! link 40000 "-Wl,--defsym,ZK_FILE_LIMIT=$size" "$@"; then
+  echo "40000 bytes of BSS count against the file limit:" >&2
+  cat "$work/link.log" >&2
+  exit 1
+fi
+echo "the link keeps a $size-byte file within a limit of $size and refuses it at $((size - 1))"
