@@ -257,26 +257,35 @@ uint16_t next_named_record(sector_cache& cache, const iso_volume& volume, dir_cu
     return dosabi::DOS_ERROR_NO_MORE_FILES;
 }
 
-// Where the last listing of a folder stands, so that the next entry of the
-// same listing need not compare its name with every earlier record's: the
-// greatest DOS name of the records before `offset` in the folder at
-// `block` of that volume. Records sorted as the standard sorts them give
-// ever greater names, and an entry whose name is greater than all before
-// it cannot repeat one. One for all drives: a listing of another drive or
-// folder looks back once and takes it over.
+// Where a listing of a folder stands, so that its next entry need not
+// compare its name with every earlier record's: the greatest DOS name of
+// the records before `offset` in the folder at `block` of that volume.
+// Records sorted as the standard sorts them give ever greater names, and an
+// entry whose name is greater than all before it cannot repeat one.
 struct listing_state {
     const iso_volume* volume;
     uint32_t block;
     uint32_t offset;  // 0: no listing
+    uint16_t used;    // listing_clock when it was last used
     char greatest[dosabi::FCB_NAME_SIZE];
 };
 
-listing_state last_listing;
+// A walk through a tree as DIR /S makes it takes up each folder's listing
+// again after those of its subfolders. With one state for each folder
+// listed at once, none of them looks back over all its earlier records
+// then. Four cover a walk four folders deep, on any of the drives; a
+// deeper one makes its outer folders look back once per subfolder.
+constexpr uint8_t LISTINGS = 4;
+
+listing_state listings[LISTINGS];
+uint16_t listing_clock;
 
 }  // namespace
 
 void forget_listing() {
-    last_listing.offset = 0;
+    for (listing_state& listing : listings) {
+        listing.offset = 0;
+    }
 }
 
 namespace {
@@ -327,14 +336,36 @@ bool named_earlier(sector_cache& cache, const iso_volume& volume, const dir_curs
     return repeated;
 }
 
+bool stopped_at(const listing_state& listing, const iso_volume& volume, uint32_t block,
+                uint32_t record_offset) {
+    return listing.offset == record_offset && listing.offset != 0 && listing.volume == &volume &&
+           listing.block == block;
+}
+
+// The state of the listing that stopped at that record offset of the
+// cursor's folder, or else the least recently used one, to take over.
+listing_state& listing_for(const iso_volume& volume, const dir_cursor& cursor,
+                           uint32_t record_offset) {
+    listing_state* oldest = &listings[0];
+    for (listing_state& listing : listings) {
+        if (stopped_at(listing, volume, cursor.block, record_offset)) {
+            return listing;
+        }
+        if (static_cast<uint16_t>(listing_clock - listing.used) >
+            static_cast<uint16_t>(listing_clock - oldest->used)) {
+            oldest = &listing;
+        }
+    }
+    return *oldest;
+}
+
 // Whether an earlier record gives the entry's name. A listing that goes on
 // from where it stopped compares with the greatest name before it first,
 // and looks at the earlier records only when that does not settle it.
 bool repeats_a_name(sector_cache& cache, const iso_volume& volume, const dir_cursor& cursor,
                     uint32_t record_offset, const char* name) {
-    listing_state& listing = last_listing;
-    const bool goes_on = listing.offset != 0 && listing.volume == &volume &&
-                         listing.block == cursor.block && listing.offset == record_offset;
+    listing_state& listing = listing_for(volume, cursor, record_offset);
+    const bool goes_on = stopped_at(listing, volume, cursor.block, record_offset);
     bool repeated = false;
     if (!goes_on || !greater_name(name, listing.greatest)) {
         repeated = named_earlier(cache, volume, cursor, name, listing);
@@ -343,6 +374,7 @@ bool repeats_a_name(sector_cache& cache, const iso_volume& volume, const dir_cur
     listing.volume = &volume;
     listing.block = cursor.block;
     listing.offset = cursor.offset;
+    listing.used = ++listing_clock;
     return repeated;
 }
 

@@ -272,6 +272,77 @@ TEST(IsoNames, ListingASortedFolderReadsEachSectorOnce) {
     EXPECT_EQ(drive().sectors_read - before, int(folder_sectors) - 1);
 }
 
+// A walk as DIR /S makes it: each find next opens the folder anew and
+// goes on from the saved offset, after the walks of the subfolders found
+// before it (or, not descending, the same find nexts through one folder).
+struct nested_walk {
+    cdx::sector_cache& cache;
+    const cdx::iso_volume& volume;
+    bool descend;
+    int folders = 0;
+
+    void walk(uint32_t block) {
+        ++folders;
+        cdx::dir_cursor cursor;
+        ASSERT_EQ(cdx::open_folder(cache, volume, block, &cursor), dosabi::DOS_OK);
+        uint32_t offset = cursor.offset;
+        cdx::dir_entry entry;
+        for (;;) {
+            ASSERT_EQ(cdx::open_folder(cache, volume, block, &cursor), dosabi::DOS_OK);
+            cursor.offset = offset;
+            if (cdx::next_entry(cache, volume, &cursor, &entry) != dosabi::DOS_OK) {
+                return;
+            }
+            offset = cursor.offset;
+            if (descend && (entry.attributes & dosabi::FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                entry.name[0] != '.') {
+                walk(entry.layout.block);
+            }
+        }
+    }
+};
+
+// A folder of many sectors with subfolders among its files, walked through
+// two buffers: around each subfolder's walk the folder costs its first
+// sector (the find next opens it) and the one it goes on in, never the
+// sectors before again. Two levels deep, so that taking up the outer
+// listing follows that of the inner one.
+TEST(IsoNames, NestedWalkReadsAFoldersEarlierSectorsOnce) {
+    constexpr int FILES = 400;
+    constexpr int SUBFOLDERS = 8;
+    temp_folder tree;
+    for (int at = 0; at < FILES; ++at) {
+        char name[32];
+        std::snprintf(name, sizeof name, "TOP/F%04d.TXT", at);
+        tree.write(name, "x");
+        if (at % (FILES / SUBFOLDERS) == FILES / SUBFOLDERS / 2) {
+            std::snprintf(name, sizeof name, "TOP/F%04dD/INNER/LAST.TXT", at);
+            tree.write(name, "y");
+        }
+    }
+    cdx::sector_cache cache;
+    init_test_cache(cache, load_drive(make_image(tree.path(), "NESTED")), 2);
+    cdx::iso_volume volume;
+    ASSERT_EQ(cdx::read_volume(cache, &volume), dosabi::DOS_OK);
+    cdx::dir_entry top;
+    ASSERT_EQ(cdx::find_path(cache, volume, "\\TOP", &top), dosabi::DOS_OK);
+    int before = drive().sectors_read;
+    nested_walk flat = {cache, volume, false};
+    flat.walk(top.layout.block);
+    const int flat_sectors = drive().sectors_read - before;
+    ASSERT_GT(flat_sectors, 6);
+
+    before = drive().sectors_read;
+    nested_walk walk = {cache, volume, true};
+    walk.walk(top.layout.block);
+    ASSERT_EQ(walk.folders, 1 + 2 * SUBFOLDERS);
+    // TOP's find nexts as when listed alone; each subfolder and its inner
+    // folder one sector each, and TOP's first and current sectors again
+    // on the way back up.
+    const int needed = flat_sectors + SUBFOLDERS * (2 + 2);
+    EXPECT_LE(drive().sectors_read - before, needed);
+}
+
 TEST(IsoNames, DiscIdentifiersToDosNames) {
     struct name_case {
         const char* identifier;
