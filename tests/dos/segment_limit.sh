@@ -34,50 +34,50 @@ file_bytes() {
   stat -c %s "$work/area.com"
 }
 
-if ! link 40000 "" "$@"; then
-  echo "a program with 40000 bytes of BSS should link:" >&2
-  cat "$work/link.log" >&2
-  exit 1
-fi
-if link 60000 "" "$@"; then
-  echo "a program with 60000 bytes of BSS (plus the stack) linked: the 64 KB check is missing" >&2
-  exit 1
-fi
-if ! grep -q "do not fit in the 64 KB segment" "$work/link.log"; then
-  echo "the oversized program failed to link, but not for its size:" >&2
-  cat "$work/link.log" >&2
-  exit 1
-fi
+# must_link WHAT SIZE OPTION FLAGS...: the link must succeed; else the
+# failure, WHAT, and the link's words, and the script ends.
+must_link() {
+  local what=$1
+  shift
+  if ! link "$@"; then
+    echo "$what:" >&2
+    cat "$work/link.log" >&2
+    exit 1
+  fi
+}
+
+# must_refuse WHAT MESSAGE SIZE OPTION FLAGS...: the link must fail, and for
+# the reason MESSAGE names; WHAT says what a link that passed lacks.
+must_refuse() {
+  local what=$1 message=$2
+  shift 2
+  if link "$@"; then
+    echo "$what" >&2
+    exit 1
+  fi
+  if ! grep -q "$message" "$work/link.log"; then
+    echo "the link failed, but not for that ($message):" >&2
+    cat "$work/link.log" >&2
+    exit 1
+  fi
+}
+
+must_link "a program with 40000 bytes of BSS should link" 40000 "" "$@"
+must_refuse "a program with 60000 bytes of BSS (plus the stack) linked: the 64 KB check is missing" \
+  "do not fit in the 64 KB segment" 60000 "" "$@"
 echo "the link accepts 40000 bytes of BSS and refuses 60000 for the 64 KB segment"
 
 # The file limit: a program with 4000 bytes of data in its file links under
 # no limit; then at exactly its own size it links, one byte below it does
 # not, and BSS does not count.
 AREA_FLAG=-DAREA_IN_FILE
-if ! link 4000 "" "$@"; then
-  echo "a program with 4000 bytes of data should link:" >&2
-  cat "$work/link.log" >&2
-  exit 1
-fi
+must_link "a program with 4000 bytes of data should link" 4000 "" "$@"
 size=$(file_bytes)
-if ! link 4000 "-Wl,--defsym,ZK_FILE_LIMIT=$size" "$@"; then
-  echo "a file of $size bytes failed to link at a limit of $size:" >&2
-  cat "$work/link.log" >&2
-  exit 1
-fi
-if link 4000 "-Wl,--defsym,ZK_FILE_LIMIT=$((size - 1))" "$@"; then
-  echo "a file of $size bytes linked at a limit of $((size - 1)): the file limit is missing" >&2
-  exit 1
-fi
-if ! grep -q "the .COM file is larger than its limit" "$work/link.log"; then
-  echo "the file over its limit failed to link, but not for its size:" >&2
-  cat "$work/link.log" >&2
-  exit 1
-fi
+must_link "a file of $size bytes failed to link at a limit of $size" \
+  4000 "-Wl,--defsym,ZK_FILE_LIMIT=$size" "$@"
+must_refuse "a file of $size bytes linked at a limit of $((size - 1)): the file limit is missing" \
+  "the .COM file is larger than its limit" 4000 "-Wl,--defsym,ZK_FILE_LIMIT=$((size - 1))" "$@"
 AREA_FLAG=
-if ! link 40000 "-Wl,--defsym,ZK_FILE_LIMIT=$size" "$@"; then
-  echo "40000 bytes of BSS count against the file limit:" >&2
-  cat "$work/link.log" >&2
-  exit 1
-fi
+must_link "40000 bytes of BSS count against the file limit" \
+  40000 "-Wl,--defsym,ZK_FILE_LIMIT=$size" "$@"
 echo "the link keeps a $size-byte file within a limit of $size and refuses it at $((size - 1))"

@@ -39,10 +39,6 @@ rig_boot "$scenario" "$work/out" --cd secondary-master --cd-image "$work/cd.iso"
 
 out=$work/out/C
 failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 result() { tr -d '\r' <"$out/$1" | grep -E '^(timer|failed)' || true; }
 # "timer tsc rate R elapsed E files ..." -> "files ...", the part the host checks.
 checked() { result "$1" | sed -n 's/^timer [a-z]* rate [0-9A-F]* elapsed [0-9A-F]* //p'; }

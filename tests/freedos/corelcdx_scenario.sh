@@ -43,11 +43,6 @@ rig_boot "$work/scenario" "$work/out" --cd secondary-master --cd-folder "$work/c
 
 out="$work/out"
 failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
-text() { tr -d '\r' <"$1" 2>/dev/null || true; }
 [ "$(exit_code_of "$out/C/EXIT.TXT")" = 0 ] || fail "zkinst did not end with exit code 0"
 grep -q '^C:\\TORV_ZK\\CORELCDX.COM /D:TORV_ZK0 /M:12 /V$' <<<"$(text "$out/C/AUTOEXEC.BAT")" ||
   fail "C:\\AUTOEXEC.BAT lacks the CorelCDX line"

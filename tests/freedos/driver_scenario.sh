@@ -83,10 +83,6 @@ rig_boot "$work/scenario" "$work/out" "${rig_cd[@]}"
 out="$work/out"
 screen=$(tr -d '\r' <"$out/console2.txt")
 failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 [ -f "$out/C/BOOTED.TXT" ] || fail "the boot did not go on to AUTOEXEC.BAT"
 if grep -q 'CONFIG.SYS error\|[Ee]rror in CONFIG.SYS' <<<"$screen"; then
   fail "the screen shows a CONFIG.SYS error"

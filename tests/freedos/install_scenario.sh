@@ -33,10 +33,6 @@ rig_boot "$work/scenario" "$work/out" --cd secondary-master --cd-folder "$work/c
 
 out="$work/out"
 failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 [ "$(exit_code_of "$out/C/EXIT.TXT")" = 0 ] || fail "zkinst did not end with exit code 0"
 config=$(tr -d '\r' <"$out/C/CONFIG.SYS")
 autoexec=$(tr -d '\r' <"$out/C/AUTOEXEC.BAT")

@@ -32,10 +32,6 @@ rig_boot "$work/scenario" "$work/out" --cd secondary-master --cd-folder "$work/c
 
 out="$work/out"
 failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 for n in $(seq $copies); do
   cmp "$work/cd/BIG.BIN" "$out/C/COPY$n.BIN" || fail "copy $n differs from the disc"
 done

@@ -35,10 +35,6 @@ rig_boot "$work/scenario" "$work/out" --cd secondary-master --console "$work/con
 
 out="$work/out"
 failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 screen=$(tr -d '\r' <"$out/console2.txt" 2>/dev/null || tr -d '\r' <"$out/console.txt")
 first=$(sed -n '/FIRST DIR/,/SECOND DIR/p' <<<"$screen")
 second=$(sed -n '/SECOND DIR/,/ALL DONE/p' <<<"$screen")

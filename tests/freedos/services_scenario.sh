@@ -60,10 +60,6 @@ run corelcdx 'C:\CORELCDX.COM /D:TORV_ZK0 /M:12'
 run shsucdx 'C:\SHSUCDX.COM /D:TORV_ZK0'
 
 failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 ours=$work/corelcdx.txt
 peer=$work/shsucdx.txt
 echo "--- the answers, CORELCDX (-) against SHSUCDX (+):"

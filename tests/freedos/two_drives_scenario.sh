@@ -36,10 +36,6 @@ rig_boot "$scenario" "$work/out" --cd secondary-master --cd-image "$work/one.iso
 
 out=$work/out/C
 failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 lines() { tr -d '\r' <"$1"; }
 screen=$(tr -d '\r' <"$work/out/console2.txt")
 grep -q 'device TORV_ZK0 on secondary master' <<<"$screen" || fail "no TORV_ZK0 at the secondary master"

@@ -40,11 +40,6 @@ rig_boot "$work/scenario" "$work/out" --floppy "$image" --cd secondary-master \
 
 out="$work/out"
 failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
-text() { tr -d '\r' <"$1" 2>/dev/null || true; }
 n=1
 for program in ZKINST UNHOOK ZKPROBE CORELCDX; do
   grep -q "Usage: $program " <<<"$(text "$out/C/HELP$n.TXT")" || fail "$program /? printed no usage"
