@@ -4,6 +4,7 @@
 
 #include "atapi/channel.h"
 #include "atapi/engine.h"
+#include "pc/byte_order.h"
 
 namespace atapi {
 
@@ -28,7 +29,6 @@ constexpr size_t PACKET_PAGE_FORMAT = 1;  // MODE SELECT (10): PF
 constexpr uint8_t PAGE_FORMAT_BIT = 0x10;
 constexpr size_t PACKET_PARAMETER_LENGTH = 7;
 
-constexpr uint16_t BYTE_BITS = 8;
 constexpr uint8_t LOW_NIBBLE = 0x0F;
 
 // Reply fields of READ TOC.
@@ -68,8 +68,7 @@ void clear(uint8_t* packet) {
 }
 
 void put_allocation(uint8_t* packet, size_t at, uint16_t length) {
-    packet[at] = static_cast<uint8_t>(length >> BYTE_BITS);
-    packet[at + 1] = static_cast<uint8_t>(length);
+    pc::store_be16(packet + at, length);
 }
 
 void put_msf(uint8_t* bytes, const msf_address& address) {
@@ -189,8 +188,7 @@ void fill_mode_sense_audio(uint8_t* packet, uint16_t allocation) {
 }
 
 bool decode_audio_control(const uint8_t* reply, size_t reply_bytes, audio_control* control) {
-    const size_t descriptors = static_cast<size_t>(reply[HEADER_BLOCK_DESCRIPTORS] << BYTE_BITS |
-                                                   reply[HEADER_BLOCK_DESCRIPTORS + 1]);
+    const size_t descriptors = pc::load_be16(reply + HEADER_BLOCK_DESCRIPTORS);
     const uint8_t* page = reply + MODE_HEADER_10_BYTES + descriptors;
     if (MODE_HEADER_10_BYTES + descriptors + AUDIO_PAGE_BYTES > reply_bytes ||
         (page[PAGE_CODE] & PAGE_CODE_BITS) != MODE_PAGE_AUDIO_CONTROL) {

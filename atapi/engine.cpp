@@ -5,6 +5,7 @@
 #include "atapi/engine_parts.h"
 #include "console/clock.h"
 #include "console/output.h"
+#include "pc/byte_order.h"
 #include "pc/pc.h"
 
 namespace atapi {
@@ -110,9 +111,7 @@ uint16_t run_task_file(ata_command& record) {
 void send_packet(const ata_command& record) {
     const uint16_t data_port = channel_registers().data;
     for (size_t k = 0; k < PACKET_WORDS; ++k) {
-        const uint16_t word =
-            static_cast<uint16_t>(record.packet[2 * k] | (record.packet[2 * k + 1] << BYTE_BITS));
-        pc::port_out16(data_port, word);
+        pc::port_out16(data_port, pc::load_le16(record.packet + 2 * k));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "atapi/channel.h"
 #include "atapi/engine.h"
 #include "atapi/engine_parts.h"
+#include "pc/byte_order.h"
 #include "pc/pc.h"
 
 namespace atapi {
@@ -40,11 +41,6 @@ uint16_t* as_words(uint8_t* bytes) {
     // A caller's data_in may be odd: the string input stores at any address,
     // as rep insw does, so the words need no alignment of their own.
     return reinterpret_cast<uint16_t*>(bytes);
-}
-
-void store_word(uint8_t* destination, uint16_t word) {
-    destination[0] = static_cast<uint8_t>(word & LOW_BYTE);
-    destination[1] = static_cast<uint8_t>(word >> BYTE_BITS);
 }
 
 }  // namespace
@@ -144,7 +140,7 @@ bool read_block(data_area& area, uint16_t byte_count, bool word_input) {
 
     if (word_input) {
         for (uint16_t i = 0; i < whole_words; ++i) {
-            store_word(area.next + 2 * i, pc::port_in16(data_port));
+            pc::store_le16(area.next + 2 * i, pc::port_in16(data_port));
         }
     } else if (whole_words > 0) {
         input_words(whole_words, as_words(area.next));
